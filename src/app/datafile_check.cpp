@@ -1,0 +1,62 @@
+#include "app/datafile_check.h"
+
+#include "app/images.h"
+
+namespace {
+
+struct Expected {
+  int type;
+  int min_w;
+  int min_h;
+  const char* what;
+};
+
+// What each object must be for the screens to draw it safely.
+Expected expected_object(int index) {
+  const int FULL = 400;
+  switch (index) {
+    case OBJ_BUBBLE_STRIP: return {DAT_BITMAP, 96, 32, "the bubble strip"};
+    case OBJ_FONT: return {DAT_FONT, 0, 0, "the font"};
+    case OBJ_GAME_OVER_PICTURE: return {DAT_BITMAP, FULL, FULL, "the game-over picture"};
+    case OBJ_INTRO_PALETTE: return {DAT_PALETTE, 0, 0, "the intro palette"};
+    case OBJ_GAME_PALETTE: return {DAT_PALETTE, 0, 0, "the game palette"};
+    case OBJ_SCORES_BACKGROUND: return {DAT_BITMAP, FULL, FULL, "the score-table background"};
+    case OBJ_NAME_BACKGROUND: return {DAT_BITMAP, FULL, FULL, "the name-entry background"};
+    case OBJ_FIGURE: return {DAT_BITMAP, 140, 75, "the figure sheet"};
+    case OBJ_FIGURE_WORRIED: return {DAT_BITMAP, 140, 75, "the worried figure sheet"};
+    case OBJ_TITLE_BACKGROUND: return {DAT_BITMAP, FULL, FULL, "the title background"};
+    default: break;
+  }
+  if (index >= OBJ_INTRO_FIRST && index < OBJ_INTRO_FIRST + INTRO_PICTURE_COUNT)
+    return {DAT_BITMAP, FULL, FULL, "an intro picture"};
+  return {DAT_BITMAP, 1, 1, "a bitmap"};
+}
+
+const char* type_name(int type) {
+  switch (type) {
+    case DAT_BITMAP: return "a bitmap";
+    case DAT_FONT: return "a font";
+    case DAT_PALETTE: return "a palette";
+    default: return "an object";
+  }
+}
+
+}  // namespace
+
+std::string check_datafile(const DATAFILE* data) {
+  if (!data) return "gfx.dat holds nothing";
+  for (int i = 0; i < DATA_OBJECT_COUNT; ++i) {
+    const Expected e = expected_object(i);
+    const std::string name = "gfx.dat object " + std::to_string(i) + " (" + e.what + ")";
+    if (data[i].type == DAT_END) return name + " is missing: the file is truncated";
+    if (data[i].type != e.type || !data[i].dat) return name + " should be " + type_name(e.type);
+    if (e.type == DAT_BITMAP) {
+      const BITMAP* b = static_cast<const BITMAP*>(data[i].dat);
+      if (b->w < e.min_w || b->h < e.min_h)
+        return name + " should be at least " + std::to_string(e.min_w) + " x " +
+               std::to_string(e.min_h) + " but is " + std::to_string(b->w) + " x " +
+               std::to_string(b->h);
+    }
+  }
+  return std::string();
+}

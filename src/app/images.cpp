@@ -1,0 +1,88 @@
+#include "app/images.h"
+
+#include <string>
+
+#include "app/system.h"
+
+DATAFILE* g_data = nullptr;
+BITMAP* g_images[IMAGE_SLOT_COUNT] = {};
+FONT* g_font = nullptr;
+
+namespace {
+
+// A missing image would only crash later, far from the cause.
+BITMAP* must_copy(int object) {
+  BITMAP* copy = copy_bitmap(data_bitmap(object));
+  if (!copy) {
+    const std::string text = "Unable to create a bitmap for datafile object " + std::to_string(object);
+    fatal_error(text.c_str());
+  }
+  return copy;
+}
+
+BITMAP* must_make(int width, int height) {
+  BITMAP* b = make_bitmap(width, height);
+  if (!b) {
+    const std::string text =
+        "Unable to create a " + std::to_string(width) + " x " + std::to_string(height) + " bitmap";
+    fatal_error(text.c_str());
+  }
+  return b;
+}
+
+void paint_panel(BITMAP* panel) {
+  clear_to_color(panel, PANEL_EDGE_COLOUR);
+  rectfill(panel, PANEL_BORDER, PANEL_BORDER, panel->w - 1 - PANEL_BORDER, panel->h - 1 - PANEL_BORDER,
+           PANEL_FILL_COLOUR);
+}
+
+}  // namespace
+
+BITMAP* make_bitmap(int width, int height) {
+  BITMAP* b = nullptr;
+  // Video bitmaps only exist once a display does.
+  if (screen) b = create_video_bitmap(width, height);
+  if (!b) b = create_bitmap(width, height);
+  return b;
+}
+
+BITMAP* copy_bitmap(BITMAP* source) {
+  BITMAP* copy = make_bitmap(source->w, source->h);
+  if (copy) blit(source, copy, 0, 0, 0, 0, source->w, source->h);
+  return copy;
+}
+
+void load_images() {
+  for (BITMAP*& slot : g_images) slot = nullptr;
+  g_images[SLOT_BUBBLE_STRIP] = must_copy(OBJ_BUBBLE_STRIP);
+  g_images[SLOT_FIGURE] = must_copy(OBJ_FIGURE);
+  g_images[SLOT_FIGURE_WORRIED] = must_copy(OBJ_FIGURE_WORRIED);
+  for (int i = 0; i < 3; ++i) g_images[SLOT_FLYER_0 + i] = must_copy(OBJ_FLYER_0 + i);
+  g_images[SLOT_STAMP] = must_copy(OBJ_STAMP);
+  g_images[SLOT_GAME_OVER_PICTURE] = must_copy(OBJ_GAME_OVER_PICTURE);
+  for (int i = 0; i < INTRO_PICTURE_COUNT; ++i)
+    g_images[SLOT_INTRO_FIRST + i] = must_copy(OBJ_INTRO_FIRST + i);
+  g_images[SLOT_BOTTOM_PANEL] = must_make(SCREEN_W, PANEL_HEIGHT);
+  g_images[SLOT_SIDE_PIECE] = must_make(SIDE_PIECE_WIDTH, SIDE_PIECE_HEIGHT);
+
+  // The five bubbles are the template with its body recoloured; the fill works
+  // on the 32 x 32 copy alone, so it never reaches the pop frames.
+  for (int i = 0; i < BUBBLE_COLOURS; ++i) {
+    BITMAP* bubble = must_make(BUBBLE_SIZE, BUBBLE_SIZE);
+    blit(g_images[SLOT_BUBBLE_STRIP], bubble, 0, 0, 0, 0, BUBBLE_SIZE, BUBBLE_SIZE);
+    floodfill(bubble, BUBBLE_SIZE / 2, BUBBLE_SIZE / 2, BUBBLE_PALETTE_BASE + 1 + i);
+    g_images[SLOT_BUBBLE_FIRST + i] = bubble;
+  }
+
+  g_font = static_cast<FONT*>(g_data[OBJ_FONT].dat);
+
+  paint_panel(g_images[SLOT_BOTTOM_PANEL]);
+  paint_panel(g_images[SLOT_SIDE_PIECE]);
+}
+
+void free_images() {
+  for (BITMAP*& slot : g_images) {
+    if (slot) destroy_bitmap(slot);
+    slot = nullptr;
+  }
+}

@@ -1,0 +1,75 @@
+// The loaded datafile, the image table built from it, and the two helpers that
+// make working bitmaps.
+#pragma once
+
+#include <allegro.h>
+
+// Datafile objects, by their fixed index in "gfx.dat".
+enum DataObject {
+  OBJ_BUBBLE_STRIP = 0,    // template bubble and two pop frames, 96 x 32
+  OBJ_STAMP = 1,           // stamped onto the sheet at the second cut
+  OBJ_FONT = 2,
+  OBJ_GAME_OVER_PICTURE = 3,
+  OBJ_FLYER_0 = 4,         // 4, 5, 6: the flying sprite's frames
+  OBJ_COLUMN_MARKER = 7,
+  OBJ_INTRO_FIRST = 8,     // 8..19: the intro pictures
+  OBJ_INTRO_PALETTE = 20,
+  OBJ_GAME_PALETTE = 21,
+  OBJ_SCORES_BACKGROUND = 22,
+  OBJ_NAME_BACKGROUND = 23,
+  OBJ_FIGURE = 24,
+  OBJ_FIGURE_WORRIED = 25,
+  OBJ_TITLE_BACKGROUND = 26,
+  OBJ_QUIT_HIGHLIGHTED = 27,
+  OBJ_QUIT_NORMAL = 28,
+  OBJ_PLAY_HIGHLIGHTED = 29,
+  OBJ_PLAY_NORMAL = 30,
+  DATA_OBJECT_COUNT = 31
+};
+
+constexpr int INTRO_PICTURE_COUNT = 12;
+
+// Slots of g_images.
+enum ImageSlot {
+  SLOT_FIGURE = 0,
+  SLOT_FIGURE_WORRIED = 1,
+  SLOT_BOTTOM_PANEL = 2,
+  SLOT_SIDE_PIECE = 3,
+  SLOT_FLYER_0 = 4,        // 4, 5, 6
+  SLOT_STAMP = 7,
+  SLOT_GAME_OVER_PICTURE = 8,
+  SLOT_UNUSED = 9,
+  SLOT_INTRO_FIRST = 10,   // 10..21
+  SLOT_BUBBLE_STRIP = 22,
+  SLOT_BUBBLE_FIRST = 23,  // colour k is slot 22 + k
+  IMAGE_SLOT_COUNT = 28
+};
+
+constexpr int BUBBLE_COLOURS = 5;
+constexpr int BUBBLE_SIZE = 32;
+// Colour k of the board is palette index BUBBLE_PALETTE_BASE + k.
+constexpr int BUBBLE_PALETTE_BASE = 5;
+constexpr int PANEL_HEIGHT = 12;
+constexpr int SIDE_PIECE_WIDTH = 32;
+constexpr int SIDE_PIECE_HEIGHT = 270;
+constexpr int PANEL_BORDER = 3;
+constexpr int PANEL_EDGE_COLOUR = 5;
+constexpr int PANEL_FILL_COLOUR = 1;
+
+extern DATAFILE* g_data;
+extern BITMAP* g_images[IMAGE_SLOT_COUNT];
+extern FONT* g_font;
+
+inline BITMAP* data_bitmap(int object) { return static_cast<BITMAP*>(g_data[object].dat); }
+inline RGB* data_palette(int object) { return static_cast<RGB*>(g_data[object].dat); }
+
+// A new bitmap in video memory, else system memory; null when neither works.
+BITMAP* make_bitmap(int width, int height);
+// A new bitmap holding a copy of `source`; null when none could be made.
+BITMAP* copy_bitmap(BITMAP* source);
+
+// Builds the table from g_data. Ends the program through fatal_error when a
+// bitmap cannot be made.
+void load_images();
+// Destroys every bitmap of the table, once; safe to call again.
+void free_images();

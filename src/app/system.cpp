@@ -1,0 +1,99 @@
+#include "app/system.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "app/close_request.h"
+
+std::atomic<std::int32_t> g_ticks{0};
+BITMAP* g_back_buffer = nullptr;
+PALETTE g_white_palette;
+
+namespace {
+
+const int COLOUR_DEPTHS[] = {8, 16, 15, 32, 24};
+constexpr int FULL_INTENSITY = 63;
+constexpr int SPLASH_HOLD_MS = 1000;
+constexpr int SPLASH_FADE_SPEED = 8;
+
+void show_splash(bool fullscreen) {
+  PALETTE splash_palette;
+  for (int i = 0; i < PAL_SIZE; ++i) splash_palette[i] = g_white_palette[i];
+  BITMAP* image = load_bitmap("allegro.tga", splash_palette);
+  if (image) {
+    blit(image, screen, 0, 0, (SCREEN_W - image->w) / 2, (SCREEN_H - image->h) / 2, image->w,
+         image->h);
+    fade_from(g_white_palette, splash_palette, SPLASH_FADE_SPEED);
+    destroy_bitmap(image);
+  } else {
+    // Without the card the window stays white through the hold and the fade.
+    for (int i = 0; i < PAL_SIZE; ++i) splash_palette[i] = g_white_palette[i];
+  }
+  if (fullscreen) rest(SPLASH_HOLD_MS);
+  rest(SPLASH_HOLD_MS);
+  fade_from(splash_palette, g_white_palette, SPLASH_FADE_SPEED);
+}
+
+}  // namespace
+
+bool try_graphics_mode(int driver_kind, int width, int height) {
+  for (int depth : COLOUR_DEPTHS) {
+    set_color_depth(depth);
+    if (set_gfx_mode(driver_kind, width, height, 0, 0) >= 0) return true;
+  }
+  return false;
+}
+
+void timer_tick() { g_ticks.fetch_add(1); }
+END_OF_FUNCTION(timer_tick)
+
+void system_setup(int width, int height, int rate, bool fullscreen) {
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  allegro_init();
+
+  bool mode_set = fullscreen && try_graphics_mode(GFX_AUTODETECT_FULLSCREEN, width, height);
+  if (!mode_set && !try_graphics_mode(GFX_AUTODETECT_WINDOWED, width, height))
+    fatal_error("Unable to set a graphics mode");
+
+  install_timer();
+
+  for (int i = 0; i < PAL_SIZE; ++i) {
+    g_white_palette[i].r = g_white_palette[i].g = g_white_palette[i].b = FULL_INTENSITY;
+    g_white_palette[i].filler = 0;
+  }
+  set_palette(g_white_palette);
+
+  g_back_buffer = create_video_bitmap(SCREEN_W, SCREEN_H);
+  if (!g_back_buffer) g_back_buffer = create_bitmap(SCREEN_W, SCREEN_H);
+  if (!g_back_buffer) fatal_error("Unable to create double buffer");
+
+  vsync();
+  LOCK_FUNCTION(timer_tick);
+  install_int_ex(timer_tick, BPS_TO_TIMER(rate));
+
+  show_splash(fullscreen);
+
+  clear_to_color(g_back_buffer, HANDOVER_COLOUR);
+  clear_to_color(screen, HANDOVER_COLOUR);
+
+  install_keyboard();
+  install_joystick(JOY_TYPE_AUTODETECT);
+  install_mouse();
+  install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr);
+
+  set_uformat(U_ASCII);
+}
+
+void wait_for_tick(const std::atomic<std::int32_t>& counter) {
+  const std::int32_t start = counter.load();
+  while (counter.load() == start) throw_if_close_requested();
+}
+
+void present() {
+  blit(g_back_buffer, screen, 0, 0, 0, 0, g_back_buffer->w, g_back_buffer->h);
+}
+
+void fatal_error(const char* text) {
+  allegro_message("%s\n", text);
+  std::exit(EXIT_FAILURE);
+}

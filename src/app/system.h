@@ -1,0 +1,33 @@
+// Library and display set-up, the logic tick counter and the few services
+// every screen shares.
+#pragma once
+
+#include <allegro.h>
+
+#include <atomic>
+#include <cstdint>
+
+constexpr int SCREEN_WIDTH = 400;
+constexpr int SCREEN_HEIGHT = 400;
+constexpr int TICKS_PER_SECOND = 60;
+
+// Palette index every screen hands over on; the white palette shows it white.
+constexpr int HANDOVER_COLOUR = 255;
+// Speeds of the palette fades that open and close screens.
+constexpr int FADE_IN_SPEED = 16;
+constexpr int FADE_OUT_SPEED = 8;
+
+// Logic ticks not yet run. The timer thread adds, the screen loops take.
+extern std::atomic<std::int32_t> g_ticks;
+extern BITMAP* g_back_buffer;
+extern PALETTE g_white_palette;
+
+void system_setup(int width, int height, int rate, bool fullscreen);
+bool try_graphics_mode(int driver_kind, int width, int height);
+void timer_tick();
+// Returns once `counter` holds a different value than on entry.
+void wait_for_tick(const std::atomic<std::int32_t>& counter);
+void present();
+
+// Shows the text and ends the process with status 1.
+[[noreturn]] void fatal_error(const char* text);

@@ -1,0 +1,33 @@
+#include "app/tick_loop.h"
+
+#include "app/close_request.h"
+#include "app/system.h"
+
+int run_tick_pass(TickScreen& screen, bool& ended) {
+  int steps = 0;
+  while (g_ticks.load() != 0) {
+    screen.step();
+    g_ticks.fetch_sub(1);
+    ++steps;
+  }
+  if (steps > 0) {
+    if (screen.ended_by_ticks()) {
+      ended = true;
+      return steps;
+    }
+    screen.draw();
+  }
+  screen.after_draw();
+  ended = screen.finished();
+  return steps;
+}
+
+void run_tick_loop(TickScreen& screen, bool wait_for_fresh_tick) {
+  g_ticks.store(0);
+  if (wait_for_fresh_tick) wait_for_tick(g_ticks);
+  bool ended = false;
+  while (!ended) {
+    throw_if_close_requested();
+    run_tick_pass(screen, ended);
+  }
+}

@@ -1,0 +1,27 @@
+// The loop that ties an animated screen to g_ticks: run every pending logic
+// tick, draw once if any ran, never sleep. A screen supplies only its step,
+// its drawing and its end tests.
+#pragma once
+
+class TickScreen {
+ public:
+  virtual ~TickScreen() = default;
+  // One sixtieth of a second of the screen's logic.
+  virtual void step() = 0;
+  // Checked after a batch of steps and before drawing: true leaves the loop
+  // without drawing that batch.
+  virtual bool ended_by_ticks() const { return false; }
+  // Draw the frame (into g_back_buffer or the screen) and show it.
+  virtual void draw() = 0;
+  // Called after the drawing stage of every pass, e.g. to read input.
+  virtual void after_draw() {}
+  // Checked at the end of every pass.
+  virtual bool finished() const = 0;
+};
+
+// One pass: the pending ticks, then a frame if any ran. Returns the number of
+// steps run; the loop ends when `ended` is set or the screen is finished.
+int run_tick_pass(TickScreen& screen, bool& ended);
+// Sets g_ticks to 0 (optionally waiting for a fresh tick) and runs passes
+// until the screen ends. Throws CloseRequested when the window is closed.
+void run_tick_loop(TickScreen& screen, bool wait_for_fresh_tick);
