@@ -62,7 +62,7 @@ void load_images() {
   g_images[SLOT_GAME_OVER_PICTURE] = must_copy(OBJ_GAME_OVER_PICTURE);
   for (int i = 0; i < INTRO_PICTURE_COUNT; ++i)
     g_images[SLOT_INTRO_FIRST + i] = must_copy(OBJ_INTRO_FIRST + i);
-  g_images[SLOT_BOTTOM_PANEL] = must_make(SCREEN_W, PANEL_HEIGHT);
+  g_images[SLOT_BOTTOM_PANEL] = must_make(screen_width(), PANEL_HEIGHT);
   g_images[SLOT_SIDE_PIECE] = must_make(SIDE_PIECE_WIDTH, SIDE_PIECE_HEIGHT);
 
   // The five bubbles are the template with its body recoloured; the fill works

@@ -93,6 +93,9 @@ void present() {
   blit(g_back_buffer, screen, 0, 0, 0, 0, g_back_buffer->w, g_back_buffer->h);
 }
 
+int screen_width() { return gfx_driver ? SCREEN_W : SCREEN_WIDTH; }
+int screen_height() { return gfx_driver ? SCREEN_H : SCREEN_HEIGHT; }
+
 void fatal_error(const char* text) {
   allegro_message("%s\n", text);
   std::exit(EXIT_FAILURE);

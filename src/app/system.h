@@ -29,5 +29,10 @@ void timer_tick();
 void wait_for_tick(const std::atomic<std::int32_t>& counter);
 void present();
 
+// The display's size; before a display exists (tests, tools) the size the
+// game always asks for.
+int screen_width();
+int screen_height();
+
 // Shows the text and ends the process with status 1.
 [[noreturn]] void fatal_error(const char* text);

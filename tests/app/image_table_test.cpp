@@ -1,0 +1,133 @@
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include "app/datafile_check.h"
+#include "app/images.h"
+#include "fake_datafile.h"
+
+namespace {
+
+class ImageTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_data = fake.data();
+    load_images();
+  }
+  void TearDown() override {
+    free_images();
+    g_data = nullptr;
+  }
+  FakeDatafile fake;
+};
+
+TEST_F(ImageTableTest, EachBubbleIsTheTemplateWithOnlyItsBodyRecoloured) {
+  BITMAP* strip = fake.bitmap(OBJ_BUBBLE_STRIP);
+  for (int colour = 1; colour <= BUBBLE_COLOURS; ++colour) {
+    BITMAP* bubble = g_images[SLOT_BUBBLE_STRIP + colour];
+    ASSERT_NE(bubble, nullptr);
+    ASSERT_EQ(bubble->w, BUBBLE_SIZE);
+    ASSERT_EQ(bubble->h, BUBBLE_SIZE);
+    int body_pixels = 0;
+    for (int y = 0; y < BUBBLE_SIZE; ++y)
+      for (int x = 0; x < BUBBLE_SIZE; ++x) {
+        const int before = getpixel(strip, x, y);
+        const int after = getpixel(bubble, x, y);
+        if (before == FakeDatafile::BODY) {
+          EXPECT_EQ(after, BUBBLE_PALETTE_BASE + colour) << x << "," << y;
+          ++body_pixels;
+        } else {
+          EXPECT_EQ(after, before) << x << "," << y;
+        }
+      }
+    EXPECT_GT(body_pixels, 300);
+  }
+}
+
+TEST_F(ImageTableTest, PopFramesKeepTheirColoursThoughTheBodyTouchesTheCellEdge) {
+  BITMAP* copy = g_images[SLOT_BUBBLE_STRIP];
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 96; ++x)
+      ASSERT_EQ(getpixel(copy, x, y), getpixel(fake.bitmap(OBJ_BUBBLE_STRIP), x, y)) << x << "," << y;
+}
+
+TEST_F(ImageTableTest, CopiesLandInTheirSlotsAndSlotNineStaysEmpty) {
+  struct Case {
+    int slot;
+    int object;
+  };
+  const Case cases[] = {{SLOT_FIGURE, OBJ_FIGURE},       {SLOT_FIGURE_WORRIED, OBJ_FIGURE_WORRIED},
+                        {SLOT_FLYER_0, OBJ_FLYER_0},     {SLOT_FLYER_0 + 2, OBJ_FLYER_0 + 2},
+                        {SLOT_STAMP, OBJ_STAMP},         {SLOT_GAME_OVER_PICTURE, OBJ_GAME_OVER_PICTURE},
+                        {SLOT_INTRO_FIRST, OBJ_INTRO_FIRST}, {SLOT_INTRO_FIRST + 11, OBJ_INTRO_FIRST + 11}};
+  for (const Case& c : cases) {
+    BITMAP* copy = g_images[c.slot];
+    BITMAP* source = fake.bitmap(c.object);
+    ASSERT_NE(copy, nullptr) << c.slot;
+    EXPECT_NE(copy, source) << "slot " << c.slot << " must be a copy";
+    EXPECT_EQ(copy->w, source->w);
+    EXPECT_EQ(copy->h, source->h);
+    EXPECT_EQ(getpixel(copy, copy->w - 1, copy->h - 1), 100 + c.object) << c.slot;
+  }
+  EXPECT_EQ(g_images[SLOT_UNUSED], nullptr);
+  EXPECT_EQ(g_font, font);
+}
+
+TEST_F(ImageTableTest, PanelsHaveAThreePixelBorderAroundTheCalmFill) {
+  struct Case {
+    int slot;
+    int w, h;
+  };
+  for (const Case& c : {Case{SLOT_BOTTOM_PANEL, 400, 12}, Case{SLOT_SIDE_PIECE, 32, 270}}) {
+    BITMAP* panel = g_images[c.slot];
+    ASSERT_EQ(panel->w, c.w);
+    ASSERT_EQ(panel->h, c.h);
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) {
+        const bool inside = x >= 3 && x < c.w - 3 && y >= 3 && y < c.h - 3;
+        ASSERT_EQ(getpixel(panel, x, y), inside ? PANEL_FILL_COLOUR : PANEL_EDGE_COLOUR)
+            << "slot " << c.slot << " at " << x << "," << y;
+      }
+  }
+}
+
+TEST_F(ImageTableTest, FreeingEmptiesEverySlotAndIsSafeTwice) {
+  free_images();
+  for (BITMAP* slot : g_images) EXPECT_EQ(slot, nullptr);
+  free_images();
+}
+
+TEST(DatafileCheck, AcceptsTheExpectedLayout) {
+  FakeDatafile fake;
+  EXPECT_EQ(check_datafile(fake.data()), "");
+}
+
+TEST(DatafileCheck, NamesTheFirstObjectThatIsWrong) {
+  struct Case {
+    const char* what;
+    void (*spoil)(FakeDatafile&);
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"truncated", [](FakeDatafile& f) { f.truncate_at(15); },
+       "gfx.dat object 15 (an intro picture) is missing: the file is truncated"},
+      {"palette where a bitmap belongs", [](FakeDatafile& f) { f.set_object(7, f.data()[21].dat, DAT_PALETTE); },
+       "gfx.dat object 7 (a bitmap) should be a bitmap"},
+      {"bitmap where the font belongs", [](FakeDatafile& f) { f.set_object(2, f.bitmap(3), DAT_BITMAP); },
+       "gfx.dat object 2 (the font) should be a font"},
+      {"game palette missing", [](FakeDatafile& f) { f.set_object(21, f.bitmap(3), DAT_BITMAP); },
+       "gfx.dat object 21 (the game palette) should be a palette"},
+      {"small background", [](FakeDatafile& f) { f.set_bitmap(26, 400, 399); },
+       "gfx.dat object 26 (the title background) should be at least 400 x 400 but is 400 x 399"},
+      {"narrow bubble strip", [](FakeDatafile& f) { f.set_bitmap(0, 64, 32); },
+       "gfx.dat object 0 (the bubble strip) should be at least 96 x 32 but is 64 x 32"},
+      {"figure sheet of one frame", [](FakeDatafile& f) { f.set_bitmap(25, 70, 75); },
+       "gfx.dat object 25 (the worried figure sheet) should be at least 140 x 75 but is 70 x 75"},
+  };
+  for (const Case& c : cases) {
+    FakeDatafile fake;
+    c.spoil(fake);
+    EXPECT_EQ(check_datafile(fake.data()), c.expected) << c.what;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+
+#include "app/close_request.h"
+#include "app/random.h"
+#include "app/system.h"
+#include "app/tick_loop.h"
+
+namespace {
+
+TEST(RandomBelow, ScalesAFifteenBitDrawIntoRange) {
+  struct Case {
+    int r, n, expected;
+  };
+  const Case cases[] = {{0, 5, 0},        {32767, 5, 4},   {32767, 100, 99}, {32767, 1, 0},
+                        {16384, 2, 1},    {16383, 2, 0},   {6553, 5, 0},     {6554, 5, 1},
+                        {32767, 32768, 32767}, {32767, 1 << 30, (1 << 30) - (1 << 15)}};
+  for (const Case& c : cases) EXPECT_EQ(scale_draw(c.r, c.n), c.expected) << c.r << " " << c.n;
+}
+
+TEST(RandomBelow, StaysInRangeAndReachesBothEnds) {
+  std::srand(7);
+  std::set<int> seen;
+  for (int i = 0; i < 5000; ++i) {
+    const int v = random_below(6);
+    ASSERT_GE(v, 0);
+    ASSERT_LT(v, 6);
+    seen.insert(v);
+  }
+  EXPECT_EQ(seen.size(), 6u);
+}
+
+TEST(PlayJittered, VolumeTakesOneOfFiveStepsAndPitchStaysInItsBand) {
+  struct Case {
+    int volume;
+    std::set<int> allowed;
+  };
+  const Case cases[] = {{200, {120, 140, 160, 180, 200}}, {220, {132, 154, 176, 198, 220}}};
+  for (const Case& c : cases) {
+    std::srand(11);
+    std::set<int> volumes;
+    int lowest = 100000, highest = 0;
+    for (int i = 0; i < 5000; ++i) {
+      const Jitter j = draw_jitter(c.volume);
+      volumes.insert(j.volume);
+      lowest = std::min(lowest, j.frequency);
+      highest = std::max(highest, j.frequency);
+    }
+    EXPECT_EQ(volumes, c.allowed) << c.volume;
+    EXPECT_EQ(lowest, 950);
+    EXPECT_EQ(highest, 1049);
+  }
+}
+
+TEST(PlayJittered, DrawsThePitchBeforeTheVolume) {
+  std::srand(3);
+  const int pitch = random_below(100) + 950;
+  const int step = random_below(5) + 6;
+  std::srand(3);
+  const Jitter j = draw_jitter(100);
+  EXPECT_EQ(j.frequency, pitch);
+  EXPECT_EQ(j.volume, 100 * step / 10);
+}
+
+TEST(PlayJittered, MissingSampleStillTakesItsDrawsAndPlaysNothing) {
+  std::srand(5);
+  play_jittered(nullptr, 200);
+  const int after_sound = std::rand();
+  std::srand(5);
+  std::rand();
+  std::rand();
+  EXPECT_EQ(std::rand(), after_sound);
+}
+
+// Records what the loop asks of it; `feed` stands in for the timer.
+class ScriptedScreen : public TickScreen {
+ public:
+  int steps = 0, draws = 0, after_draws = 0;
+  int stop_after_steps = 1000;
+  bool end_on_ticks = false;
+  int feed = 0;
+  void step() override { ++steps; }
+  bool ended_by_ticks() const override { return end_on_ticks; }
+  void draw() override { ++draws; }
+  void after_draw() override {
+    ++after_draws;
+    g_ticks.fetch_add(feed);
+  }
+  bool finished() const override { return steps >= stop_after_steps; }
+};
+
+TEST(TickLoop, PendingTicksRunBackToBackUnderOneFrame) {
+  ScriptedScreen s;
+  bool ended = false;
+  g_ticks.store(3);
+  EXPECT_EQ(run_tick_pass(s, ended), 3);
+  EXPECT_EQ(s.steps, 3);
+  EXPECT_EQ(s.draws, 1);
+  EXPECT_EQ(g_ticks.load(), 0);
+
+  EXPECT_EQ(run_tick_pass(s, ended), 0);
+  EXPECT_EQ(s.draws, 1) << "no tick, no frame";
+  EXPECT_EQ(s.after_draws, 2) << "the pass still runs its input stage";
+}
+
+TEST(TickLoop, EndingOnTicksSkipsTheFrame) {
+  ScriptedScreen s;
+  s.end_on_ticks = true;
+  bool ended = false;
+  g_ticks.store(2);
+  run_tick_pass(s, ended);
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(s.steps, 2);
+  EXPECT_EQ(s.draws, 0);
+}
+
+TEST(TickLoop, RunsUntilTheScreenIsFinished) {
+  ScriptedScreen s;
+  s.feed = 2;
+  s.stop_after_steps = 10;
+  run_tick_loop(s, false);
+  EXPECT_EQ(s.steps, 10);
+  EXPECT_EQ(s.draws, 5);
+}
+
+TEST(TickLoop, CloseRequestUnwindsTheLoop) {
+  ScriptedScreen s;
+  s.feed = 1;
+  on_close_button();
+  EXPECT_THROW(run_tick_loop(s, false), CloseRequested);
+  key[KEY_ESC] = 1;
+  EXPECT_THROW(wait_while_key_down(KEY_ESC), CloseRequested) << "key waits end too";
+  key[KEY_ESC] = 0;
+}
+
+}  // namespace
