@@ -4,7 +4,7 @@
 set -e
 packages="cmake g++ make pkg-config liballegro4-dev libgtest-dev libbenchmark-dev"
 if [ "$1" = "test" ]; then
-  packages="$packages xvfb xdotool x11-utils imagemagick"
+  packages="$packages python3 xvfb xdotool x11-utils imagemagick libx11-dev"
 fi
 missing=""
 for p in $packages; do

@@ -1,0 +1,194 @@
+"""The game as a player meets it, under Xvfb with real key events.
+
+Usage: e2e_cases.py CASE --run-dir DIR --send-close PROGRAM --shots DIR
+"""
+
+import argparse
+import os
+import struct
+import sys
+import time
+
+from game_session import GameSession
+from screens import is_colourful, is_grey_picture, is_white, wait_for, wait_for_next_colour_screen
+
+CASES = {}
+
+
+def case(fn):
+    CASES[fn.__name__] = fn
+    return fn
+
+
+def score_file(rows):
+    """The 90-byte table: 16-byte name, 16-bit little-endian score, five times."""
+    data = b""
+    for name, score in rows:
+        data += name.encode("ascii")[:16].ljust(16, b"\0") + struct.pack("<H", score)
+    return data
+
+
+def read_rows(path):
+    data = open(path, "rb").read()
+    assert len(data) == 90, "hiscores.bin is %d bytes" % len(data)
+    rows = []
+    for i in range(5):
+        record = data[18 * i:18 * i + 18]
+        rows.append((record[:16].split(b"\0")[0].decode("ascii"), struct.unpack("<H", record[16:])[0]))
+    return rows
+
+
+def expect(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def reach_title(s, shot="title"):
+    s.start_game()
+    s.wait_for_window()
+    return wait_for(s, is_colourful, shot, 40, "the title screen")
+
+
+@case
+def window_title_and_close_button(s):
+    """The window is titled Zirkulon; its close button ends the game at once
+    with status 0 and leaves the score file alone."""
+    reach_title(s, "title_play")
+    name = s.xdotool("getwindowname", s.window)
+    expect(name == "Zirkulon", "window title is %r" % name)
+    s.key("Down")
+    time.sleep(0.3)
+    s.screenshot("title_quit")
+    s.click_close_button()
+    status = s.wait_for_exit(5)
+    expect(status == 0, "close button gave status %d" % status)
+    expect(not os.path.exists(s.hiscores_path), "closing the window must not write the score file")
+
+
+@case
+def missing_datafile_is_a_failure(s):
+    """Without gfx.dat the game says so and exits with status 1."""
+    os.remove(os.path.join(s.work, "gfx.dat"))
+    # No message-box program on the path: Allegro then writes the text out.
+    s.start_game(PATH="/nonexistent")
+    status = s.wait_for_exit(30)
+    expect(status == 1, "status %d, output %r" % (status, s.output_text()))
+    expect("Datafile gfx.dat not found." in s.output_text(), "output was %r" % s.output_text())
+
+
+@case
+def intro_is_grey_and_quit_writes_defaults(s):
+    """The intro is grey; quitting at the first title writes five default rows."""
+    s.start_game()
+    s.wait_for_window()
+    wait_for(s, is_grey_picture, "intro", 20, "the grey intro")
+    wait_for(s, is_colourful, "title_first", 30, "the title screen")
+    s.key("Down", "Return")
+    status = s.wait_for_exit(10)
+    expect(status == 0, "quit gave status %d" % status)
+    rows = read_rows(s.hiscores_path)
+    expect(rows == [("Gamer", 10)] * 5, "rows %r" % rows)
+
+
+@case
+def quit_rewrites_the_table_as_loaded(s):
+    rows = [("ZED", 50), ("AMY", 900), ("BOB", 300), ("KIM", 7), ("LEE", 65535)]
+    original = score_file(rows)
+    with open(s.hiscores_path, "wb") as f:
+        f.write(original)
+    reach_title(s)
+    s.key("Down", "Return")
+    expect(s.wait_for_exit(10) == 0, "quit failed")
+    expect(open(s.hiscores_path, "rb").read() == original, "an unsorted table must come back as it was")
+
+
+@case
+def esc_held_from_the_intro_quits(s):
+    s.start_game()
+    s.wait_for_window()
+    s.key_down("Escape")
+    try:
+        status = s.wait_for_exit(30)
+    finally:
+        s.key_up("Escape")
+    expect(status == 0, "status %d" % status)
+    expect(read_rows(s.hiscores_path) == [("Gamer", 10)] * 5, "defaults expected on disk")
+
+
+@case
+def close_button_during_a_game(s):
+    original = score_file([("AMY", 900), ("BOB", 300), ("KIM", 70), ("LEE", 20), ("ZED", 10)])
+    with open(s.hiscores_path, "wb") as f:
+        f.write(original)
+    reach_title(s)
+    s.key("space")
+    time.sleep(3)
+    s.screenshot("play_before_close")
+    s.click_close_button()
+    expect(s.wait_for_exit(5) == 0, "close during a game must exit 0")
+    expect(open(s.hiscores_path, "rb").read() == original, "the score file must stay as it was")
+
+
+@case
+def a_whole_game_to_the_score_table(s):
+    """Play, game over, name entry, score table, quit; with screenshots of each."""
+    # Four rows on disk: the fifth row has no score, so any final score qualifies.
+    four_rows = score_file([("ACE", 500), ("BEE", 400), ("CAT", 300), ("DOG", 200), ("", 0)])[:72]
+    with open(s.hiscores_path, "wb") as f:
+        f.write(four_rows)
+    reach_title(s)
+    s.key("space")
+    time.sleep(0.75)
+    s.screenshot("wipe_half_way")
+    time.sleep(1.5)
+    wait_for(s, is_colourful, "play_start", 10, "the play screen")
+    # Grab under the start column, step right, and look at the held run.
+    s.key("space")
+    s.key("Right")
+    time.sleep(0.4)
+    s.screenshot("play_holding")
+    s.key("space")
+    time.sleep(1.5)
+    s.screenshot("play_after_throw")
+    s.key("Escape")
+    time.sleep(0.9)
+    s.screenshot("game_over")
+    wait_for_next_colour_screen(s, "name_entry_empty")
+    s.type_text("abc")
+    time.sleep(0.3)
+    s.screenshot("name_entry")
+    s.key("Return")
+    time.sleep(1.0)
+    rows = read_rows(s.hiscores_path)
+    expect(any(name == "ABC" for name, _ in rows), "the new row must be on disk at once: %r" % rows)
+    wait_for(s, is_colourful, "score_table", 20, "the score table")
+    s.key("x")
+    wait_for_next_colour_screen(s, "title_again")
+    s.key("Down", "Return")
+    expect(s.wait_for_exit(10) == 0, "quit failed")
+    rows = read_rows(s.hiscores_path)
+    expect(rows[:4] == [("ACE", 500), ("BEE", 400), ("CAT", 300), ("DOG", 200)], "rows %r" % rows)
+    expect(rows[4][0] == "ABC", "rows %r" % rows)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("--run-dir", required=True)
+    parser.add_argument("--send-close", required=True)
+    parser.add_argument("--shots", required=True)
+    args = parser.parse_args()
+    with GameSession(args.run_dir, args.send_close, args.shots) as session:
+        try:
+            CASES[args.case](session)
+        except AssertionError as failure:
+            print("FAILED: %s" % failure)
+            if session.game is not None:
+                print("game output:\n%s" % session.output_text())
+            return 1
+    print("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

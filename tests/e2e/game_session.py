@@ -1,0 +1,166 @@
+"""Runs the real game under Xvfb and talks to it with real X key events."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+DATA_FILES = ["gfx.dat", "peng.wav", "up.wav", "paper.wav", "orc.wav", "allegro.tga"]
+
+
+class GameSession:
+    """One Xvfb server, one game process in a scratch working directory."""
+
+    def __init__(self, run_dir, send_close, shots_dir, with_datafile=True, hiscores=None):
+        self.run_dir = run_dir
+        self.send_close = send_close
+        self.shots_dir = shots_dir
+        self.work = tempfile.mkdtemp(prefix="zirk-e2e-")
+        for name in DATA_FILES:
+            if name == "gfx.dat" and not with_datafile:
+                continue
+            src = os.path.join(run_dir, name)
+            if os.path.exists(src):
+                shutil.copy(src, self.work)
+        if hiscores is not None:
+            with open(self.hiscores_path, "wb") as f:
+                f.write(hiscores)
+        self.xvfb = None
+        self.game = None
+        self.window = None
+        self.display = None
+
+    @property
+    def hiscores_path(self):
+        return os.path.join(self.work, "hiscores.bin")
+
+    # -- set-up and tear-down -------------------------------------------------
+
+    def start_x(self):
+        for number in range(90 + os.getpid() % 50, 400):
+            if os.path.exists("/tmp/.X11-unix/X%d" % number) or os.path.exists("/tmp/.X%d-lock" % number):
+                continue
+            self.display = ":%d" % number
+            self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "640x480x24", "-nolisten", "tcp"],
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            deadline = time.time() + 10
+            while time.time() < deadline:
+                if os.path.exists("/tmp/.X11-unix/X%d" % number):
+                    return
+                if self.xvfb.poll() is not None:
+                    break
+                time.sleep(0.05)
+            self.xvfb.kill()
+        raise RuntimeError("could not start Xvfb")
+
+    def env(self, **extra):
+        env = dict(os.environ)
+        env["DISPLAY"] = self.display
+        env.update(extra)
+        return env
+
+    def start_game(self, **extra_env):
+        if self.xvfb is None:
+            self.start_x()
+        self.output = open(os.path.join(self.work, "output.txt"), "w+")
+        self.game = subprocess.Popen([os.path.join(self.run_dir, "zirkulon")], cwd=self.work,
+                                     env=self.env(**extra_env), stdout=self.output,
+                                     stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+
+    def close(self):
+        if self.game and self.game.poll() is None:
+            self.game.kill()
+            self.game.wait()
+        if self.xvfb:
+            self.xvfb.kill()
+            self.xvfb.wait()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    # -- observing ------------------------------------------------------------
+
+    def xdotool(self, *args, check=True):
+        result = subprocess.run(["xdotool"] + list(args), env=self.env(), capture_output=True, text=True)
+        if check and result.returncode != 0:
+            raise RuntimeError("xdotool %s failed: %s" % (args, result.stderr))
+        return result.stdout.strip()
+
+    def wait_for_window(self, title="Zirkulon", timeout=20):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            self.assert_running()
+            found = self.xdotool("search", "--name", "^%s$" % title, check=False)
+            if found:
+                self.window = found.split()[0]
+                return self.window
+            time.sleep(0.1)
+        raise AssertionError("no window titled %r within %d s" % (title, timeout))
+
+    def assert_running(self):
+        if self.game.poll() is not None:
+            raise AssertionError("the game ended early with status %s:\n%s" % (self.game.returncode, self.output_text()))
+
+    def output_text(self):
+        self.output.flush()
+        self.output.seek(0)
+        return self.output.read()
+
+    def wait_for_exit(self, timeout):
+        try:
+            return self.game.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("the game did not end within %d s" % timeout)
+
+    def screenshot(self, name):
+        """Saves the game window as PNG in the shots folder; returns the path."""
+        os.makedirs(self.shots_dir, exist_ok=True)
+        path = os.path.join(self.shots_dir, name + ".png")
+        subprocess.run(["import", "-window", self.window, path], env=self.env(), check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return path
+
+    def colours_in(self, path):
+        """Number of distinct colours of a screenshot: 1 means a blank window."""
+        out = subprocess.run(["identify", "-format", "%k", path], capture_output=True, text=True, check=True)
+        return int(out.stdout.strip())
+
+    def centre_colour(self, path):
+        out = subprocess.run(["convert", path, "-crop", "1x1+200+200", "-format", "%[hex:p{0,0}]", "info:"],
+                             capture_output=True, text=True, check=True)
+        return out.stdout.strip()
+
+    # -- acting ---------------------------------------------------------------
+
+    def focus(self):
+        self.xdotool("windowfocus", "--sync", self.window, check=False)
+
+    def key(self, *keys, hold=0.08):
+        """Presses and releases each key in turn, holding it long enough for
+        a 60 Hz game to see it down."""
+        self.focus()
+        for k in keys:
+            self.xdotool("keydown", k)
+            time.sleep(hold)
+            self.xdotool("keyup", k)
+            time.sleep(0.05)
+
+    def key_down(self, k):
+        self.focus()
+        self.xdotool("keydown", k)
+
+    def key_up(self, k):
+        self.xdotool("keyup", k)
+
+    def type_text(self, text):
+        self.focus()
+        for ch in text:
+            self.key(ch if ch != " " else "space")
+
+    def click_close_button(self):
+        subprocess.run([self.send_close, self.window], env=self.env(), check=True)
