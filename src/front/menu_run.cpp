@@ -1,0 +1,233 @@
+// The menu's run loop: one full frame per pass, as fast as it can go. The
+// mouse is sampled once per frame; key[] is read where it is needed.
+#include <cstdlib>
+
+#include "app/close_request.h"
+#include "front/menu.h"
+
+namespace {
+
+struct Point {
+  int x, y;
+};
+
+Point item_centre(const MenuItem* item) {
+  const BITMAP* image = menu_item_bitmap(item);
+  return {menu_item_left(item) + image->w / 2, menu_item_top(item) + image->h / 2};
+}
+
+bool item_contains(const MenuItem* item, int px, int py) {
+  const BITMAP* image = menu_item_bitmap(item);
+  const int left = menu_item_left(item);
+  const int top = menu_item_top(item);
+  return px >= left && px < left + image->w && py >= top && py < top + image->h;
+}
+
+// A held key moves once: a move is wanted only when the direction changes.
+// `preferred` wins when both keys of the axis are held.
+bool steer(int& direction, bool preferred_held, int preferred, bool other_held) {
+  const int wanted = preferred_held ? preferred : other_held ? -preferred : 0;
+  const bool moved = wanted != 0 && wanted != direction;
+  direction = wanted;
+  return moved;
+}
+
+class MenuRun {
+ public:
+  MenuRun(Menu* menu, BITMAP* target)
+      : menu_(menu),
+        target_(target ? target : screen),
+        flags_(menu->flags ? menu->flags : MENU_MOUSE | MENU_KEYBOARD) {
+    event_.menu = menu;
+    if (!(flags_ & MENU_MOUSE)) {
+      // Keyboard-only: the first item starts selected, quietly.
+      MenuNode* first = menu->head->next;
+      if (first != menu->tail) {
+        selected_ = first->item;
+        selected_->state = ITEM_HIGHLIGHTED;
+      }
+      show_mouse(nullptr);
+    } else {
+      show_mouse(menu->pointer ? nullptr : screen);
+    }
+  }
+
+  int run() {
+    while (running_) {
+      throw_if_close_requested();
+      frame();
+    }
+    return selected_ ? selected_->id : -1;
+  }
+
+ private:
+  void frame() {
+    draw_background();
+    if (flags_ & MENU_MOUSE) sample_mouse();
+    const bool mouse_changed = x_ != prev_x_ || y_ != prev_y_ || b_ != prev_b_;
+    for (MenuNode* node = menu_->head->next; node != menu_->tail; node = node->next) {
+      MenuItem* item = node->item;
+      draw_item(item);
+      if ((flags_ & MENU_MOUSE) && mouse_changed && item_contains(item, x_, y_)) mouse_on(item);
+    }
+    if (key[KEY_ESC]) {
+      selected_ = nullptr;
+      running_ = false;
+    }
+    const bool move_wanted = read_keyboard();
+    if (move_wanted) navigate();
+    if (menu_->pointer) draw_sprite(target_, menu_->pointer, x_ - menu_->pointer_x, y_ - menu_->pointer_y);
+    present();
+  }
+
+  void fire(int type, MenuItem* item) {
+    event_.type = type;
+    event_.item = item;
+    menu_fire_event(&event_);
+  }
+
+  void draw_background() {
+    if (menu_->background)
+      blit(menu_->background, target_, 0, 0, 0, 0, menu_->background->w, menu_->background->h);
+    else
+      clear_bitmap(target_);
+  }
+
+  void sample_mouse() {
+    prev_x_ = x_;
+    prev_y_ = y_;
+    prev_b_ = b_;
+    x_ = mouse_x;
+    y_ = mouse_y;
+    b_ = mouse_b;
+    event_.dx = x_ - prev_x_;
+    event_.dy = y_ - prev_y_;
+    event_.x = x_;
+    event_.y = y_;
+    if (!selected_ || (x_ == prev_x_ && y_ == prev_y_)) return;
+    if (pressed_) {
+      fire(MENU_EVENT_DRAG, pressed_);
+      dragged_ = true;
+    }
+    if (!item_contains(selected_, x_, y_)) {
+      selected_->state = ITEM_NORMAL;
+      fire(MENU_EVENT_UNHIGHLIGHT, selected_);
+      selected_ = nullptr;
+    }
+  }
+
+  void draw_item(MenuItem* item) {
+    if (item->handlers[MENU_EVENT_DRAW])
+      fire(MENU_EVENT_DRAW, item);
+    else
+      draw_sprite(target_, menu_item_bitmap(item), menu_item_left(item), menu_item_top(item));
+    fire(MENU_EVENT_AFTER_DRAW, item);
+  }
+
+  // The mouse changed and stands over `item`.
+  void mouse_on(MenuItem* item) {
+    if (pressed_ && pressed_ != item) {
+      pressed_->state = ITEM_NORMAL;
+      fire(MENU_EVENT_UNHIGHLIGHT, pressed_);
+    }
+    if (item != selected_ && !pressed_) {
+      item->state = ITEM_HIGHLIGHTED;
+      selected_ = item;
+      fire(MENU_EVENT_HIGHLIGHT, item);
+      return;
+    }
+    if (b_) {
+      if (item->state != ITEM_PRESSED && !pressed_) {
+        item->state = ITEM_PRESSED;
+        pressed_ = item;
+        dragged_ = false;
+        fire(MENU_EVENT_PRESS, item);
+      }
+      return;
+    }
+    if (pressed_ && pressed_ != item) fire(MENU_EVENT_CANCEL, pressed_);
+    if (item->state == ITEM_PRESSED) {
+      item->state = ITEM_NORMAL;
+      if (dragged_) {
+        fire(MENU_EVENT_CANCEL, item);
+      } else {
+        fire(MENU_EVENT_ACTIVATE, item);
+        running_ = false;
+      }
+    }
+    if (x_ != prev_x_ || y_ != prev_y_) fire(MENU_EVENT_MOVE, item);
+    dragged_ = false;
+    pressed_ = nullptr;
+  }
+
+  // Returns whether a navigation move is wanted.
+  bool read_keyboard() {
+    if (!(flags_ & MENU_KEYBOARD) || !selected_) {
+      horizontal_ = vertical_ = 0;
+      return false;
+    }
+    const bool h = steer(horizontal_, key[KEY_LEFT], -1, key[KEY_RIGHT]);
+    const bool v = steer(vertical_, key[KEY_DOWN], +1, key[KEY_UP]);
+    if (key[KEY_ENTER] || key[KEY_SPACE]) {
+      running_ = false;
+      fire(MENU_EVENT_PRESS, selected_);
+      fire(MENU_EVENT_ACTIVATE, selected_);
+    }
+    return h || v;
+  }
+
+  // Moves the selection to the nearest item beyond it along one axis; the
+  // other axis is not looked at, and the first in list order wins a tie.
+  void navigate() {
+    const bool horizontal = horizontal_ != 0;
+    const int direction = horizontal ? horizontal_ : vertical_;
+    const Point from = item_centre(selected_);
+    const int from_along = horizontal ? from.x : from.y;
+    MenuItem* winner = nullptr;
+    int best = 0;
+    for (MenuNode* node = menu_->head->next; node != menu_->tail; node = node->next) {
+      MenuItem* item = node->item;
+      if (item == selected_ || item->state == ITEM_INACTIVE) continue;
+      const Point c = item_centre(item);
+      const int along = horizontal ? c.x : c.y;
+      if ((along - from_along) * direction <= 0) continue;
+      const int distance = std::abs(along - from_along);
+      if (!winner || distance < best) {
+        winner = item;
+        best = distance;
+      }
+    }
+    if (!winner) return;
+    selected_->state = ITEM_NORMAL;
+    fire(MENU_EVENT_UNHIGHLIGHT, selected_);
+    selected_ = winner;
+    winner->state = ITEM_HIGHLIGHTED;
+    fire(MENU_EVENT_HIGHLIGHT, winner);
+  }
+
+  void present() {
+    if (menu_->present_hook) {
+      menu_->present_hook(target_);
+    } else if (target_ != screen) {
+      scare_mouse();
+      blit(target_, screen, 0, 0, 0, 0, target_->w, target_->h);
+      unscare_mouse();
+    }
+  }
+
+  Menu* menu_;
+  BITMAP* target_;
+  int flags_;
+  MenuEvent event_{};
+  bool running_ = true;
+  int x_ = 0, y_ = 0, b_ = 0;
+  int prev_x_ = 0, prev_y_ = 0, prev_b_ = 0;
+  int horizontal_ = 0, vertical_ = 0;
+  MenuItem* selected_ = nullptr;
+  MenuItem* pressed_ = nullptr;
+  bool dragged_ = false;
+};
+
+}  // namespace
+
+int run_menu(Menu* menu, BITMAP* target) { return MenuRun(menu, target).run(); }

@@ -1,0 +1,26 @@
+// The name typed after a qualifying game: its key rules, its drawing and its
+// read loop, apart from the screen that uses them.
+#pragma once
+
+#include <allegro.h>
+
+constexpr int NAME_ENTRY_MAX_LENGTH = 31;
+// What a name may hold, after toupper.
+constexpr char NAME_ENTRY_CHARACTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890_:;!*? ";
+
+struct NameEntry {
+  char name[NAME_ENTRY_MAX_LENGTH + 1] = {};
+  int length = 0;
+};
+
+// One readkey() value (character code in the low byte, scancode above it).
+// Appends the character when it is accepted and there is room; returns true
+// when the key was the main ENTER, which ends the entry.
+bool name_entry_take_key(NameEntry& entry, int key_value);
+
+// The background, then the name with a bar for a cursor, centred.
+void draw_name_entry(BITMAP* target, BITMAP* background, FONT* text_font, const NameEntry& entry);
+
+// Discards keys typed before, then takes keys until the main ENTER, calling
+// `redraw` after each one. Throws CloseRequested when the window is closed.
+void read_name(NameEntry& entry, void (*redraw)(const NameEntry&));

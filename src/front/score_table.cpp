@@ -1,0 +1,46 @@
+// The table of the five best scores, shown after every game until a key.
+#include "front/score_table.h"
+
+#include <string>
+
+#include "app/close_request.h"
+#include "app/images.h"
+#include "app/system.h"
+#include "front/score_screens.h"
+
+namespace {
+constexpr int NAME_X = 80;
+constexpr int SCORE_X = 290;
+constexpr int FIRST_ROW_Y = 108;
+constexpr int ROW_SPACING = 35;
+constexpr int TEXT_COLOUR = 5;
+}  // namespace
+
+void draw_score_table(BITMAP* target, BITMAP* background, FONT* text_font, const HighScoreEntry* rows) {
+  blit(background, target, 0, 0, 0, 0, target->w, target->h);
+  for (int i = 0; i < HIGH_SCORE_ROWS; ++i) {
+    const int y = FIRST_ROW_Y + ROW_SPACING * i;
+    const std::string name = high_score_name(rows[i]);
+    textprintf_ex(target, text_font, NAME_X, y, TEXT_COLOUR, -1, "%s", name.c_str());
+    textprintf_ex(target, text_font, SCORE_X, y, TEXT_COLOUR, -1, "%i", static_cast<int>(rows[i].score));
+  }
+}
+
+void wait_for_fresh_key() {
+  drain_keyboard();
+  wait_for_keypress();
+  drain_keyboard();
+}
+
+void show_high_scores() {
+  // A close that came during name entry ends the run before anything is drawn.
+  throw_if_close_requested();
+  draw_score_table(g_back_buffer, data_bitmap(OBJ_SCORES_BACKGROUND), g_font, g_high_scores);
+  present();
+  RGB* game_palette = data_palette(OBJ_GAME_PALETTE);
+  fade_between(g_white_palette, game_palette, FADE_IN_SPEED);
+  wait_for_fresh_key();
+  fade_between(game_palette, g_white_palette, FADE_OUT_SPEED);
+  clear_to_color(g_back_buffer, HANDOVER_COLOUR);
+  clear_to_color(screen, HANDOVER_COLOUR);
+}

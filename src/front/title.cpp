@@ -1,0 +1,25 @@
+// The title screen: the menu's frames are the screen; it ends without a fade,
+// leaving the game palette set and its last frame in the back buffer.
+#include "front/title.h"
+
+#include <allegro.h>
+
+#include "app/close_request.h"
+#include "app/images.h"
+#include "app/system.h"
+#include "front/title_menu.h"
+
+int run_title() {
+  const TitleImages images = {data_bitmap(OBJ_TITLE_BACKGROUND), data_bitmap(OBJ_PLAY_NORMAL),
+                              data_bitmap(OBJ_PLAY_HIGHLIGHTED), data_bitmap(OBJ_QUIT_NORMAL),
+                              data_bitmap(OBJ_QUIT_HIGHLIGHTED)};
+  int result;
+  {
+    MenuPtr menu = build_title_menu(images);
+    fade_between(g_white_palette, data_palette(OBJ_GAME_PALETTE), FADE_IN_SPEED);
+    result = run_menu(menu.get(), g_back_buffer);
+  }
+  // SPACE must not reach the next screen still held.
+  wait_while_key_down(KEY_SPACE);
+  return title_choice(result, key[KEY_ESC]);
+}

@@ -1,0 +1,36 @@
+#include "front/title_menu.h"
+
+#include <new>
+
+#include "front/title.h"
+
+namespace {
+
+constexpr int TITLE_ITEM_X = 0;
+constexpr int PLAY_ITEM_Y = 126;
+constexpr int QUIT_ITEM_Y = 185;
+
+void add_title_item(Menu* menu, BITMAP* normal, BITMAP* highlighted, int y, int id) {
+  MenuItem* item = menu_item_create();
+  if (!item) throw std::bad_alloc();
+  menu_item_set_bitmap(item, ITEM_NORMAL, normal);
+  menu_item_set_bitmap(item, ITEM_HIGHLIGHTED, highlighted);
+  item->x = TITLE_ITEM_X;
+  item->y = y;
+  item->align = ALIGN_TOP_LEFT;
+  item->id = id;
+  menu_add_item(menu, item);
+}
+
+}  // namespace
+
+MenuPtr build_title_menu(const TitleImages& images) {
+  MenuPtr menu(menu_create(images.background));
+  if (!menu) throw std::bad_alloc();
+  add_title_item(menu.get(), images.play_normal, images.play_highlighted, PLAY_ITEM_Y, TITLE_PLAY);
+  add_title_item(menu.get(), images.quit_normal, images.quit_highlighted, QUIT_ITEM_Y, TITLE_QUIT);
+  menu->flags = MENU_KEYBOARD;
+  return menu;
+}
+
+int title_choice(int menu_result, bool escape_held) { return escape_held ? TITLE_QUIT : menu_result; }
