@@ -1,0 +1,100 @@
+#include "play/play_draw.h"
+
+#include <cstdlib>
+
+#include "app/images.h"
+#include "board/board.h"
+
+namespace {
+
+constexpr int BACKGROUND_COLOUR = 1;
+constexpr int TIMER_BAR_COLOUR = 3;
+constexpr int SCORE_COLOUR = 5;
+constexpr int TIMER_BAR_X = 4;
+constexpr int TIMER_BAR_TOP = 354;
+constexpr int TIMER_BAR_BOTTOM = 357;
+constexpr int TIMER_BAR_MARGIN = 8;
+constexpr int MARKER_Y = 20;
+constexpr int MARKER_OFFSET_OPENING = 16;
+constexpr int MARKER_OFFSET = 22;
+constexpr int SCORE_X = 0;
+constexpr int SCORE_Y = 360;
+// In the last second before a row the board shakes by up to 5 pixels.
+constexpr int SHAKE_TICKS = 60;
+constexpr int SHAKE_RANGE = 6;
+constexpr int NEARLY_FULL_MARGIN = 3;
+constexpr int STEPPING_FRAME_X = 70;
+constexpr int TRANSPARENT = -1;
+
+void draw_frame_base(BITMAP* target) {
+  clear_to_color(target, BACKGROUND_COLOUR);
+  BITMAP* panel = g_images[SLOT_BOTTOM_PANEL];
+  BITMAP* side = g_images[SLOT_SIDE_PIECE];
+  blit(panel, target, 0, 0, 0, PANEL_Y, panel->w, panel->h);
+  blit(side, target, 0, 0, 0, 0, side->w, side->h);
+  blit(side, target, 0, 0, target->w - side->w, 0, side->w, side->h);
+}
+
+void draw_marker(BITMAP* target, int x) {
+  draw_sprite(target, static_cast<BITMAP*>(g_data[OBJ_COLUMN_MARKER].dat), x, MARKER_Y);
+}
+
+void draw_figure(BITMAP* target, const PlayState& s, const Board& board) {
+  BITMAP* sheet = g_images[figure_sheet(board.max_height(), board.rows())];
+  const int source_x = s.step_dir != 0 ? STEPPING_FRAME_X : 0;
+  masked_blit(sheet, target, source_x, 0, s.figure_x - FIGURE_LEFT_OF_X, FIGURE_Y, FIGURE_W, FIGURE_H);
+}
+
+void draw_score(BITMAP* target, const PlayState& s) {
+  textprintf_ex(target, g_font, SCORE_X, SCORE_Y, SCORE_COLOUR, TRANSPARENT, "Score:%05i", s.game_score);
+}
+
+void draw_held_bubbles(BITMAP* target, const PlayState& s) {
+  if (s.held_count == 0) return;
+  BITMAP* bubble = g_images[SLOT_BUBBLE_STRIP + s.held_colour];
+  const HeldBubbleLayout layout = held_bubble_layout(s.held_count, s.figure_x);
+  for (int i = 0; i < layout.count; ++i) draw_sprite(target, bubble, layout.x[i], layout.y[i]);
+}
+
+}  // namespace
+
+int timer_bar_length(int width, int row_timer, int row_period) {
+  const float fraction = static_cast<float>(1.0 - static_cast<double>(row_timer) / row_period);
+  return static_cast<int>((width - TIMER_BAR_MARGIN) * fraction);
+}
+
+int figure_sheet(int max_height, int rows) {
+  return max_height >= rows - NEARLY_FULL_MARGIN ? SLOT_FIGURE_WORRIED : SLOT_FIGURE;
+}
+
+HeldBubbleLayout held_bubble_layout(int held_count, int fx) {
+  switch (held_count) {
+    case 0: return {0, {}, {}};
+    case 1: return {1, {fx - 4}, {310}};
+    case 2: return {2, {fx - 8, fx + 8}, {300, 300}};
+    case 3: return {3, {fx - 4, fx - 8, fx + 8}, {295, 305, 305}};
+    default: return {4, {fx - 8, fx + 6, fx - 8, fx + 8}, {295, 295, 305, 305}};
+  }
+}
+
+void draw_opening_frame(BITMAP* target, const PlayState& s, const Board& board) {
+  draw_frame_base(target);
+  draw_marker(target, s.figure_x + MARKER_OFFSET_OPENING);
+  board.draw(target, BOARD_X, BOARD_Y);
+  draw_figure(target, s, board);
+  draw_score(target, s);
+}
+
+void draw_play_frame(BITMAP* target, const PlayState& s, const Board& board) {
+  draw_frame_base(target);
+  // A bar of length 0 still paints its first columns, as it always has.
+  const int length = timer_bar_length(target->w, s.row_timer, s.row_period);
+  rectfill(target, TIMER_BAR_X, TIMER_BAR_TOP, length + TIMER_BAR_X - 1, TIMER_BAR_BOTTOM, TIMER_BAR_COLOUR);
+  draw_marker(target, s.figure_x + MARKER_OFFSET);
+  // The shake's draw is the only random number a frame takes.
+  const int board_y = s.row_timer >= SHAKE_TICKS ? BOARD_Y : std::rand() % SHAKE_RANGE;
+  board.draw(target, BOARD_X, board_y);
+  draw_figure(target, s, board);
+  draw_score(target, s);
+  draw_held_bubbles(target, s);
+}

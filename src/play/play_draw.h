@@ -1,0 +1,37 @@
+// Drawing the play screen from its state; reads the state and the board, never
+// changes them. Uses g_images, object 7 of g_data and g_font.
+#pragma once
+
+#include <allegro.h>
+
+#include "play/play_state.h"
+
+class Board;
+
+// The board's top-left corner, and where the figure and the panel sit.
+constexpr int BOARD_X = 40;
+constexpr int BOARD_Y = 4;
+constexpr int FIGURE_Y = 275;
+constexpr int FIGURE_W = 70;
+constexpr int FIGURE_H = 75;
+constexpr int FIGURE_LEFT_OF_X = 10;
+constexpr int PANEL_Y = 350;
+
+// The frame the opening wipe reveals: no timer bar, no held bubbles, and the
+// column marker 6 pixels further left than in the game's frames.
+void draw_opening_frame(BITMAP* target, const PlayState& state, const Board& board);
+// One frame of the game, all but showing it.
+void draw_play_frame(BITMAP* target, const PlayState& state, const Board& board);
+
+// Pieces, for tests.
+// Length of the timer bar for `width` pixels of buffer.
+int timer_bar_length(int width, int row_timer, int row_period);
+// g_images slot of the figure's sheet: the worried one once the tallest
+// column is within three rows of the bottom.
+int figure_sheet(int max_height, int rows);
+struct HeldBubbleLayout {
+  int count;
+  int x[4];
+  int y[4];
+};
+HeldBubbleLayout held_bubble_layout(int held_count, int figure_x);

@@ -1,0 +1,142 @@
+#include "play/play_logic.h"
+
+#include "app/system.h"
+#include "board/board.h"
+
+namespace {
+
+constexpr int GRAB_COUNT_MASK = 0xFFFF;
+constexpr int GRAB_COLOUR_SHIFT = 16;
+
+bool off_board(int figure_x) { return figure_x < REST_X_FIRST || figure_x > REST_X_LAST; }
+
+void start_step(PlayState& s, int dir) {
+  s.step_dir = dir;
+  s.step_cooldown = HALF_STEP_TICKS;
+  s.figure_x += dir * HALF_STEP;
+}
+
+void run_row_timer(PlayState& s, Board& board, PlayListener& listener) {
+  --s.row_timer;
+  if (s.row_timer > 0) return;
+  s.row_period = row_period_after(board.popped_total());
+  s.row_timer = s.row_period;
+  const bool alive = board.push_row();
+  listener.row_pushed();
+  if (!alive && s.running) {
+    s.running = false;
+    s.end = GameEnd::ROW_PUSH_LOST;
+  }
+}
+
+void advance_step(PlayState& s) {
+  if (s.step_cooldown != 0) --s.step_cooldown;
+  if (s.step_dir != 0 && s.step_cooldown <= 0) {
+    s.figure_x += s.step_dir * HALF_STEP;
+    s.step_dir = 0;
+    s.step_cooldown = STEP_REST_TICKS;
+  }
+  if (s.figure_x <= WRAP_LEFT_EDGE)
+    s.figure_x = WRAP_RIGHT_ENTRY;
+  else if (s.figure_x > SCREEN_WIDTH)
+    s.figure_x = WRAP_LEFT_ENTRY;
+}
+
+void fire(PlayState& s, Board& board, PlayListener& listener) {
+  const int column = column_under(s.figure_x);
+  if (column < 0 || column >= board.columns()) return;
+  if (s.held_count == 0) {
+    const int taken = board.grab(column);
+    if (taken != 0) {
+      s.held_colour = taken >> GRAB_COLOUR_SHIFT;
+      s.held_count = taken & GRAB_COUNT_MASK;
+    }
+    return;
+  }
+  listener.threw();
+  // The hands are empty after a throw, even one that loses the game.
+  const bool alive = board.throw_bubbles(column, s.held_colour, s.held_count);
+  s.held_count = 0;
+  if (!alive && s.running) {
+    s.running = false;
+    s.end = GameEnd::THROW_LOST;
+  }
+}
+
+}  // namespace
+
+PlayState start_play_state(int bubble_width) {
+  PlayState s;
+  s.figure_x = START_COLUMN_WIDTHS * bubble_width;
+  return s;
+}
+
+int column_under(int figure_x) { return (figure_x - COLUMN_REACH_OFFSET) / COLUMN_PITCH; }
+
+int row_period_after(int popped_total) {
+  const int period = FIRST_ROW_PERIOD - ROW_PERIOD_CUT_PER_POP * popped_total;
+  return period <= ROW_PERIOD_FLOOR ? ROW_PERIOD_FLOOR : period;
+}
+
+void play_tick(PlayState& s, Board& board, bool next_row_key, PlayListener& listener) {
+  s.board_stable = board.update();
+  s.game_score += board.take_score_gain();
+  const int pops = board.take_pop_count();
+  if (pops != 0) listener.popped(pops);
+
+  // Holding KEY_0 calls one row only.
+  if (!next_row_key) {
+    s.row_key_latch = false;
+  } else if (!s.row_key_latch) {
+    s.row_timer = 0;
+    s.row_key_latch = true;
+  }
+  // The timer stands still while the board resolves.
+  if (s.board_stable) run_row_timer(s, board, listener);
+
+  advance_step(s);
+  --s.input_delay;
+}
+
+bool ready_for_command(const PlayState& s) {
+  return s.board_stable && s.step_cooldown == 0 && s.input_delay <= 0;
+}
+
+void play_command(PlayState& s, Board& board, const PlayCommand& command, PlayListener& listener) {
+  if (command.left) {
+    start_step(s, -1);
+    s.last_move = MOVE_LEFT;
+  } else if (command.right) {
+    start_step(s, +1);
+    s.last_move = MOVE_RIGHT;
+  } else if (off_board(s.figure_x)) {
+    // Once off the board the figure walks on, across the wrap, until it
+    // stands over a column again.
+    if (s.last_move == MOVE_LEFT)
+      start_step(s, -1);
+    else if (s.last_move == MOVE_RIGHT)
+      start_step(s, +1);
+  }
+
+  if (!command.fire) {
+    s.fire_latch = false;
+  } else if (!s.fire_latch) {
+    s.fire_latch = true;
+    fire(s, board, listener);
+  }
+  s.input_delay = INPUT_DELAY_TICKS;
+}
+
+void end_pass(PlayState& s, bool quit_key) {
+  if (quit_key && s.running) {
+    s.running = false;
+    s.end = GameEnd::QUIT;
+  }
+}
+
+void play_pass(PlayState& s, Board& board, int ticks, const PlayCommand& command,
+               PlayListener& listener) {
+  for (int i = 0; i < ticks; ++i) play_tick(s, board, command.next_row, listener);
+  if (ready_for_command(s)) play_command(s, board, command, listener);
+  end_pass(s, command.quit);
+}

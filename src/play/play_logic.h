@@ -1,0 +1,50 @@
+// The rules of the play screen, one tick and one command step at a time, over
+// plain state and the board. Nothing here draws, plays a sound or reads a
+// device, so tests and the simulator drive whole games without a window.
+#pragma once
+
+#include "play/play_state.h"
+
+class Board;
+
+// What the player is doing, frozen before the logic reads it: the three
+// actions of the control map and the two keys the play screen reads itself.
+struct PlayCommand {
+  bool left = false;
+  bool right = false;
+  bool fire = false;
+  bool next_row = false;  // KEY_0: call the next row now
+  bool quit = false;      // KEY_ESC: abandon the game
+};
+
+// Told of events the moment they happen, so that the sounds' random draws fall
+// in the game's order among the board's.
+class PlayListener {
+ public:
+  virtual ~PlayListener() = default;
+  // Some bubbles burst this tick (one pop sound however many).
+  virtual void popped(int /*count*/) {}
+  // The figure is throwing; called before the board takes the bubbles.
+  virtual void threw() {}
+  virtual void row_pushed() {}
+};
+
+// The column the figure acts on, by truncating division; may be off the board.
+int column_under(int figure_x);
+// The row period once `popped_total` bubbles have burst.
+int row_period_after(int popped_total);
+
+// One logic tick; `next_row_key` is KEY_0's state at this tick.
+void play_tick(PlayState& state, Board& board, bool next_row_key, PlayListener& listener);
+// The figure takes a command only on a stable board, at rest, after the delay.
+bool ready_for_command(const PlayState& state);
+// The command step: movement and fire. Call it only when ready_for_command.
+void play_command(PlayState& state, Board& board, const PlayCommand& command, PlayListener& listener);
+// The test at the end of every pass.
+void end_pass(PlayState& state, bool quit_key);
+
+// A whole pass of the loop without its drawing: `ticks` logic ticks, the
+// command step if the figure is ready, the quit test. The command stands for
+// the keys held throughout the pass.
+void play_pass(PlayState& state, Board& board, int ticks, const PlayCommand& command,
+               PlayListener& listener);

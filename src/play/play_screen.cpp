@@ -1,0 +1,87 @@
+#include "play/play_screen.h"
+
+#include <allegro.h>
+
+#include "app/close_request.h"
+#include "app/images.h"
+#include "app/random.h"
+#include "app/resource.h"
+#include "app/system.h"
+#include "board/board.h"
+#include "play/control_map.h"
+#include "play/game_over.h"
+#include "play/opening_wipe.h"
+#include "play/play_draw.h"
+
+namespace {
+
+// The game's two sounds, played with a jittered pitch as the logic reports
+// its events. A missing file is silence; the draws are made all the same.
+class PlaySounds : public PlayListener {
+ public:
+  PlaySounds() : pop(load_sample_or_silence("peng.wav")), throw_(load_sample_or_silence("up.wav")) {}
+  void popped(int) override { play_jittered(pop.get(), POP_VOLUME); }
+  void threw() override { play_jittered(throw_.get(), THROW_VOLUME); }
+
+ private:
+  SamplePtr pop;
+  SamplePtr throw_;
+};
+
+void show_opening(const PlayState& state, const Board& board) {
+  BitmapPtr opening(copy_bitmap(g_back_buffer));
+  if (!opening) return;
+  draw_opening_frame(opening.get(), state, board);
+  opening_wipe(opening.get());
+}
+
+}  // namespace
+
+PlayCommand read_player_command() {
+  g_controls.poll();
+  PlayCommand c;
+  c.left = g_controls.pressed[ACTION_LEFT] != 0;
+  c.right = g_controls.pressed[ACTION_RIGHT] != 0;
+  c.fire = g_controls.pressed[ACTION_FIRE] != 0;
+  c.next_row = key[KEY_0] != 0;
+  c.quit = key[KEY_ESC] != 0;
+  return c;
+}
+
+void PlayScreen::step() { play_tick(state, board, key[KEY_0] != 0, listener); }
+
+void PlayScreen::draw() {
+  draw_play_frame(g_back_buffer, state, board);
+  present();
+}
+
+void PlayScreen::after_draw() {
+  if (ready_for_command(state)) play_command(state, board, read_player_command(), listener);
+  end_pass(state, key[KEY_ESC] != 0);
+}
+
+int play_game() {
+  g_ticks.store(0);
+  wait_for_tick(g_ticks);
+
+  Board board(BOARD_SIZE);
+  board.set_bubble_images(&g_images[SLOT_BUBBLE_FIRST]);
+  board.fill_opening();
+  PlayState state = start_play_state(g_images[SLOT_BUBBLE_FIRST]->w);
+  PlaySounds sounds;
+
+  show_opening(state, board);
+  state.row_key_latch = false;
+  state.row_period = state.row_timer;
+
+  PlayScreen game(state, board, sounds);
+  run_tick_loop(game, false);
+
+  // A held KEY_ESC must not skip the game-over sequence as well.
+  wait_while_key_down(KEY_ESC);
+  game_over_sequence(g_images[SLOT_GAME_OVER_PICTURE]);
+  fade_between(data_palette(OBJ_GAME_PALETTE), g_white_palette, FADE_OUT_SPEED);
+  clear_to_color(g_back_buffer, HANDOVER_COLOUR);
+  clear_to_color(screen, HANDOVER_COLOUR);
+  return state.game_score;
+}
