@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "play/control_map.h"
+
+namespace {
+
+// Describes fake joysticks through Allegro's own globals, as the joystick
+// driver would, and puts them back afterwards.
+class ControlMapTest : public ::testing::Test {
+ protected:
+  void SetUp() override { forget_devices(); }
+  void TearDown() override { forget_devices(); }
+  static void forget_devices() {
+    num_joysticks = 0;
+    std::memset(joy, 0, sizeof(JOYSTICK_INFO) * MAX_JOYSTICKS);
+    std::memset(const_cast<char*>(key), 0, KEY_MAX);
+  }
+};
+
+int* axis_flag(int stick, int axis, int direction) {
+  JOYSTICK_AXIS_INFO& a = joy[0].stick[stick].axis[axis];
+  return direction == 0 ? &a.d1 : &a.d2;
+}
+int* button_flag(int button) { return &joy[0].button[button].b; }
+
+struct JoystickCase {
+  const char* name;
+  std::function<void()> describe;
+  // The joy[] flag each action should read, or null for keyboard only.
+  std::function<std::vector<int*>()> expected_flags;
+};
+
+TEST_F(ControlMapTest, BindsOnlyWhatJoystickZeroHas) {
+  const std::vector<int*> none(ACTION_COUNT, nullptr);
+  const JoystickCase cases[] = {
+      {"no joystick", [] { num_joysticks = 0; }, [&] { return none; }},
+      {"two buttons, no stick",
+       [] {
+         num_joysticks = 1;
+         joy[0].num_buttons = 2;
+       },
+       [&] {
+         std::vector<int*> f = none;
+         f[ACTION_FIRE] = button_flag(0);
+         f[ACTION_ENTER] = button_flag(1);
+         return f;
+       }},
+      {"one stick with one axis",
+       [] {
+         num_joysticks = 1;
+         joy[0].num_sticks = 1;
+         joy[0].stick[0].num_axis = 1;
+       },
+       [&] {
+         std::vector<int*> f = none;
+         f[ACTION_LEFT] = axis_flag(0, 0, 0);
+         f[ACTION_RIGHT] = axis_flag(0, 0, 1);
+         return f;
+       }},
+      {"a full pad",
+       [] {
+         num_joysticks = 1;
+         joy[0].num_sticks = 1;
+         joy[0].stick[0].num_axis = 2;
+         joy[0].num_buttons = 8;
+       },
+       [&] {
+         return std::vector<int*>{axis_flag(0, 1, 0), axis_flag(0, 1, 1), axis_flag(0, 0, 0),
+                                  axis_flag(0, 0, 1), button_flag(0),     button_flag(1),
+                                  button_flag(2),     button_flag(3),     button_flag(4)};
+       }},
+      {"a described pad while the driver reports none",
+       [] {
+         num_joysticks = 0;
+         joy[0].num_sticks = 1;
+         joy[0].stick[0].num_axis = 2;
+         joy[0].num_buttons = 8;
+       },
+       [&] { return none; }},
+      {"only the second joystick has inputs",
+       [] {
+         num_joysticks = 2;
+         joy[1].num_sticks = 1;
+         joy[1].stick[0].num_axis = 2;
+         joy[1].num_buttons = 8;
+       },
+       [&] { return none; }},
+  };
+  for (const JoystickCase& c : cases) {
+    forget_devices();
+    c.describe();
+    const ControlMap map;
+    const std::vector<int*> expected = c.expected_flags();
+    for (int i = 0; i < ACTION_COUNT; ++i) {
+      EXPECT_EQ(map.joy_flag[i], expected[i]) << c.name << ", action " << i;
+      if (!map.joy_flag[i]) {
+        const ControlBinding& b = map.binding[i];
+        EXPECT_TRUE(b.joystick == -1 && b.stick == -1 && b.axis == -1 && b.direction_or_button == -1)
+            << c.name << ", action " << i << " should be unbound";
+      }
+      EXPECT_EQ(map.pressed[i], 0);
+    }
+  }
+}
+
+TEST_F(ControlMapTest, AcceptedBindingsKeepTheirFields) {
+  num_joysticks = 1;
+  joy[0].num_sticks = 1;
+  joy[0].stick[0].num_axis = 2;
+  joy[0].num_buttons = 5;
+  const ControlMap map;
+  struct Expected {
+    int action, stick, axis, direction_or_button;
+  };
+  const Expected cases[] = {{ACTION_UP, 0, 1, 0},   {ACTION_DOWN, 0, 1, 1}, {ACTION_LEFT, 0, 0, 0},
+                            {ACTION_RIGHT, 0, 0, 1}, {ACTION_FIRE, -1, -1, 0}, {ACTION_ESC, -1, -1, 4}};
+  for (const Expected& e : cases) {
+    const ControlBinding& b = map.binding[e.action];
+    EXPECT_EQ(b.joystick, 0) << e.action;
+    EXPECT_EQ(b.stick, e.stick) << e.action;
+    EXPECT_EQ(b.axis, e.axis) << e.action;
+    EXPECT_EQ(b.direction_or_button, e.direction_or_button) << e.action;
+  }
+}
+
+TEST_F(ControlMapTest, DefaultKeys) {
+  const ControlMap map;
+  const int keys[ACTION_COUNT] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_SPACE,
+                                  KEY_ENTER, KEY_M, KEY_I, KEY_ESC};
+  for (int i = 0; i < ACTION_COUNT; ++i) EXPECT_EQ(map.key_code[i], keys[i]) << i;
+}
+
+TEST_F(ControlMapTest, PollTakesTheKeyFirstThenTheJoystickFlag) {
+  num_joysticks = 1;
+  joy[0].num_sticks = 1;
+  joy[0].stick[0].num_axis = 2;
+  joy[0].num_buttons = 1;
+  ControlMap map;
+  struct Case {
+    bool space;
+    int button;
+    int expected;
+  };
+  // The flag's value goes through as Allegro left it; the key gives 1.
+  const Case cases[] = {{false, 0, 0}, {true, 0, 1}, {false, 1, 1}, {true, 1, 1}, {false, 7, 7}, {true, 7, 1}};
+  for (const Case& c : cases) {
+    key[KEY_SPACE] = c.space ? 1 : 0;
+    joy[0].button[0].b = c.button;
+    map.poll();
+    EXPECT_EQ(map.pressed[ACTION_FIRE], c.expected) << c.space << " " << c.button;
+  }
+  // An action without a joystick input follows its key alone.
+  key[KEY_ENTER] = 1;
+  map.poll();
+  EXPECT_EQ(map.pressed[ACTION_ENTER], 1);
+  key[KEY_ENTER] = 0;
+  joy[0].stick[0].axis[0].d1 = 1;
+  map.poll();
+  EXPECT_EQ(map.pressed[ACTION_ENTER], 0);
+  EXPECT_EQ(map.pressed[ACTION_LEFT], 1);
+  EXPECT_EQ(map.pressed[ACTION_RIGHT], 0);
+}
+
+TEST_F(ControlMapTest, PressedIsASnapshotOfThePollOnly) {
+  ControlMap map;
+  key[KEY_LEFT] = 1;
+  EXPECT_EQ(map.pressed[ACTION_LEFT], 0) << "not polled yet";
+  map.poll();
+  EXPECT_EQ(map.pressed[ACTION_LEFT], 1);
+  key[KEY_LEFT] = 0;
+  EXPECT_EQ(map.pressed[ACTION_LEFT], 1) << "unchanged until the next poll";
+  // Down and up again between two polls leaves no trace.
+  key[KEY_RIGHT] = 1;
+  key[KEY_RIGHT] = 0;
+  map.poll();
+  EXPECT_EQ(map.pressed[ACTION_LEFT], 0);
+  EXPECT_EQ(map.pressed[ACTION_RIGHT], 0);
+}
+
+TEST_F(ControlMapTest, SetUpControlsRebindsTheGlobalMapToTheJoysticksPresent) {
+  set_up_controls();
+  EXPECT_EQ(g_controls.joy_flag[ACTION_FIRE], nullptr);
+  num_joysticks = 1;
+  joy[0].num_buttons = 1;
+  set_up_controls();
+  EXPECT_EQ(g_controls.joy_flag[ACTION_FIRE], button_flag(0));
+  num_joysticks = 0;
+  set_up_controls();
+}
+
+}  // namespace
