@@ -5,12 +5,22 @@
 #include <allegro.h>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/resource.h"
 
 class Board {
  public:
   // Cell states of the resolution.
   enum CellState { STATE_IDLE = 0, STATE_MARKED = 1, STATE_BURST = 2, STATE_FALLING = 3 };
 
+  // grab packs its result: the count in the low 16 bits, the colour above them.
+  static constexpr int GRAB_COLOUR_SHIFT = 16;
+  static constexpr int GRAB_COUNT_MASK = 0xFFFF;
+
+  // Throws std::invalid_argument for a size the opening deal cannot fill, and
+  // std::runtime_error (or std::bad_alloc) when its storage cannot be made.
   explicit Board(int n);
   ~Board();
   Board(const Board&) = delete;
@@ -18,6 +28,8 @@ class Board {
 
   void set_bubble_images(BITMAP** images);
   void fill_opening();
+  // A column outside the board is ignored: grab returns 0 and throw_bubbles
+  // (also given a colour outside 1-5 or a count below 1) returns true.
   int grab(int column);
   bool throw_bubbles(int column, int colour, int count);
 
@@ -30,16 +42,25 @@ class Board {
 
   bool update();
   bool push_row();
+  // Throws std::logic_error when called before set_bubble_images.
   void draw(BITMAP* destination, int x, int y) const;
 
   // Read-only views for tests, tools and benchmarks; the game never needs them.
+  // Coordinates cover the storage rows; outside them they throw std::out_of_range.
   int cell_at(int column, int row) const;
   int state_at(int column, int row) const;
   int height_of(int column) const;
   int colour_count(int colour) const;
   int column_offset(int column) const;
   bool is_busy() const { return busy; }
-  const BITMAP* shadow_bitmap() const { return shadow; }
+  const BITMAP* shadow_bitmap() const { return shadow.get(); }
+
+  // For tests and tools only: makes the board a stable position holding
+  // `visible` (element c + r * columns() for every visible cell, values 0-5),
+  // with every state idle, nothing dirty, empty storage rows and fresh heights.
+  // The counters and the column offsets are kept. Throws std::invalid_argument
+  // for a wrong size or value.
+  void load_cells(const std::vector<std::int32_t>& visible);
 
  private:
   void clear();
@@ -55,23 +76,28 @@ class Board {
   bool recheck_column(int column);
   void sync_shadow();
   bool push_column(int column);
+  std::size_t index(int column, int row) const {
+    return static_cast<std::size_t>(column) + static_cast<std::size_t>(row) * column_count;
+  }
+  void check_cell_range(int column, int row) const;
+  void check_column_range(int column) const;
 
-  std::int32_t column_count;
-  std::int32_t row_count;
-  std::int32_t storage_rows;
-  std::int32_t* cells;
-  std::int32_t* states;
-  std::int32_t* heights;
-  std::int32_t* column_offsets;
-  std::int32_t tallest;
-  std::int32_t delay;
-  std::int32_t chain;
-  std::int32_t pending_score;
-  std::int32_t popped;
-  std::int32_t pending_pops;
-  bool busy;
-  BITMAP** bubble_images;
-  BITMAP* shadow;
-  bool* column_dirty;
-  std::int32_t colour_counts[6];
+  std::int32_t column_count = 0;
+  std::int32_t row_count = 0;
+  std::int32_t storage_rows = 0;
+  std::vector<std::int32_t> cells;
+  std::vector<std::int32_t> states;
+  std::vector<std::int32_t> heights;
+  std::vector<std::int32_t> column_offsets;
+  std::int32_t tallest = 0;
+  std::int32_t delay = 0;
+  std::int32_t chain = 0;
+  std::int32_t pending_score = 0;
+  std::int32_t popped = 0;
+  std::int32_t pending_pops = 0;
+  bool busy = false;
+  BITMAP** bubble_images = nullptr;
+  BitmapPtr shadow;
+  std::unique_ptr<bool[]> column_dirty;
+  std::int32_t colour_counts[6] = {};
 };
