@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/images.h"
+#include "board/board.h"
+#include "board_setup.h"
+#include "play/play_draw.h"
+#include "stand_in_art.h"
+#include "support/headless.h"
+
+namespace {
+
+constexpr int BAR_COLOUR = 3;
+
+class PlayDrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    board = board_with({{1, 2}, {3}, {}, {}, {}, {}, {}, {}, {}, {4}});
+    board->set_bubble_images(&g_images[SLOT_BUBBLE_FIRST]);
+  }
+  int at(int x, int y) { return getpixel(target.get(), x, y); }
+  void draw() { draw_play_frame(target.get(), state, *board); }
+
+  StandInArt art;
+  std::unique_ptr<Board> board;
+  PlayState state = start_play_state(32);
+  BitmapPtr target = make_test_bitmap(400, 400);
+};
+
+TEST_F(PlayDrawTest, HeldBubblesTakeTheirFourLayouts) {
+  struct Case {
+    int count;
+    std::vector<std::pair<int, int>> corners;
+  };
+  const int fx = 160;
+  const Case cases[] = {
+      {1, {{fx - 4, 310}}},
+      {2, {{fx - 8, 300}, {fx + 8, 300}}},
+      {3, {{fx - 4, 295}, {fx - 8, 305}, {fx + 8, 305}}},
+      {4, {{fx - 8, 295}, {fx + 6, 295}, {fx - 8, 305}, {fx + 8, 305}}},
+      {7, {{fx - 8, 295}, {fx + 6, 295}, {fx - 8, 305}, {fx + 8, 305}}},
+  };
+  for (const Case& c : cases) {
+    const HeldBubbleLayout layout = held_bubble_layout(c.count, fx);
+    ASSERT_EQ(layout.count, static_cast<int>(c.corners.size()));
+    for (int i = 0; i < layout.count; ++i) {
+      EXPECT_EQ(layout.x[i], c.corners[i].first) << c.count << " " << i;
+      EXPECT_EQ(layout.y[i], c.corners[i].second) << c.count << " " << i;
+    }
+    // Drawn in the held colour, over the figure.
+    state.held_colour = 3;
+    state.held_count = c.count;
+    draw();
+    for (const auto& corner : c.corners)
+      EXPECT_EQ(at(corner.first + 16, corner.second + 16), BUBBLE_PALETTE_BASE + 3) << c.count;
+  }
+  state.held_count = 0;
+  draw();
+  EXPECT_EQ(at(fx + 12, 326), StandInArt::FIGURE_STANDING) << "empty hands show the figure";
+}
+
+TEST_F(PlayDrawTest, TheTimerBarGrowsAsTheNextRowNears) {
+  struct Case {
+    int timer, period, length;
+  };
+  const Case cases[] = {{960, 960, 0}, {480, 960, 196}, {0, 960, 392}, {1, 50, 384}, {25, 50, 196}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(timer_bar_length(400, c.timer, c.period), c.length) << c.timer << "/" << c.period;
+    state.row_timer = c.timer;
+    state.row_period = c.period;
+    draw();
+    // An empty bar still paints the stub x 3-4: rectfill swaps its corners.
+    EXPECT_EQ(at(3 + c.length, 355), BAR_COLOUR);
+    EXPECT_NE(at(c.length == 0 ? 5 : 4 + c.length, 355), BAR_COLOUR);
+  }
+}
+
+TEST_F(PlayDrawTest, TheFigureWorriesWhenTheTallestColumnReachesSeven) {
+  struct Case {
+    std::vector<int> column;
+    int step_dir;
+    int colour;
+  };
+  const Case cases[] = {
+      {{1, 2, 1, 2, 1, 2}, 0, StandInArt::FIGURE_STANDING},
+      {{1, 2, 1, 2, 1, 2}, 1, StandInArt::FIGURE_STEPPING},
+      {{1, 2, 1, 2, 1, 2, 1}, 0, StandInArt::WORRIED_STANDING},
+      {{1, 2, 1, 2, 1, 2, 1}, -1, StandInArt::WORRIED_STEPPING},
+  };
+  for (const Case& c : cases) {
+    board = board_with({c.column});
+    board->set_bubble_images(&g_images[SLOT_BUBBLE_FIRST]);
+    state.step_dir = c.step_dir;
+    draw();
+    EXPECT_EQ(at(state.figure_x + 20, 340), c.colour) << c.column.size() << " " << c.step_dir;
+    EXPECT_EQ(at(state.figure_x - 9, 276), 1) << "the sheet's mask shows the background";
+  }
+}
+
+TEST_F(PlayDrawTest, TheScoreIsPrintedWithFiveDigitsAtLeast) {
+  const std::pair<int, const char*> cases[] = {{0, "Score:00000"}, {120, "Score:00120"}, {1234567, "Score:1234567"}};
+  for (const auto& c : cases) {
+    state.game_score = c.first;
+    draw();
+    BitmapPtr expected = make_test_bitmap(400, 400);
+    blit(target.get(), expected.get(), 0, 0, 0, 0, 400, 400);
+    rectfill(expected.get(), 0, 360, 399, 367, 1);
+    blit(g_images[SLOT_BOTTOM_PANEL], expected.get(), 0, 0, 0, 350, 400, 12);
+    textprintf_ex(expected.get(), font, 0, 360, 5, -1, "%s", c.second);
+    for (int y = 360; y < 368; ++y)
+      for (int x = 0; x < 8 * 14; ++x) ASSERT_EQ(at(x, y), getpixel(expected.get(), x, y)) << c.second << " at " << x << "," << y;
+  }
+}
+
+TEST_F(PlayDrawTest, OnlyTheLastSecondBeforeARowShakesAndTakesARandomNumber) {
+  for (int timer : {60, 59, 0}) {
+    state.row_timer = timer;
+    std::srand(99);
+    draw();
+    const int after_draw = std::rand();
+    std::srand(99);
+    if (timer < 60) std::rand();
+    EXPECT_EQ(after_draw, std::rand()) << timer;
+  }
+}
+
+TEST_F(PlayDrawTest, TheMarkerStandsAboveTheFigureBehindTheBoard) {
+  state.figure_x = 160;  // column 4 is empty
+  draw();
+  EXPECT_EQ(at(182, 20), StandInArt::MARKER);
+  EXPECT_NE(at(181, 20), StandInArt::MARKER);
+  clear_to_color(target.get(), 0);
+  draw_opening_frame(target.get(), state, *board);
+  EXPECT_EQ(at(176, 20), StandInArt::MARKER);
+  EXPECT_NE(at(175, 20), StandInArt::MARKER);
+}
+
+TEST_F(PlayDrawTest, TheOpeningFrameHasNoTimerBarAndNoHeldBubbles) {
+  state.row_timer = 0;
+  state.held_colour = 2;
+  state.held_count = 1;
+  draw_opening_frame(target.get(), state, *board);
+  EXPECT_NE(at(200, 355), BAR_COLOUR);
+  EXPECT_NE(at(state.figure_x + 12, 326), BUBBLE_PALETTE_BASE + 2);
+  EXPECT_EQ(at(2, 100), PANEL_EDGE_COLOUR) << "side piece";
+  EXPECT_EQ(at(397, 100), PANEL_EDGE_COLOUR) << "second side piece";
+  EXPECT_EQ(at(200, 351), PANEL_EDGE_COLOUR) << "bottom panel";
+}
+
+}  // namespace

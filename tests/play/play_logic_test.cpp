@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "board/board.h"
+#include "board_setup.h"
+#include "play/play_logic.h"
+
+namespace {
+
+class EventLog : public PlayListener {
+ public:
+  void popped(int count) override {
+    ++pop_sounds;
+    pops += count;
+  }
+  void threw() override { ++throws; }
+  void row_pushed() override { ++rows; }
+  int pop_sounds = 0, pops = 0, throws = 0, rows = 0;
+};
+
+PlayCommand held(bool left, bool right, bool fire) {
+  PlayCommand c;
+  c.left = left;
+  c.right = right;
+  c.fire = fire;
+  return c;
+}
+const PlayCommand NOTHING;
+const PlayCommand LEFT = held(true, false, false);
+const PlayCommand RIGHT = held(false, true, false);
+const PlayCommand FIRE = held(false, false, true);
+
+class PlayLogicTest : public ::testing::Test {
+ protected:
+  // One tick per pass, as when the machine keeps up.
+  void pass(const PlayCommand& c = NOTHING) { play_pass(state, *board, 1, c, log); }
+  // Stands the figure at `x`, ready for its next command.
+  void ready_at(int x) {
+    state.figure_x = x;
+    state.step_dir = 0;
+    state.step_cooldown = 0;
+    state.input_delay = 0;
+    state.board_stable = true;
+  }
+  void command(const PlayCommand& c) { play_command(state, *board, c, log); }
+  // Fires once: pressed, then released at the next command step.
+  void fire_once() {
+    command(FIRE);
+    state.input_delay = 0;
+    command(NOTHING);
+    state.input_delay = 0;
+  }
+  void build(std::initializer_list<std::vector<int>> columns) { board = board_with(columns); }
+
+  std::unique_ptr<Board> board = board_with({{1, 2}, {3}, {4, 5}, {1}, {2, 3}, {4}, {5}, {1}, {2}, {3}});
+  PlayState state = start_play_state(32);
+  EventLog log;
+};
+
+TEST_F(PlayLogicTest, StartsUnderColumnFourAndTakesTheFirstCommandAfterThreeTicks) {
+  EXPECT_EQ(state.figure_x, 160);
+  EXPECT_EQ(column_under(state.figure_x), 4);
+  EXPECT_EQ(state.held_count, 0);
+  EXPECT_EQ(state.row_timer, 960);
+  pass(RIGHT);
+  pass(RIGHT);
+  EXPECT_EQ(state.figure_x, 160);
+  pass(RIGHT);
+  EXPECT_EQ(state.figure_x, 176);
+}
+
+TEST_F(PlayLogicTest, AStepIsTwoHalvesTenTicksApartThenFiveTicksOfRest) {
+  ready_at(160);
+  std::vector<int> xs;
+  for (int i = 0; i < 31; ++i) {
+    pass(RIGHT);
+    xs.push_back(state.figure_x);
+  }
+  // Pass 0 takes the first half at once, tick 10 the second, tick 15 ends
+  // the rest and the held key starts the next step in that same pass.
+  for (int i = 0; i < 31; ++i) {
+    const int cycle = i / 15, in_cycle = i % 15;
+    const int expected = 160 + 32 * cycle + (in_cycle < 10 ? 16 : 32);
+    EXPECT_EQ(xs[i], expected) << "pass " << i;
+  }
+  EXPECT_EQ(state.last_move, MOVE_RIGHT);
+}
+
+TEST_F(PlayLogicTest, OffTheBoardTheFigureWalksOnAcrossTheWrapUntilOverAColumn) {
+  struct Case {
+    const char* name;
+    int start_x;
+    PlayCommand press;
+    std::vector<int> positions;
+  };
+  const Case cases[] = {
+      {"left from column 0", 32, LEFT, {16, 0, -16, -32, -48, 384, 368, 352, 336, 320}},
+      {"right from column 9", 320, RIGHT, {336, 352, 368, 384, 400, -32, -16, 0, 16, 32}},
+  };
+  for (const Case& c : cases) {
+    state = start_play_state(32);
+    ready_at(c.start_x);
+    std::vector<int> seen;
+    pass(c.press);
+    for (int i = 0; i < 200; ++i) {
+      if (seen.empty() || seen.back() != state.figure_x) seen.push_back(state.figure_x);
+      pass();
+    }
+    EXPECT_EQ(seen, c.positions) << c.name;
+  }
+}
+
+TEST_F(PlayLogicTest, FireReachesColumnsByTruncatingDivision) {
+  struct Case {
+    int figure_x;
+    int column;  // -1: nothing happens
+  };
+  const Case cases[] = {{32, 0}, {48, 1}, {16, 0}, {0, 0}, {-16, 0}, {-32, -1}, {-48, -1},
+                        {320, 9}, {336, -1}, {384, -1}};
+  for (const Case& c : cases) {
+    build({{1}, {2}, {3}, {4}, {5}, {1}, {2}, {3}, {4}, {5}});
+    state = start_play_state(32);
+    ready_at(c.figure_x);
+    command(FIRE);
+    if (c.column < 0) {
+      EXPECT_EQ(state.held_count, 0) << c.figure_x;
+    } else {
+      EXPECT_EQ(state.held_count, 1) << c.figure_x;
+      EXPECT_EQ(state.held_colour, c.column % 5 + 1) << c.figure_x;
+      EXPECT_EQ(board->height_of(c.column), 0) << c.figure_x;
+    }
+  }
+}
+
+TEST_F(PlayLogicTest, FireUnderAnEmptyColumnTakesNothingAndWantsARelease) {
+  build({{1}, {}, {2}});
+  ready_at(64);  // column 1
+  command(FIRE);
+  EXPECT_EQ(state.held_count, 0);
+  EXPECT_TRUE(state.fire_latch);
+  state.figure_x = 96;  // column 2, fire still held
+  state.input_delay = 0;
+  command(FIRE);
+  EXPECT_EQ(state.held_count, 0) << "a held fire does nothing more";
+  EXPECT_EQ(board->height_of(2), 1);
+  state.input_delay = 0;
+  command(NOTHING);
+  state.input_delay = 0;
+  command(FIRE);
+  EXPECT_EQ(state.held_count, 1);
+}
+
+TEST_F(PlayLogicTest, GrabsTheFootRunThenThrowsItWholeWithTheThrowSound) {
+  build({{}, {}, {1, 2, 2}, {}, {}, {3, 4}});
+  ready_at(96);
+  fire_once();
+  EXPECT_EQ(state.held_colour, 2);
+  EXPECT_EQ(state.held_count, 2);
+  EXPECT_EQ(board->height_of(2), 1);
+  EXPECT_EQ(log.throws, 0) << "grabbing is silent";
+  state.figure_x = 192;  // column 5
+  fire_once();
+  EXPECT_EQ(log.throws, 1);
+  EXPECT_EQ(state.held_count, 0);
+  EXPECT_EQ(board->height_of(5), 4);
+  EXPECT_EQ(board->cell_at(5, 3), 2);
+  EXPECT_TRUE(state.running);
+}
+
+TEST_F(PlayLogicTest, AThrowThatOverflowsEndsTheGameEvenWhenItMatches) {
+  struct Case {
+    std::vector<int> column;
+    bool lost;
+  };
+  const Case cases[] = {{{2, 3, 2, 3, 2, 3, 1, 1}, true}, {{2, 3, 2, 3, 2, 3, 1}, false}};
+  for (const Case& c : cases) {
+    build({c.column});
+    state = start_play_state(32);
+    ready_at(32);
+    state.held_colour = 1;
+    state.held_count = 2;
+    command(FIRE);
+    EXPECT_EQ(state.held_count, 0);
+    EXPECT_EQ(!state.running, c.lost) << c.column.size();
+    EXPECT_EQ(state.end == GameEnd::THROW_LOST, c.lost);
+  }
+}
+
+TEST_F(PlayLogicTest, WhileTheBoardResolvesInputAndRowTimerWait) {
+  build({{1, 2, 2}});
+  ready_at(32);
+  state.held_colour = 2;
+  state.held_count = 1;
+  command(FIRE);
+  const int timer = state.row_timer;
+  int unstable_ticks = 0;
+  for (int i = 0; i < 100 && (unstable_ticks == 0 || !state.board_stable); ++i) {
+    pass(RIGHT);
+    if (!state.board_stable) {
+      ++unstable_ticks;
+      EXPECT_EQ(state.row_timer, timer);
+      EXPECT_EQ(state.figure_x, 32) << "no step while the board resolves";
+    }
+  }
+  EXPECT_GT(unstable_ticks, 5);
+  EXPECT_EQ(log.pops, 3);
+  EXPECT_EQ(log.pop_sounds, 1) << "one pop sound per tick that bursts";
+  EXPECT_EQ(state.game_score, 30);
+  EXPECT_EQ(state.row_timer, timer - 1) << "the timer runs again on the first stable tick";
+  EXPECT_EQ(state.figure_x, 48) << "and the figure moves again";
+}
+
+TEST_F(PlayLogicTest, TheRowPeriodShortensTwoTicksPerPopDownToFifty) {
+  struct Case {
+    int popped, period;
+  };
+  const Case cases[] = {{0, 960}, {1, 958}, {100, 760}, {454, 52}, {455, 50}, {456, 50}, {5000, 50}};
+  for (const Case& c : cases) EXPECT_EQ(row_period_after(c.popped), c.period) << c.popped;
+
+  // Through a game: three pops, then the next row.
+  build({{1, 2, 2}, {3}});
+  ready_at(32);
+  state.held_colour = 2;
+  state.held_count = 1;
+  command(FIRE);
+  for (int i = 0; i < 100; ++i) pass();
+  ASSERT_EQ(board->popped_total(), 3);
+  state.row_timer = 1;
+  pass();
+  EXPECT_EQ(log.rows, 1);
+  EXPECT_EQ(state.row_period, 954);
+  EXPECT_EQ(state.row_timer, 954);
+}
+
+TEST_F(PlayLogicTest, TheTimerPushesARowWhenItRunsOut) {
+  ready_at(160);
+  state.row_timer = 3;
+  pass();
+  pass();
+  EXPECT_EQ(log.rows, 0);
+  const int height = board->height_of(1);
+  pass();
+  EXPECT_EQ(log.rows, 1);
+  EXPECT_EQ(state.row_timer, 960);
+  EXPECT_EQ(board->height_of(1), height + 1);
+}
+
+TEST_F(PlayLogicTest, HoldingKeyZeroPushesOneRowEachPress) {
+  PlayCommand next_row;
+  next_row.next_row = true;
+  for (int i = 0; i < 200; ++i) pass(next_row);
+  EXPECT_EQ(log.rows, 1);
+  pass();
+  pass(next_row);
+  EXPECT_EQ(log.rows, 2);
+}
+
+TEST_F(PlayLogicTest, KeyZeroDuringAResolutionPushesOnTheFirstStableTick) {
+  build({{1, 2, 2}, {3}});
+  ready_at(32);
+  state.held_colour = 2;
+  state.held_count = 1;
+  command(FIRE);
+  PlayCommand next_row;
+  next_row.next_row = true;
+  pass(next_row);
+  ASSERT_FALSE(state.board_stable);
+  while (!state.board_stable) {
+    EXPECT_EQ(log.rows, 0);
+    pass(next_row);
+  }
+  EXPECT_EQ(log.rows, 1);
+}
+
+TEST_F(PlayLogicTest, APushThatFindsAColumnOfEightEndsTheGameAtTheEndOfThePass) {
+  build({{1, 2, 1, 2, 1, 2, 1, 2}, {3}});
+  ready_at(64);
+  state.row_timer = 1;
+  pass(FIRE);
+  EXPECT_FALSE(state.running);
+  EXPECT_EQ(state.end, GameEnd::ROW_PUSH_LOST);
+  EXPECT_GT(state.held_count, 0) << "the command step of that pass still ran";
+}
+
+TEST_F(PlayLogicTest, EscEndsTheGameAtTheEndOfThePass) {
+  PlayCommand quit;
+  quit.quit = true;
+  pass(quit);
+  EXPECT_FALSE(state.running);
+  EXPECT_EQ(state.end, GameEnd::QUIT);
+}
+
+}  // namespace
