@@ -1,0 +1,53 @@
+#include "menu_test_support.h"
+
+namespace {
+
+MenuScript* g_script = nullptr;
+
+void apply(const FrameInput& input) {
+  release_all_input();
+  for (int scancode : input.keys) key[scancode] = 1;
+  mouse_x = input.mouse_x;
+  mouse_y = input.mouse_y;
+  mouse_b = input.mouse_b;
+}
+
+void present_hook(BITMAP* target) {
+  MenuScript& s = *g_script;
+  s.pixel_at_probe.push_back(getpixel(target, s.probe_x, s.probe_y));
+  ++s.frames_presented;
+  if (s.frames_presented < static_cast<int>(s.frames.size())) {
+    apply(s.frames[s.frames_presented]);
+  } else {
+    release_all_input();
+    key[KEY_ESC] = 1;
+  }
+}
+
+int log_handler(MenuEvent* event) {
+  g_script->log.push_back({event->type, event->item->id});
+  return 0;
+}
+
+}  // namespace
+
+void release_all_input() {
+  for (int i = 0; i < KEY_MAX; ++i) key[i] = 0;
+  mouse_x = mouse_y = mouse_b = 0;
+}
+
+void log_events_of(MenuItem* item) {
+  for (int type = MENU_EVENT_HIGHLIGHT; type <= MENU_EVENT_DRAG; ++type)
+    menu_item_set_handler(item, type, log_handler);
+}
+
+int MenuScript::run(Menu* menu, BITMAP* target) {
+  g_script = this;
+  menu->present_hook = present_hook;
+  if (frames.empty()) frames.push_back({});
+  apply(frames[0]);
+  const int result = run_menu(menu, target);
+  release_all_input();
+  g_script = nullptr;
+  return result;
+}

@@ -1,0 +1,168 @@
+// Name entry and the score table: key rules, reading keys, and drawing.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "front/high_scores.h"
+#include "front/name_entry.h"
+#include "front/score_table.h"
+#include "key_script.h"
+#include "support/headless.h"
+
+namespace {
+
+constexpr int TEXT_COLOUR = 5;
+
+int typed(char c) {
+  const int upper = (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+  // The scancode only matters for ENTER; any non-ENTER code stands in.
+  return key_value(upper == ' ' ? KEY_SPACE : KEY_A, c);
+}
+
+std::vector<int> typing(const std::string& text) {
+  std::vector<int> keys;
+  for (char c : text) keys.push_back(typed(c));
+  return keys;
+}
+
+std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const int ENTER = key_value(KEY_ENTER, '\r');
+const int ENTER_PAD = key_value(KEY_ENTER_PAD, '\r');
+const int BACKSPACE = key_value(KEY_BACKSPACE, 8);
+const int ESC = key_value(KEY_ESC, 27);
+const int TAB = key_value(KEY_TAB, '\t');
+const int LEFT = key_value(KEY_LEFT, 0);
+const int F1 = key_value(KEY_F1, 0);
+
+// ---- key rules --------------------------------------------------------------
+
+struct TakeKeyCase {
+  std::string name;
+  std::vector<int> keys;
+  std::string result;
+  int ends_at;  // index of the key that ended the entry, -1 when none did
+};
+
+const TakeKeyCase TAKE_KEY_CASES[] = {
+    {"LowerCaseStoredAsCapitals", typing("abc") + std::vector<int>{ENTER}, "ABC", 3},
+    {"EditingKeysAddNothing", typing("a") + std::vector<int>{BACKSPACE, ESC, TAB, LEFT, F1} + typing("b"), "AB", -1},
+    {"EveryLetter", typing("abcdefghijklmnopqrstuvwxyz"), "ABCDEFGHIJKLMNOPQRSTUVWXYZ", -1},
+    {"EveryDigitAndSign", typing("1234567890_:;!*? "), "1234567890_:;!*? ", -1},
+    {"OthersRefused", typing("%-.,/\"'$&()+=<>@#") + std::vector<int>{key_value(KEY_A, 0xE4), 0}, "", -1},
+    {"KeypadEnterDoesNotEnd", typing("x") + std::vector<int>{ENTER_PAD} + typing("y"), "XY", -1},
+    {"EnterAtOnceIsEmpty", {ENTER, ENTER}, "", 0},
+    {"CappedAtThirtyOne", typing(std::string(40, 'q')) + std::vector<int>{ENTER}, std::string(31, 'Q'), 40},
+};
+
+void PrintTo(const TakeKeyCase& c, std::ostream* os) { *os << c.name; }
+
+class NameEntryKeys : public ::testing::TestWithParam<TakeKeyCase> {};
+
+TEST_P(NameEntryKeys, BuildsTheName) {
+  const TakeKeyCase& c = GetParam();
+  NameEntry entry;
+  int ended = -1;
+  for (std::size_t i = 0; i < c.keys.size() && ended < 0; ++i)
+    if (name_entry_take_key(entry, c.keys[i])) ended = static_cast<int>(i);
+  EXPECT_EQ(std::string(entry.name), c.result);
+  EXPECT_EQ(entry.length, static_cast<int>(c.result.size()));
+  EXPECT_EQ(ended, c.ends_at);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NameEntryKeys, ::testing::ValuesIn(TAKE_KEY_CASES),
+                         [](const auto& info) { return info.param.name; });
+
+// ---- reading keys -----------------------------------------------------------
+
+class ScriptedKeyboard : public ::testing::Test {
+ protected:
+  void SetUp() override { install_key_script(&keys_); }
+  void TearDown() override { remove_key_script(); }
+  KeyScript keys_;
+};
+
+std::vector<std::string> g_redrawn;
+void record_redraw(const NameEntry& entry) { g_redrawn.push_back(entry.name); }
+
+TEST_F(ScriptedKeyboard, NameEntryDiscardsEarlierKeysAndStopsAtEnter) {
+  g_redrawn.clear();
+  keys_.batches = {typing("qw"), typing("a") + std::vector<int>{LEFT} + typing("b"),
+                   std::vector<int>{ENTER_PAD} + typing("c") + std::vector<int>{ENTER} + typing("z")};
+  NameEntry entry;
+  read_name(entry, record_redraw);
+  EXPECT_STREQ(entry.name, "ABC");
+  EXPECT_EQ(g_redrawn, (std::vector<std::string>{"A", "A", "AB", "AB", "ABC", "ABC"}));
+  EXPECT_EQ(keys_.unread(), 1u);  // the key after ENTER is not taken here
+}
+
+TEST_F(ScriptedKeyboard, ScoreTableWaitsForAFreshKeyAndTakesIt) {
+  keys_.batches = {typing("xy"), typing("kl")};
+  wait_for_fresh_key();
+  EXPECT_EQ(keys_.batch, 1u);
+  EXPECT_EQ(keys_.unread(), 0u);
+}
+
+// ---- drawing ----------------------------------------------------------------
+
+// Pixels of the text colour in a band of rows.
+int text_pixels(BITMAP* b, int top, int bottom) {
+  int n = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = 0; x < b->w; ++x) n += getpixel(b, x, y) == TEXT_COLOUR;
+  return n;
+}
+
+bool same_pixels(BITMAP* a, BITMAP* b) {
+  for (int y = 0; y < a->h; ++y)
+    for (int x = 0; x < a->w; ++x)
+      if (getpixel(a, x, y) != getpixel(b, x, y)) return false;
+  return true;
+}
+
+TEST(ScoreTableDrawing, RowsAsPlainTextAtTheirPlaces) {
+  HighScoreEntry rows[HIGH_SCORE_ROWS + 1] = {};
+  const char* names[] = {"%s%s%n%x", "ABCDEFGHIJKLMNOP", "", "Gamer", "Q Q"};
+  // Row 2's score is "AB\0\0" in memory, right behind the unterminated name.
+  const int scores[] = {65535, 1234, 0x4241, 10, -1};
+  for (int i = 0; i < HIGH_SCORE_ROWS; ++i) {
+    store_high_score_name(rows[i], names[i]);
+    rows[i].score = scores[i];
+  }
+  std::strcpy(rows[HIGH_SCORE_ROWS].name, "NEVER");
+  BitmapPtr background = make_test_bitmap(400, 400, 3);
+  BitmapPtr drawn = make_test_bitmap(400, 400, 0);
+  draw_score_table(drawn.get(), background.get(), font, rows);
+
+  BitmapPtr expected = make_test_bitmap(400, 400, 3);
+  const char* shown[] = {"%s%s%n%x", "ABCDEFGHIJKLMNOP", "", "Gamer", "Q Q"};
+  const char* shown_scores[] = {"65535", "1234", "16961", "10", "-1"};
+  for (int i = 0; i < HIGH_SCORE_ROWS; ++i) {
+    textout_ex(expected.get(), font, shown[i], 80, 108 + 35 * i, TEXT_COLOUR, -1);
+    textout_ex(expected.get(), font, shown_scores[i], 290, 108 + 35 * i, TEXT_COLOUR, -1);
+  }
+  EXPECT_TRUE(same_pixels(drawn.get(), expected.get()));
+  EXPECT_GT(text_pixels(drawn.get(), 108, 116), 0);
+  EXPECT_GT(text_pixels(drawn.get(), 248, 256), 0);
+  EXPECT_EQ(text_pixels(drawn.get(), 256, 400), 0);
+}
+
+TEST(NameEntryDrawing, NameAndBarCentredOnTheBackground) {
+  for (const std::string& name : {std::string(), std::string("ABC"), std::string(31, 'W')}) {
+    NameEntry entry;
+    for (char c : name) name_entry_take_key(entry, typed(c));
+    BitmapPtr background = make_test_bitmap(400, 400, 3);
+    BitmapPtr drawn = make_test_bitmap(400, 400, 0);
+    draw_name_entry(drawn.get(), background.get(), font, entry);
+    BitmapPtr expected = make_test_bitmap(400, 400, 3);
+    textout_centre_ex(expected.get(), font, (name + "|").c_str(), 200, 190, TEXT_COLOUR, -1);
+    EXPECT_TRUE(same_pixels(drawn.get(), expected.get())) << '"' << name << '"';
+  }
+}
+
+}  // namespace
