@@ -43,15 +43,23 @@ void draw_template(BITMAP* b) {
       putpixel(b, x, y, c);
     }
   }
-  // The main glint: a white core in a pale halo, upper left.
+  // Light caught along the upper left inside the rim...
+  for (int y = 0; y < CELL; ++y)
+    for (int x = 0; x < CELL; ++x) {
+      const double dx = x + 0.5 - 16, dy = y + 0.5 - 16;
+      const double d = std::sqrt(dx * dx + dy * dy);
+      const double towards_light = -(dx + dy) / (d + 1e-9) / std::sqrt(2.0);
+      if (d > RADIUS - 4.4 && d < RADIUS - 2.6 && towards_light > 0.55) putpixel(b, x, y, light);
+    }
+  // ...and the glint: a white core in a pale halo.
   for (int y = 0; y < CELL; ++y) {
     for (int x = 0; x < CELL; ++x) {
-      const double gx = (x + 0.5 - 10.5) / 5.2, gy = (y + 0.5 - 10.0) / 3.6;
-      // Tilt the ellipse along the ball's curve.
-      const double u = (gx + gy) * 0.7071 * 1.25, v = (gy - gx) * 0.7071 * 1.6;
+      const double gx = x + 0.5 - 11.0, gy = y + 0.5 - 10.5;
+      // An ellipse tilted along the ball's curve.
+      const double u = (gx - gy) * 0.7071 / 5.0, v = (gx + gy) * 0.7071 / 3.2;
       const double e = u * u + v * v;
-      if (e < 0.35) putpixel(b, x, y, WHITE);
-      else if (e < 0.75) putpixel(b, x, y, light);
+      if (e < 0.45) putpixel(b, x, y, WHITE);
+      else if (e < 1.0) putpixel(b, x, y, light);
     }
   }
   putpixel(b, 21, 7, WHITE);

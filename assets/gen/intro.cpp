@@ -22,7 +22,8 @@ void draw_big(BITMAP* b, int frame) {
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
       const double d = std::hypot(x - c, y - c) / c;
-      putpixel(b, x, y, static_cast<int>(std::max(0.0, 34 * (1 - d))));
+      // Dithered, since the intro palette has only 64 greys.
+      putpixel(b, x, y, static_cast<int>(std::max(0.0, 34 * (1 - d) + 4 * dither_threshold(x, y))));
     }
   const double s = OVERSAMPLE;
   if (frame == 0) {
@@ -54,7 +55,7 @@ void draw_big(BITMAP* b, int frame) {
   }
   if (frame == INTRO_FRAMES - 1) {
     Mask sub = scale(smooth_double(text_line("A BUBBLE JUGGLING PUZZLE")), OVERSAMPLE);
-    paint_mask(b, sub, static_cast<int>(c - sub.w / 2), static_cast<int>(c + 36 * s), 200);
+    paint_mask(b, sub, static_cast<int>(c - sub.w / 2), static_cast<int>(c + 172 * s), 200);  // below the ring
   }
 }
 

@@ -84,14 +84,13 @@ BITMAP* make_flyer(int frame) {
 
 BITMAP* make_column_marker() {
   BITMAP* b = new_picture(MARKER_W, MARKER_H);
-  // Dashes that fade out towards the figure.
+  // Dashes that fade out towards the figure, bright at their core.
   for (int y = 0; y < MARKER_H; ++y) {
-    if (y % 10 >= 6) continue;
-    const double t = 1.0 - double(y) / MARKER_H;
+    if (y % 12 >= 8) continue;
+    const double t = 1.0 - 0.6 * double(y) / MARKER_H;
     for (int x = 0; x < MARKER_W; ++x) {
-      const double edge = (x == 0 || x == MARKER_W - 1) ? 0.55 : 1.0;
-      if (t * edge < dither_threshold(x, y) * 0.6) continue;
-      putpixel(b, x, y, NAVY.at(0.45 + 0.55 * t * edge));
+      const bool core = x == 1 || x == 2;
+      putpixel(b, x, y, core ? NAVY.at(0.55 + 0.45 * t) : NAVY.at(0.35 + 0.3 * t));
     }
   }
   return b;

@@ -305,4 +305,18 @@ TEST(GameSounds, EachLoadsAndIsShortCleanAndAudible) {
   }
 }
 
+TEST(SplashCard, LoadsAsAPalettedPicture) {
+  PALETTE pal;
+  BitmapPtr card(load_bitmap((RUN_DIR + "/allegro.tga").c_str(), pal));
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(bitmap_color_depth(card.get()), 8);
+  EXPECT_LE(card->w, 400);
+  EXPECT_LE(card->h, 400);
+  // Its palette must show something other than one flat colour.
+  int differing = 0;
+  for (int y = 0; y < card->h; ++y)
+    for (int x = 0; x < card->w; ++x) differing += distance(pal[getpixel(card.get(), x, y)], pal[getpixel(card.get(), 0, 0)]) > 10;
+  EXPECT_GT(differing, card->w * card->h / 4);
+}
+
 }  // namespace
