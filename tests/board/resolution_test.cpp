@@ -85,6 +85,7 @@ struct ResolutionCase {
   std::vector<Event> events;
   int stable_tick;  // first update after the throw that reports stable
   Rows final_position;
+  std::vector<Throw> earlier = {};  // throws played out first, in order
 };
 
 void PrintTo(const ResolutionCase& t, std::ostream* os) { *os << t.name; }
@@ -94,6 +95,12 @@ class BoardResolution : public ::testing::TestWithParam<ResolutionCase> {};
 TEST_P(BoardResolution, BurstsFallsAndChainsTickByTick) {
   const ResolutionCase& t = GetParam();
   auto board = board_from_rows(t.position);
+  for (const Throw& m : t.earlier) {
+    ASSERT_TRUE(board->throw_bubbles(m.column, m.colour, m.count));
+    ASSERT_GT(settle(*board), 0);
+    board->take_score_gain();
+    board->take_pop_count();
+  }
   ASSERT_TRUE(board->throw_bubbles(t.move.column, t.move.colour, t.move.count));
   std::vector<Event> events;
   int stable_tick = -1;
@@ -147,7 +154,27 @@ INSTANTIATE_TEST_SUITE_P(
                        {2, 1, 2},
                        {{6, 50, 5}, {35, 300, 6}},
                        42,
-                       {"345"}}),
+                       {"345"}},
+        // Column 0 is still dirty from the earlier throw, so its bubbles start
+        // falling in the pass that bursts the new group, and the last of them
+        // move after column 1's bursts end: column 1 gets no falling marks and
+        // its gap stays. The landing re-test then reads 1, gap, 1, 1 as a run.
+        ResolutionCase{"ReTestStepsOverAGapLeftOpen",
+                       {"415", "333", "513", "41", "5", "2", "2"},
+                       {2, 3, 1},
+                       {{6, 50, 5}, {29, 80, 2}},
+                       36,
+                       {"415", "5", "4", "5"},
+                       {{0, 2, 1}}},
+        // The same, with nothing to match across the gap: it stays open and
+        // the board reports stable with it.
+        ResolutionCase{"GapLeftOpenWhenNothingMatches",
+                       {"415", "333", "523", "41", "51", "2", "2"},
+                       {2, 3, 1},
+                       {{6, 50, 5}},
+                       18,
+                       {"415", "5", "42", "51", "01"},
+                       {{0, 2, 1}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BoardResolution, TwoDirtyColumnsAreMarkedTogetherInTheLandingPass) {
