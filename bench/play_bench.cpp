@@ -1,0 +1,66 @@
+// The play screen's costs: one whole frame against a plain screen-sized blit,
+// and the rate of headless logic ticks with the bot playing.
+#include <allegro.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "../tests/play/stand_in_art.h"
+#include "board/board.h"
+#include "play/headless_game.h"
+#include "play/play_draw.h"
+#include "play/play_screen.h"
+
+namespace {
+
+// A board with every visible cell filled: fill, then push rows until full.
+void fill_board(Board& board) {
+  std::srand(12);
+  board.fill_opening();
+  for (int i = 0; i < board.rows(); ++i) board.push_row();
+  board.update();
+}
+
+void BM_PlainBlit400(benchmark::State& run) {
+  StandInArt art;
+  BITMAP* fake_screen = art.own(400, 400, 0);
+  for (auto _ : run) {
+    blit(g_back_buffer, fake_screen, 0, 0, 0, 0, 400, 400);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PlainBlit400);
+
+// clear, panels, timer bar, marker, a full board, figure, score, four held
+// bubbles, and the copy to the stand-in screen.
+void BM_FullPlayFrame(benchmark::State& run) {
+  StandInArt art;
+  BITMAP* fake_screen = art.own(400, 400, 0);
+  Board board(BOARD_SIZE);
+  board.set_bubble_images(&g_images[SLOT_BUBBLE_FIRST]);
+  fill_board(board);
+  PlayState state = start_play_state(BUBBLE_SIZE);
+  state.row_timer = 500;
+  state.held_colour = 2;
+  state.held_count = 4;
+  state.game_score = 12345;
+  for (auto _ : run) {
+    draw_play_frame(g_back_buffer, state, board);
+    blit(g_back_buffer, fake_screen, 0, 0, 0, 0, 400, 400);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FullPlayFrame);
+
+void BM_BotLogicTicks(benchmark::State& run) {
+  long long ticks = 0;
+  unsigned seed = 1;
+  for (auto _ : run) {
+    BotPlayer bot;
+    ticks += play_headless_game(seed++, bot, 60 * 60 * 60).ticks;
+  }
+  run.counters["ticks_per_second"] = benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BotLogicTicks)->Unit(benchmark::kMillisecond);
+
+}  // namespace
