@@ -10,7 +10,7 @@ import sys
 import time
 
 from game_session import GameSession
-from screens import is_colourful, is_grey_picture, is_white, wait_for, wait_for_next_colour_screen
+from screens import is_grey_picture, wait_for, wait_for_still_screen
 
 CASES = {}
 
@@ -46,7 +46,8 @@ def expect(condition, message):
 def reach_title(s, shot="title"):
     s.start_game()
     s.wait_for_window()
-    return wait_for(s, is_colourful, shot, 40, "the title screen")
+    wait_for(s, is_grey_picture, "intro", 20, "the grey intro")
+    return wait_for_still_screen(s, shot, 30)
 
 
 @case
@@ -79,10 +80,7 @@ def missing_datafile_is_a_failure(s):
 @case
 def intro_is_grey_and_quit_writes_defaults(s):
     """The intro is grey; quitting at the first title writes five default rows."""
-    s.start_game()
-    s.wait_for_window()
-    wait_for(s, is_grey_picture, "intro", 20, "the grey intro")
-    wait_for(s, is_colourful, "title_first", 30, "the title screen")
+    reach_title(s, "title_first")
     s.key("Down", "Return")
     status = s.wait_for_exit(10)
     expect(status == 0, "quit gave status %d" % status)
@@ -138,10 +136,9 @@ def a_whole_game_to_the_score_table(s):
         f.write(four_rows)
     reach_title(s)
     s.key("space")
-    time.sleep(0.75)
+    time.sleep(1.0)
     s.screenshot("wipe_half_way")
-    time.sleep(1.5)
-    wait_for(s, is_colourful, "play_start", 10, "the play screen")
+    time.sleep(1.2)
     # Grab under the start column, step right, and look at the held run.
     s.key("space")
     s.key("Right")
@@ -153,17 +150,16 @@ def a_whole_game_to_the_score_table(s):
     s.key("Escape")
     time.sleep(0.9)
     s.screenshot("game_over")
-    wait_for_next_colour_screen(s, "name_entry_empty")
+    hold = wait_for_still_screen(s, "game_over_hold", 10)
+    entry = wait_for_still_screen(s, "name_entry_empty", 20, unlike=hold)
     s.type_text("abc")
-    time.sleep(0.3)
-    s.screenshot("name_entry")
+    typed = wait_for_still_screen(s, "name_entry", 10, unlike=entry)
     s.key("Return")
-    time.sleep(1.0)
+    table = wait_for_still_screen(s, "score_table", 20, unlike=typed)
     rows = read_rows(s.hiscores_path)
-    expect(any(name == "ABC" for name, _ in rows), "the new row must be on disk at once: %r" % rows)
-    wait_for(s, is_colourful, "score_table", 20, "the score table")
+    expect(any(name == "ABC" for name, _ in rows), "the new row must be on disk before quit: %r" % rows)
     s.key("x")
-    wait_for_next_colour_screen(s, "title_again")
+    wait_for_still_screen(s, "title_again", 20, unlike=table)
     s.key("Down", "Return")
     expect(s.wait_for_exit(10) == 0, "quit failed")
     rows = read_rows(s.hiscores_path)

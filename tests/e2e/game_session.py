@@ -96,9 +96,11 @@ class GameSession:
         while time.time() < deadline:
             self.assert_running()
             found = self.xdotool("search", "--name", "^%s$" % title, check=False)
-            if found:
-                self.window = found.split()[0]
-                return self.window
+            # The search ignores case; the title proper is set after the splash.
+            for window in found.split():
+                if self.xdotool("getwindowname", window, check=False) == title:
+                    self.window = window
+                    return window
             time.sleep(0.1)
         raise AssertionError("no window titled %r within %d s" % (title, timeout))
 

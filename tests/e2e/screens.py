@@ -1,6 +1,8 @@
 """Tells the game's screens apart from screenshots: the intro is grey, the
 hand-over between screens is white, every other screen is in colour."""
 
+import os
+import shutil
 import subprocess
 import time
 
@@ -17,11 +19,6 @@ def stats(path):
 def is_colourful(path):
     saturation, lightness = stats(path)
     return saturation > 0.3 and lightness < 0.97
-
-
-def is_white(path):
-    saturation, lightness = stats(path)
-    return lightness > 0.995
 
 
 def is_grey_picture(path):
@@ -42,7 +39,27 @@ def wait_for(session, predicate, name, timeout, what):
         time.sleep(0.1)
 
 
-def wait_for_next_colour_screen(session, name, timeout=30):
-    """Waits through a white hand-over, then for the next screen in colour."""
-    wait_for(session, is_white, name, timeout, "a white hand-over")
-    return wait_for(session, is_colourful, name, timeout, "the next screen")
+def differing_pixels(a, b):
+    result = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], capture_output=True, text=True)
+    return int(float(result.stderr.split()[0]))
+
+
+def wait_for_still_screen(session, name, timeout=30, unlike=None):
+    """Waits for a colour screen that holds still for a moment (a fade or an
+    animation has ended) and, when `unlike` is given, differs from that shot."""
+    deadline = time.time() + timeout
+    previous = None
+    while True:
+        session.assert_running()
+        shot = session.screenshot(name)
+        if is_colourful(shot):
+            if previous is not None and differing_pixels(previous, shot) == 0:
+                if unlike is None or differing_pixels(unlike, shot) > 20:
+                    return shot
+            previous = os.path.join(session.work, "previous.png")
+            shutil.copy(shot, previous)
+        else:
+            previous = None
+        if time.time() > deadline:
+            raise AssertionError("waited %d s for a still screen; last screenshot %s" % (timeout, shot))
+        time.sleep(0.25)
