@@ -41,7 +41,7 @@ void paint_panel(BITMAP* panel) {
 BITMAP* make_bitmap(int width, int height) {
   BITMAP* b = nullptr;
   // Video bitmaps only exist once a display does.
-  if (gfx_driver) b = create_video_bitmap(width, height);
+  if (gfx_driver) b = make_off_screen_video_bitmap(width, height);
   if (!b) b = create_bitmap(width, height);
   return b;
 }

@@ -36,6 +36,17 @@ void show_splash(bool fullscreen) {
 
 }  // namespace
 
+BITMAP* make_off_screen_video_bitmap(int width, int height) {
+  BITMAP* b = create_video_bitmap(width, height);
+  // Some drivers (X11 windowed) hand out the visible screen itself when there
+  // is no spare video memory: drawing there would show every half-drawn frame.
+  if (b && is_same_bitmap(b, screen)) {
+    destroy_bitmap(b);
+    b = nullptr;
+  }
+  return b;
+}
+
 bool try_graphics_mode(int driver_kind, int width, int height) {
   for (int depth : COLOUR_DEPTHS) {
     set_color_depth(depth);
@@ -63,7 +74,7 @@ void system_setup(int width, int height, int rate, bool fullscreen) {
   }
   set_palette(g_white_palette);
 
-  g_back_buffer = create_video_bitmap(SCREEN_W, SCREEN_H);
+  g_back_buffer = make_off_screen_video_bitmap(SCREEN_W, SCREEN_H);
   if (!g_back_buffer) g_back_buffer = create_bitmap(SCREEN_W, SCREEN_H);
   if (!g_back_buffer) fatal_error("Unable to create double buffer");
 

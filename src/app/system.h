@@ -28,6 +28,8 @@ void timer_tick();
 // Returns once `counter` holds a different value than on entry.
 void wait_for_tick(const std::atomic<std::int32_t>& counter);
 void present();
+// A video bitmap that is not the visible screen, or null.
+BITMAP* make_off_screen_video_bitmap(int width, int height);
 
 // The display's size; before a display exists (tests, tools) the size the
 // game always asks for.
