@@ -6,6 +6,7 @@ Usage: e2e_cases.py CASE --run-dir DIR --send-close PROGRAM --shots DIR
 import argparse
 import os
 import struct
+import subprocess
 import sys
 import time
 
@@ -75,6 +76,18 @@ def missing_datafile_is_a_failure(s):
     status = s.wait_for_exit(30)
     expect(status == 1, "status %d, output %r" % (status, s.output_text()))
     expect("Datafile gfx.dat not found." in s.output_text(), "output was %r" % s.output_text())
+
+
+@case
+def truncated_datafile_is_named_not_crashed_on(s):
+    """A gfx.dat that lost its last object stops the game with a clear word."""
+    subprocess.run(["dat", os.path.join(s.work, "gfx.dat"), "-d", "O30*", "-s1"], check=True,
+                   stdout=subprocess.DEVNULL)
+    s.start_game(PATH="/nonexistent")
+    status = s.wait_for_exit(30)
+    expected = "gfx.dat object 30 (a bitmap) is missing: the file is truncated"
+    expect(status == 1, "status %d, output %r" % (status, s.output_text()))
+    expect(expected in s.output_text(), "output was %r" % s.output_text())
 
 
 @case
