@@ -50,6 +50,7 @@ void Board::clear() {
   std::fill(heights.begin(), heights.end(), 0);
   clear_bitmap(shadow.get());
   for (std::int32_t& count : colour_counts) count = 0;
+  heights_known = false;
 }
 
 void Board::fill_opening() {
@@ -65,8 +66,6 @@ void Board::fill_opening() {
   }
 }
 
-int Board::cell(int column, int row) const { return cells[index(column, row)]; }
-
 void Board::set_cell(int column, int row, int value) {
   if (column < 0 || column >= column_count || row < 0 || row >= storage_rows) return;
   std::int32_t& stored = cells[index(column, row)];
@@ -74,9 +73,8 @@ void Board::set_cell(int column, int row, int value) {
   stored = value;
   ++colour_counts[value];
   _putpixel(shadow.get(), column, row, value);
+  heights_known = false;
 }
-
-int Board::state(int column, int row) const { return states[index(column, row)]; }
 
 // States exist for the visible rows only; storage rows stay idle.
 void Board::set_state(int column, int row, int value) {
@@ -97,9 +95,11 @@ void Board::add_to_column(int column, int colour, int count) {
     if (heights[column] < storage_rows - 1) ++heights[column];
     if (heights[column] > tallest) tallest = heights[column];
   }
+  heights_known = false;
 }
 
 void Board::update_heights() {
+  if (heights_known) return;
   tallest = 0;
   for (int c = 0; c < column_count; ++c) {
     heights[c] = 0;
@@ -111,6 +111,7 @@ void Board::update_heights() {
       }
     }
   }
+  heights_known = true;
 }
 
 int Board::grab(int column) {

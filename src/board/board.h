@@ -64,9 +64,9 @@ class Board {
 
  private:
   void clear();
-  int cell(int column, int row) const;
+  int cell(int column, int row) const { return cells[index(column, row)]; }
   void set_cell(int column, int row, int value);
-  int state(int column, int row) const;
+  int state(int column, int row) const { return states[index(column, row)]; }
   void set_state(int column, int row, int value);
   int foot_colour(int column) const;
   void add_to_column(int column, int colour, int count);
@@ -100,4 +100,7 @@ class Board {
   BitmapPtr shadow;
   std::unique_ptr<bool[]> column_dirty;
   std::int32_t colour_counts[6] = {};
+  // True while `heights` and `tallest` hold what update_heights would compute
+  // from the cells, so the recomputation of every tick can be skipped.
+  bool heights_known = false;
 };

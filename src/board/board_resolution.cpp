@@ -25,13 +25,17 @@ void Board::mark_group(int column, int row) {
   // A zero seed was marked, with its whole group, by an earlier re-test of this pass.
   if (_getpixel(surface, column, row) != 0) {
     floodfill(surface, column, row, SHADOW_MARK);
+    // Row by row through the library's line access: one bank look-up per row
+    // rather than per pixel, as _getpixel and _putpixel would do.
     for (int r = 0; r < storage_rows; ++r) {
+      const uintptr_t line = bmp_write_line(surface, r);
       for (int c = 0; c < column_count; ++c) {
-        if (_getpixel(surface, c, r) != SHADOW_MARK) continue;
+        if (bmp_read8(line + c) != SHADOW_MARK) continue;
         set_state(c, r, STATE_MARKED);
-        _putpixel(surface, c, r, 0);
+        bmp_write8(line + c, 0);
       }
     }
+    bmp_unwrite_line(surface);
   }
   release_bitmap(surface);
 }
@@ -98,6 +102,7 @@ bool Board::update() {
           set_state(c, r, STATE_IDLE);
           column_dirty[c] = true;
           --heights[c];
+          heights_known = false;
           break;
         case STATE_FALLING:
           outcome = std::max(outcome, OUTCOME_LANDED);
@@ -165,8 +170,11 @@ bool Board::update() {
 void Board::sync_shadow() {
   BITMAP* surface = shadow.get();
   acquire_bitmap(surface);
-  for (int r = 0; r < storage_rows; ++r)
-    for (int c = 0; c < column_count; ++c) _putpixel(surface, c, r, cell(c, r));
+  for (int r = 0; r < storage_rows; ++r) {
+    const uintptr_t line = bmp_write_line(surface, r);
+    for (int c = 0; c < column_count; ++c) bmp_write8(line + c, cell(c, r));
+  }
+  bmp_unwrite_line(surface);
   release_bitmap(surface);
 }
 
@@ -179,6 +187,7 @@ bool Board::push_column(int column) {
   // Capped like add_to_column, so pushes without an update in between cannot
   // carry the height past the storage rows.
   if (heights[column] < storage_rows - 1) ++heights[column];
+  heights_known = false;
   return alive;
 }
 
