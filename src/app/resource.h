@@ -16,7 +16,12 @@ struct SampleDeleter {
   }
 };
 
+struct RleSpriteDeleter {
+  void operator()(RLE_SPRITE* s) const { destroy_rle_sprite(s); }
+};
+
 using BitmapPtr = std::unique_ptr<BITMAP, BitmapDeleter>;
+using RleSpritePtr = std::unique_ptr<RLE_SPRITE, RleSpriteDeleter>;
 using SamplePtr = std::unique_ptr<SAMPLE, SampleDeleter>;
 
 // A sample that cannot be loaded is silence, never an error.

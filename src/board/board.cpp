@@ -3,9 +3,11 @@
 #include "board/board.h"
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 #include <string>
 
+#include "app/images.h"
 #include "app/random.h"
 #include "board/board_rules.h"
 
@@ -40,7 +42,20 @@ Board::Board(int n) {
 
 Board::~Board() = default;
 
-void Board::set_bubble_images(BITMAP** images) { bubble_images = images; }
+void Board::set_bubble_images(BITMAP** images) {
+  bubble_images = images;
+  bubble_sprites.clear();
+  for (int k = 0; k < BUBBLE_COLOURS; ++k) {
+    BITMAP* image = images[k];
+    // Run-length sprites are made from memory bitmaps only.
+    BitmapPtr copy(create_bitmap_ex(bitmap_color_depth(image), image->w, image->h));
+    if (!copy) throw std::bad_alloc();
+    blit(image, copy.get(), 0, 0, 0, 0, image->w, image->h);
+    RleSpritePtr sprite(get_rle_sprite(copy.get()));
+    if (!sprite) throw std::bad_alloc();
+    bubble_sprites.push_back(std::move(sprite));
+  }
+}
 
 // Storage rows are cleared too: they are empty whenever the game calls this,
 // and a caller that deals again after an overflow still gets true counters.

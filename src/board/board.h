@@ -97,6 +97,9 @@ class Board {
   std::int32_t pending_pops = 0;
   bool busy = false;
   BITMAP** bubble_images = nullptr;
+  // Run-length copies of the bubble images: the same pixels as draw_sprite
+  // puts down, several times faster, which keeps a full board cheap to draw.
+  std::vector<RleSpritePtr> bubble_sprites;
   BitmapPtr shadow;
   std::unique_ptr<bool[]> column_dirty;
   std::int32_t colour_counts[6] = {};

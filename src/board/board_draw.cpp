@@ -20,7 +20,7 @@ void Board::draw(BITMAP* destination, int x, int y) const {
       const int cx = x + c * pitch_x;
       const int cy = y + r * pitch_y + column_offsets[c];
       const int v = cell(c, r);
-      if (v > 0) draw_sprite(destination, bubble_images[v - 1], cx, cy);
+      if (v > 0) draw_rle_sprite(destination, bubble_sprites[v - 1].get(), cx, cy);
       const int s = state(c, r);
       if (s == STATE_MARKED || s == STATE_BURST) {
         if (!strip) throw std::logic_error("Board::draw needs the bubble strip in g_images");
