@@ -1,7 +1,9 @@
 #include "app/system.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 #include "app/close_request.h"
 
@@ -15,6 +17,8 @@ const int COLOUR_DEPTHS[] = {8, 16, 15, 32, 24};
 constexpr int FULL_INTENSITY = 63;
 constexpr int SPLASH_HOLD_MS = 1000;
 constexpr int SPLASH_FADE_SPEED = 8;
+constexpr int LIBRARY_START_ATTEMPTS = 5;
+constexpr int LIBRARY_RETRY_MS = 200;
 
 void show_splash(bool fullscreen) {
   PALETTE splash_palette;
@@ -32,6 +36,16 @@ void show_splash(bool fullscreen) {
   if (fullscreen) rest(SPLASH_HOLD_MS);
   rest(SPLASH_HOLD_MS);
   fade_from(splash_palette, g_white_palette, SPLASH_FADE_SPEED);
+}
+
+// The window system now and then turns the library away just after it has
+// started itself; a moment later it takes it.
+bool start_library() {
+  for (int attempt = 0; attempt < LIBRARY_START_ATTEMPTS; ++attempt) {
+    if (allegro_init() == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(LIBRARY_RETRY_MS));
+  }
+  return false;
 }
 
 }  // namespace
@@ -60,7 +74,9 @@ END_OF_FUNCTION(timer_tick)
 
 void system_setup(int width, int height, int rate, bool fullscreen) {
   std::srand(static_cast<unsigned>(std::time(nullptr)));
-  allegro_init();
+  // Without a system driver the library would crash in set_gfx_mode rather
+  // than fail, so a start that did not take is caught here.
+  if (!start_library()) fatal_error("Unable to set a graphics mode");
 
   bool mode_set = fullscreen && try_graphics_mode(GFX_AUTODETECT_FULLSCREEN, width, height);
   if (!mode_set && !try_graphics_mode(GFX_AUTODETECT_WINDOWED, width, height))

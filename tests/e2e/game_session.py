@@ -38,21 +38,18 @@ class GameSession:
     # -- set-up and tear-down -------------------------------------------------
 
     def start_x(self):
-        for number in range(90 + os.getpid() % 50, 400):
-            if os.path.exists("/tmp/.X11-unix/X%d" % number) or os.path.exists("/tmp/.X%d-lock" % number):
-                continue
-            self.display = ":%d" % number
-            self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "640x480x24", "-nolisten", "tcp"],
-                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            deadline = time.time() + 10
-            while time.time() < deadline:
-                if os.path.exists("/tmp/.X11-unix/X%d" % number):
-                    return
-                if self.xvfb.poll() is not None:
-                    break
-                time.sleep(0.05)
-            self.xvfb.kill()
-        raise RuntimeError("could not start Xvfb")
+        # Xvfb picks a free display itself and tells us which, so tests that
+        # run side by side never share a server.
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x480x24",
+                                      "-nolisten", "tcp"], pass_fds=(write_end,),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as reply:
+            number = reply.readline().strip()
+        if not number:
+            raise RuntimeError("could not start Xvfb")
+        self.display = ":" + number
 
     def env(self, **extra):
         env = dict(os.environ)
@@ -75,7 +72,8 @@ class GameSession:
         if self.xvfb:
             self.xvfb.kill()
             self.xvfb.wait()
-        shutil.rmtree(self.work, ignore_errors=True)
+        if not os.environ.get("ZIRK_E2E_KEEP"):
+            shutil.rmtree(self.work, ignore_errors=True)
 
     def __enter__(self):
         return self
