@@ -68,9 +68,11 @@ class RecordingPlayer : public HeadlessPlayer {
   std::string last = "-";
 };
 
+const char* const USAGE =
+    "usage: zirk-sim [--seed S] [--games N] [--max-ticks T] [--script FILE] [--record FILE]\n";
+
 [[noreturn]] void usage(const char* problem) {
-  std::fprintf(stderr, "zirk-sim: %s\nusage: zirk-sim [--seed S] [--games N] [--max-ticks T] [--script FILE] [--record FILE]\n",
-               problem);
+  std::fprintf(stderr, "zirk-sim: %s\n%s", problem, USAGE);
   std::exit(2);
 }
 
@@ -95,7 +97,10 @@ Options read_options(int argc, char** argv) {
       o.script_file = argv[++i];
     else if (!std::strcmp(argv[i], "--record") && i + 1 < argc)
       o.record_file = argv[++i];
-    else
+    else if (!std::strcmp(argv[i], "--help")) {
+      std::fputs(USAGE, stdout);
+      std::exit(0);
+    } else
       usage("unknown argument");
   }
   return o;
