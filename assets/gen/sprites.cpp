@@ -19,7 +19,7 @@ constexpr int MARKER_H = 250;  // from the top of the board down to the figure
 
 // Rubber-stamp ink: a few pixels missing here and there.
 bool ink_gap(int x, int y) {
-  const unsigned h = static_cast<unsigned>(x * 73856093) ^ static_cast<unsigned>(y * 19349663);
+  const unsigned h = static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u;
   return (h % 97) < 9;
 }
 
