@@ -1,6 +1,9 @@
 // The score table, its insertions, and its 90-byte file read and written.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -220,11 +223,29 @@ TEST_F(HighScoreSaveFailure, UnwritablePlaces) {
   EXPECT_EQ(left, (std::vector<std::string>{"a_directory", "hiscores.bin"}));
 }
 
+// Root writes into a read-only directory all the same; an immutable one stops
+// even root.
+bool set_immutable(const fs::path& dir, bool on) {
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+  done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  close(fd);
+  return done;
+}
+
 TEST_F(HighScoreSaveFailure, ReadOnlyDirectory) {
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-  if (access(dir_.c_str(), W_OK) == 0) GTEST_SKIP() << "this user can write to a read-only directory (root)";
-  EXPECT_EQ(save_high_scores(path("hiscores.bin").c_str()), 0);
+  const bool immutable = access(dir_.c_str(), W_OK) == 0 && set_immutable(dir_, true);
+  if (access(dir_.c_str(), W_OK) == 0 && !immutable)
+    GTEST_SKIP() << "this user can write to a read-only directory and cannot make it immutable";
+  const int result = save_high_scores(path("hiscores.bin").c_str());
+  if (immutable) set_immutable(dir_, false);
+  EXPECT_EQ(result, 0);
   expect_old_file_intact();
+  EXPECT_EQ(entries(), std::vector<std::string>{"hiscores.bin"});
 }
 
 // A full device, as the process sees it: writes stop part way through.
