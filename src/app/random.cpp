@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "app/sound.h"
+
 namespace {
 constexpr int PITCH_SPREAD = 100;
 constexpr int PITCH_LOWEST = 950;
 constexpr int VOLUME_STEPS = 5;
 constexpr int VOLUME_LOWEST_TENTHS = 6;
-constexpr int CENTRE_PAN = 128;
 }  // namespace
 
 int scale_draw(int r, int n) {

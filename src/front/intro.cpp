@@ -5,6 +5,7 @@
 #include "app/close_request.h"
 #include "app/images.h"
 #include "app/resource.h"
+#include "app/sound.h"
 #include "app/system.h"
 #include "app/tick_loop.h"
 #include "front/intro_sequence.h"
@@ -16,9 +17,6 @@ const char* const INTRO_SAMPLE = "orc.wav";
 constexpr int FIRST_PICTURE_HOLD_MS = 1000;
 // The intro leaves as quickly as it came.
 constexpr int INTRO_FADE_OUT_SPEED = 16;
-constexpr int FULL_VOLUME = 255;
-constexpr int CENTRE_PAN = 128;
-constexpr int NORMAL_PITCH = 1000;
 
 void show_picture(int frame) {
   blit(g_images[SLOT_INTRO_FIRST + frame], screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
@@ -46,7 +44,7 @@ void run_intro() {
   show_picture(0);
   rest_watching_close(FIRST_PICTURE_HOLD_MS);
   // Started a tick before the loop's first step; nobody hears 17 ms.
-  if (orc) play_sample(orc.get(), FULL_VOLUME, CENTRE_PAN, NORMAL_PITCH, 0);
+  play_once(orc.get());
   IntroScreen intro;
   run_tick_loop(intro, true);
   if (orc) stop_sample(orc.get());

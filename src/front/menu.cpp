@@ -3,11 +3,9 @@
 
 #include <new>
 
-namespace {
+#include "app/sound.h"
 
-constexpr int FULL_VOLUME = 255;
-constexpr int CENTRE_PAN = 128;
-constexpr int NORMAL_PITCH = 1000;
+namespace {
 
 MenuNode* node_create(MenuItem* item) { return new (std::nothrow) MenuNode{item, nullptr, nullptr}; }
 
@@ -89,8 +87,7 @@ void menu_fire_event(MenuEvent* event) {
   const int type = event->type;
   if (type < 0 || type >= MENU_EVENT_COUNT) return;
   if (item->handlers[type]) item->handlers[type](event);
-  if (type < MENU_SAMPLE_EVENTS && item->samples[type])
-    play_sample(item->samples[type], FULL_VOLUME, CENTRE_PAN, NORMAL_PITCH, 0);
+  if (type < MENU_SAMPLE_EVENTS) play_once(item->samples[type]);
 }
 
 void menu_destroy(Menu* menu) {

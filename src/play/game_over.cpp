@@ -1,6 +1,7 @@
 #include "play/game_over.h"
 
 #include "app/images.h"
+#include "app/sound.h"
 #include "app/system.h"
 
 namespace {
@@ -28,9 +29,6 @@ constexpr float FALL_DISTANCE = 400.0f;
 constexpr int HOLD_TICKS = 120;
 
 constexpr int STAMP_DROP = 100;
-constexpr int PAPER_VOLUME = 255;
-constexpr int CENTRE_PAN = 128;
-constexpr int NORMAL_PITCH = 1000;
 
 void fly(GameOverState& s) {
   s.x += s.vx;
@@ -138,7 +136,7 @@ void GameOverScreen::step() {
   if (made == NO_CUT) return;
   cut_sheet(sheet.get(), clean_copy.get(), static_cast<int>(state_.band));
   if (made != SECOND_CUT) return;
-  if (paper_sound) play_sample(paper_sound.get(), PAPER_VOLUME, CENTRE_PAN, NORMAL_PITCH, 0);
+  play_once(paper_sound.get());
   BITMAP* stamp = g_images[SLOT_STAMP];
   int x = 0, y = 0;
   stamp_position(state_, g_images[flyer_slot(state_)]->w, stamp->w, stamp->h, &x, &y);
