@@ -1,7 +1,5 @@
-// The table of the five best scores, and reading it from its file.
+// The table of the five best scores.
 #include "front/high_scores.h"
-
-#include <allegro.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -52,17 +50,4 @@ void insert_high_score(const char* name, int score) {
   store_high_score_name(g_high_scores[CANDIDATE_ROW], name);
   g_high_scores[CANDIDATE_ROW].score = score;
   std::qsort(g_high_scores, ALL_ROWS, sizeof(HighScoreEntry), compare_high_scores);
-}
-
-// A short file fills what it can: a missing score reads as -1, and name bytes
-// not in the file keep what the row held.
-int load_high_scores(const char* file_name) {
-  PACKFILE* file = pack_fopen(file_name, F_READ);
-  if (!file) return 0;
-  for (int i = 0; i < HIGH_SCORE_ROWS; ++i) {
-    pack_fread(g_high_scores[i].name, HIGH_SCORE_NAME_BYTES, file);
-    g_high_scores[i].score = pack_igetw(file);
-  }
-  pack_fclose(file);
-  return -1;
 }

@@ -1,4 +1,4 @@
-// The table of the five best scores and its 90-byte file.
+// The table of the five best scores, and reading and writing its file.
 #pragma once
 
 #include <cstdint>
@@ -6,11 +6,6 @@
 
 constexpr int HIGH_SCORE_ROWS = 5;
 constexpr int HIGH_SCORE_NAME_BYTES = 16;
-// Each record: the 16 name bytes, then the score as a little-endian word.
-constexpr int HIGH_SCORE_RECORD_BYTES = HIGH_SCORE_NAME_BYTES + 2;
-constexpr int HIGH_SCORE_FILE_BYTES = HIGH_SCORE_ROWS * HIGH_SCORE_RECORD_BYTES;
-// The file keeps a score in one unsigned word.
-constexpr int HIGH_SCORE_FILE_MAX = 65535;
 
 struct HighScoreEntry {
   std::int32_t score;
@@ -21,10 +16,12 @@ struct HighScoreEntry {
 extern HighScoreEntry g_high_scores[HIGH_SCORE_ROWS + 1];
 
 void reset_high_scores(const char* name, int score);
-// -1 when read, 0 when the file cannot be opened.
+// -1 when read, 0 when the file cannot be opened. Only a regular file (or a
+// link to one) is read: anything else counts as missing and leaves the table.
 int load_high_scores(const char* file_name);
-// -1 when the file was replaced whole, 0 when anything failed; the file on
-// disk is then left as it was.
+// -1 once the new table is durably in place, 0 when anything failed; the file
+// on disk is then left as it was. A link is kept: the file it leads to is
+// replaced.
 int save_high_scores(const char* file_name);
 void insert_high_score(const char* name, int score);
 int compare_high_scores(const void* a, const void* b);
@@ -34,5 +31,3 @@ int compare_high_scores(const void* a, const void* b);
 void store_high_score_name(HighScoreEntry& row, const char* name);
 // The row's name: up to the first zero byte, or all 16 bytes.
 std::string high_score_name(const HighScoreEntry& row);
-// Rows 0-4 as the file holds them, scores saturated to 0..65535.
-void encode_high_scores(const HighScoreEntry* rows, unsigned char* out);

@@ -1,11 +1,9 @@
 // The score table, its insertions, and its 90-byte file read and written.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <linux/fs.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,10 +11,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "file_fixtures.h"
+#include "front/high_score_record.h"
 #include "front/high_scores.h"
 
 namespace fs = std::filesystem;
@@ -59,17 +60,17 @@ std::ostream& operator<<(std::ostream& os, const Row& r) { return os << '"' << r
 const std::vector<Row> SAMPLE_ROWS = {
     {"ANNA", 5}, {"ABCDEFGHIJKLMNOP", 300}, {"QQ7", 20}, {"Z Z", 65535}, {"BERT", 0}};
 
+const std::vector<Row> DEFAULT_ROWS(HIGH_SCORE_ROWS, Row{"Gamer", 10});
+
 class HighScoreFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/zirk_scores_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_TRUE(scratch_.made());
+    dir_ = scratch_.path();
+    // Name bytes behind a zero survive a store; earlier tests must not leak
+    // into the bytes this one writes.
+    std::memset(g_high_scores, 0, sizeof g_high_scores);
     reset_high_scores("Gamer", 10);
-  }
-  void TearDown() override {
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir_);
   }
 
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
@@ -84,12 +85,15 @@ class HighScoreFiles : public ::testing::Test {
     return Bytes(std::istreambuf_iterator<char>(in), {});
   }
 
-  std::vector<std::string> entries() const {
+  // Sorted names in a folder of the scratch folder ("" for the top).
+  std::vector<std::string> entries(const std::string& sub = "") const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir_ / sub)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
     return names;
   }
 
+  ScratchDir scratch_;
   fs::path dir_;
 };
 
@@ -138,9 +142,55 @@ TEST_P(HighScoreLoad, TakesWhatTheFileHolds) {
 INSTANTIATE_TEST_SUITE_P(Files, HighScoreLoad, ::testing::ValuesIn(LOAD_CASES),
                          [](const auto& info) { return info.param.name; });
 
-TEST_F(HighScoreFiles, MissingFileKeepsTheDefaults) {
-  EXPECT_EQ(load_high_scores(path("nothing.bin").c_str()), 0);
-  EXPECT_EQ(table_rows(), std::vector<Row>(5, Row{"Gamer", 10}));
+TEST_F(HighScoreFiles, ALinkToAFileReadsTheFile) {
+  fs::create_directory(dir_ / "kept");
+  write_file("kept/scores", file_of(SAMPLE_ROWS));
+  fs::create_symlink("kept/scores", dir_ / "hiscores.bin");
+  EXPECT_EQ(load_high_scores(path("hiscores.bin").c_str()), -1);
+  EXPECT_EQ(table_rows(), SAMPLE_ROWS);
+}
+
+// Whatever stands at the name, if it is not a regular file the table keeps its
+// defaults, and nothing waits on it.
+struct NotAFileCase {
+  std::string name;
+  std::function<void(const fs::path& at)> make;
+};
+
+const NotAFileCase NOT_A_FILE_CASES[] = {
+    {"Missing", [](const fs::path&) {}},
+    {"Directory",
+     [](const fs::path& at) {
+       fs::create_directory(at);
+       std::ofstream(at / "inside") << std::string(HIGH_SCORE_FILE_BYTES, 'x');
+     }},
+    {"DanglingLink", [](const fs::path& at) { fs::create_symlink("nowhere/scores", at); }},
+    // Reading it would give 90 zero bytes: five empty names scoring 0.
+    {"LinkToADevice", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }},
+    {"LinkToItself", [](const fs::path& at) { fs::create_symlink(at.filename(), at); }},
+};
+
+void PrintTo(const NotAFileCase& c, std::ostream* os) { *os << c.name; }
+
+class HighScoreNotAFile : public HighScoreFiles, public ::testing::WithParamInterface<NotAFileCase> {};
+
+TEST_P(HighScoreNotAFile, CountsAsMissing) {
+  GetParam().make(dir_ / "hiscores.bin");
+  EXPECT_EQ(load_high_scores(path("hiscores.bin").c_str()), 0);
+  EXPECT_EQ(table_rows(), DEFAULT_ROWS);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, HighScoreNotAFile, ::testing::ValuesIn(NOT_A_FILE_CASES),
+                         [](const auto& info) { return info.param.name; });
+
+// The FIFO holds a whole table, so a loader that opened it would take those
+// rows instead of hanging the test.
+TEST_F(HighScoreFiles, AFifoCountsAsMissingAndIsNotOpened) {
+  const Bytes table = file_of(SAMPLE_ROWS);
+  PrimedFifo fifo(path("hiscores.bin"), std::string(table.begin(), table.end()));
+  ASSERT_TRUE(fifo.made());
+  EXPECT_EQ(load_high_scores(path("hiscores.bin").c_str()), 0);
+  EXPECT_EQ(table_rows(), DEFAULT_ROWS);
 }
 
 // ---- saving -----------------------------------------------------------------
@@ -190,66 +240,217 @@ TEST(HighScoreEncoding, SaturatesScoresToAWord) {
   }
 }
 
-// A failed save reports 0, leaves the old file as it was and no litter.
-class HighScoreSaveFailure : public HighScoreFiles {
+// Saves over an old table (SAMPLE_ROWS) with a new one (NEW 999 on top of the
+// defaults).
+class HighScoreSave : public HighScoreFiles {
  protected:
   void SetUp() override {
     HighScoreFiles::SetUp();
-    old_ = file_of(SAMPLE_ROWS);
-    write_file("hiscores.bin", old_);
+    ASSERT_TRUE(outside_.made());
     insert_high_score("NEW", 999);
   }
-  void expect_old_file_intact() {
-    EXPECT_EQ(read_file("hiscores.bin"), old_);
-  }
-  Bytes old_;
+  const Bytes old_ = file_of(SAMPLE_ROWS);
+  const Bytes new_ = file_of({{"NEW", 999}, {"Gamer", 10}, {"Gamer", 10}, {"Gamer", 10}, {"Gamer", 10}});
+  // A folder away from the score file's, for what must stay untouched.
+  ScratchDir outside_;
 };
 
-TEST_F(HighScoreSaveFailure, UnwritablePlaces) {
-  fs::create_directory(dir_ / "a_directory");
-  const std::string cases[] = {
-      path("missing_dir/hiscores.bin"),  // no such directory
-      path("hiscores.bin/hiscores.bin"),  // the directory is a file
-      path("a_directory"),                // the target is a directory
-  };
-  for (const std::string& target : cases) {
-    EXPECT_EQ(save_high_scores(target.c_str()), 0) << target;
+TEST_F(HighScoreSave, ReplacesAPlainFileAndLeavesNothingElse) {
+  write_file("hiscores.bin", old_);
+  EXPECT_EQ(save_high_scores(path("hiscores.bin").c_str()), -1);
+  EXPECT_EQ(read_file("hiscores.bin"), new_);
+  EXPECT_EQ(entries(), std::vector<std::string>{"hiscores.bin"});
+}
+
+TEST_F(HighScoreSave, KeepsThePermissionsOfTheFileItReplaces) {
+  write_file("hiscores.bin", old_);
+  fs::permissions(dir_ / "hiscores.bin", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(save_high_scores(path("hiscores.bin").c_str()), -1);
+  EXPECT_EQ(fs::status(dir_ / "hiscores.bin").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// Things an older version or anybody else left at "hiscores.bin.tmp", the name
+// older versions wrote through: none redirects the save or stops it.
+struct StaleTempCase {
+  std::string name;
+  std::function<void(const fs::path& at, const fs::path& outside)> make;
+  std::vector<std::string> left;  // the folder afterwards
+};
+
+const StaleTempCase STALE_TEMP_CASES[] = {
+    {"PlainFile", [](const fs::path& at, const fs::path&) { std::ofstream(at) << "half a table"; },
+     {"hiscores.bin"}},
+    {"LinkOutOfTheFolder",
+     [](const fs::path& at, const fs::path& outside) { fs::create_symlink(outside / "precious", at); },
+     {"hiscores.bin"}},
+    {"DanglingLink",
+     [](const fs::path& at, const fs::path& outside) { fs::create_symlink(outside / "absent", at); },
+     {"hiscores.bin"}},
+    // Not the save's to remove, nor in its way.
+    {"Directory",
+     [](const fs::path& at, const fs::path&) {
+       fs::create_directory(at);
+       std::ofstream(at / "inside") << "keep";
+     },
+     {"hiscores.bin", "hiscores.bin.tmp"}},
+};
+
+void PrintTo(const StaleTempCase& c, std::ostream* os) { *os << c.name; }
+
+class HighScoreStaleTemp : public HighScoreSave, public ::testing::WithParamInterface<StaleTempCase> {};
+
+TEST_P(HighScoreStaleTemp, NeitherRedirectsNorJamsTheSave) {
+  const StaleTempCase& c = GetParam();
+  write_file("hiscores.bin", old_);
+  std::ofstream(outside_.path() / "precious") << "precious";
+  c.make(dir_ / "hiscores.bin.tmp", outside_.path());
+
+  EXPECT_EQ(save_high_scores(path("hiscores.bin").c_str()), -1);
+  EXPECT_EQ(read_file("hiscores.bin"), new_);
+  EXPECT_EQ(entries(), c.left);
+  std::ifstream precious(outside_.path() / "precious");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(precious), {}), "precious");
+  std::vector<std::string> outside_names;
+  for (const auto& e : fs::directory_iterator(outside_.path())) outside_names.push_back(e.path().filename());
+  EXPECT_EQ(outside_names, std::vector<std::string>{"precious"});
+  if (fs::is_directory(fs::symlink_status(dir_ / "hiscores.bin.tmp"))) {
+    EXPECT_EQ(entries("hiscores.bin.tmp"), std::vector<std::string>{"inside"});
   }
-  expect_old_file_intact();
-  EXPECT_TRUE(fs::is_directory(dir_ / "a_directory"));
-  EXPECT_EQ(fs::directory_iterator(dir_ / "a_directory"), fs::directory_iterator());
-  std::vector<std::string> left = entries();
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"a_directory", "hiscores.bin"}));
 }
 
-// Root writes into a read-only directory all the same; an immutable one stops
-// even root.
-bool set_immutable(const fs::path& dir, bool on) {
-  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return false;
-  int flags = 0;
-  bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-  done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  close(fd);
-  return done;
+INSTANTIATE_TEST_SUITE_P(Left, HighScoreStaleTemp, ::testing::ValuesIn(STALE_TEMP_CASES),
+                         [](const auto& info) { return info.param.name; });
+
+// A linked score file stays linked: the file at the end of the links takes the
+// new table, through a temporary file in its own folder.
+struct LinkedCase {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> links;  // name, what it points to
+  std::string table_file;  // where the table lives, relative to the scratch folder
+  bool table_there_before;
+};
+
+const LinkedCase LINKED_CASES[] = {
+    {"ToAFileInAnotherFolder", {{"hiscores.bin", "real/scores"}}, "real/scores", true},
+    {"ThroughAChainOfLinks", {{"hiscores.bin", "real/hop"}, {"real/hop", "scores"}}, "real/scores", true},
+    // The link names where the table is to live: the save makes it there.
+    {"ToAFileNotYetThere", {{"hiscores.bin", "real/scores"}}, "real/scores", false},
+};
+
+void PrintTo(const LinkedCase& c, std::ostream* os) { *os << c.name; }
+
+class HighScoreLinked : public HighScoreSave, public ::testing::WithParamInterface<LinkedCase> {};
+
+TEST_P(HighScoreLinked, ReplacesTheFileAtTheEndAndKeepsTheLinks) {
+  const LinkedCase& c = GetParam();
+  fs::create_directory(dir_ / "real");
+  if (c.table_there_before) write_file(c.table_file, old_);
+  for (const auto& [name, target] : c.links) fs::create_symlink(target, dir_ / name);
+
+  EXPECT_EQ(save_high_scores(path("hiscores.bin").c_str()), -1);
+  EXPECT_EQ(read_file(c.table_file), new_);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / c.table_file)));
+  for (const auto& [name, target] : c.links) {
+    ASSERT_TRUE(fs::is_symlink(dir_ / name)) << name;
+    EXPECT_EQ(fs::read_symlink(dir_ / name), target) << name;
+  }
+  EXPECT_EQ(entries(), (std::vector<std::string>{"hiscores.bin", "real"}));
+  EXPECT_EQ(entries("real").size(), c.links.size());
 }
 
-TEST_F(HighScoreSaveFailure, ReadOnlyDirectory) {
-  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-  const bool immutable = access(dir_.c_str(), W_OK) == 0 && set_immutable(dir_, true);
-  if (access(dir_.c_str(), W_OK) == 0 && !immutable)
-    GTEST_SKIP() << "this user can write to a read-only directory and cannot make it immutable";
-  const int result = save_high_scores(path("hiscores.bin").c_str());
-  if (immutable) set_immutable(dir_, false);
-  EXPECT_EQ(result, 0);
-  expect_old_file_intact();
+INSTANTIATE_TEST_SUITE_P(Links, HighScoreLinked, ::testing::ValuesIn(LINKED_CASES),
+                         [](const auto& info) { return info.param.name; });
+
+// A save that cannot be made reports 0 and changes nothing: what stands at the
+// name is left as it was, and no temporary file is left beside it.
+struct UnsavableCase {
+  std::string name;
+  std::string target;  // relative to the scratch folder
+  std::function<void(const fs::path& dir)> make;
+  std::vector<std::string> left;
+};
+
+const UnsavableCase UNSAVABLE_CASES[] = {
+    {"NoSuchFolder", "missing/hiscores.bin", [](const fs::path&) {}, {"hiscores.bin"}},
+    {"FolderIsAFile", "hiscores.bin/hiscores.bin", [](const fs::path&) {}, {"hiscores.bin"}},
+    {"TargetIsADirectory", "a_directory",
+     [](const fs::path& dir) {
+       fs::create_directory(dir / "a_directory");
+       std::ofstream(dir / "a_directory" / "inside") << "keep";
+     },
+     {"a_directory", "hiscores.bin"}},
+    {"LinkToADirectory", "link",
+     [](const fs::path& dir) {
+       fs::create_directory(dir / "a_directory");
+       std::ofstream(dir / "a_directory" / "inside") << "keep";
+       fs::create_symlink("a_directory", dir / "link");
+     },
+     {"a_directory", "hiscores.bin", "link"}},
+    {"LinkToItself", "link", [](const fs::path& dir) { fs::create_symlink("link", dir / "link"); },
+     {"hiscores.bin", "link"}},
+};
+
+void PrintTo(const UnsavableCase& c, std::ostream* os) { *os << c.name; }
+
+class HighScoreUnsavable : public HighScoreSave, public ::testing::WithParamInterface<UnsavableCase> {};
+
+TEST_P(HighScoreUnsavable, ReportsItAndChangesNothing) {
+  const UnsavableCase& c = GetParam();
+  write_file("hiscores.bin", old_);
+  c.make(dir_);
+  EXPECT_EQ(save_high_scores(path(c.target).c_str()), 0);
+  EXPECT_EQ(read_file("hiscores.bin"), old_);
+  EXPECT_EQ(entries(), c.left);
+  if (fs::exists(dir_ / "a_directory")) {
+    EXPECT_EQ(entries("a_directory"), std::vector<std::string>{"inside"});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, HighScoreUnsavable, ::testing::ValuesIn(UNSAVABLE_CASES),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(HighScoreSave, AFifoAtTheNameIsLeftAloneAndNotWaitedOn) {
+  PrimedFifo fifo(path("hiscores.bin"), "x");
+  ASSERT_TRUE(fifo.made());
+  EXPECT_EQ(save_high_scores(path("hiscores.bin").c_str()), 0);
+  EXPECT_TRUE(fs::is_fifo(dir_ / "hiscores.bin"));
+  EXPECT_EQ(entries(), std::vector<std::string>{"hiscores.bin"});
+}
+
+// The folder is made read-only, and the save runs in a child process: as
+// root, the child first gives up the right to write anywhere. No immutable
+// flag is needed, so nothing can be left behind that cannot be removed, and a
+// crash of the save cannot take the test run down.
+enum ChildOutcome { CHILD_SAVE_FAILED = 0, CHILD_SAVED = 1, CHILD_CANNOT_DROP_ROOT = 2, CHILD_CANNOT_SEE = 3 };
+constexpr uid_t NOBODY = 65534;
+
+TEST_F(HighScoreSave, ReadOnlyFolderReportsItAndKeepsTheOldTable) {
+  write_file("hiscores.bin", old_);
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) _exit(CHILD_CANNOT_DROP_ROOT);
+    if (access(path("hiscores.bin").c_str(), R_OK) != 0) _exit(CHILD_CANNOT_SEE);
+    _exit(save_high_scores(path("hiscores.bin").c_str()) == -1 ? CHILD_SAVED : CHILD_SAVE_FAILED);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+
+  ASSERT_TRUE(WIFEXITED(status)) << "the save crashed";
+  if (WEXITSTATUS(status) == CHILD_CANNOT_DROP_ROOT) GTEST_SKIP() << "cannot give up root here";
+  ASSERT_NE(WEXITSTATUS(status), CHILD_CANNOT_SEE) << "the unprivileged child cannot reach " << dir_;
+  EXPECT_EQ(WEXITSTATUS(status), CHILD_SAVE_FAILED);
+  EXPECT_EQ(read_file("hiscores.bin"), old_);
   EXPECT_EQ(entries(), std::vector<std::string>{"hiscores.bin"});
 }
 
 // A full device, as the process sees it: writes stop part way through.
-TEST_F(HighScoreSaveFailure, DeviceFullMidWrite) {
+TEST_F(HighScoreSave, DeviceFullMidWrite) {
+  write_file("hiscores.bin", old_);
   rlimit saved_limit;
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
   rlimit small = saved_limit;
@@ -261,7 +462,7 @@ TEST_F(HighScoreSaveFailure, DeviceFullMidWrite) {
   signal(SIGXFSZ, old_handler);
 
   EXPECT_EQ(result, 0);
-  expect_old_file_intact();
+  EXPECT_EQ(read_file("hiscores.bin"), old_);
   EXPECT_EQ(entries(), std::vector<std::string>{"hiscores.bin"});
 }
 
