@@ -3,6 +3,7 @@
 #pragma once
 
 #include <allegro.h>
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -24,5 +25,11 @@ using BitmapPtr = std::unique_ptr<BITMAP, BitmapDeleter>;
 using RleSpritePtr = std::unique_ptr<RLE_SPRITE, RleSpriteDeleter>;
 using SamplePtr = std::unique_ptr<SAMPLE, SampleDeleter>;
 
-// A sample that cannot be loaded is silence, never an error.
-inline SamplePtr load_sample_or_silence(const char* file) { return SamplePtr(load_sample(file)); }
+// A sample that cannot be loaded is silence, never an error. Only a regular
+// file is handed to the library: it would wait forever on a FIFO, and a
+// directory or device is no sample either.
+inline SamplePtr load_sample_or_silence(const char* file) {
+  struct stat info;
+  if (stat(file, &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  return SamplePtr(load_sample(file));
+}
