@@ -20,7 +20,7 @@ void limb(BITMAP* b, int x0, int y0, int x1, int y1, int thickness, Ramp ramp) {
 
 void draw_frame(BITMAP* b, int ox, bool stepping, bool worried) {
   const int bob = stepping ? -1 : 0;
-  const int dark = OUTLINE;
+  const int dark = OUTLINE_COLOUR;
 
   // Legs and shoes first; the body overlaps their tops.
   if (stepping) {
@@ -73,7 +73,7 @@ void draw_frame(BITMAP* b, int ox, bool stepping, bool worried) {
   const int ey = hy + 1;
   for (int side = -1; side <= 1; side += 2) {
     const int ex = ox + 35 + side * 6;
-    ellipsefill(b, ex, ey, 3, 4, WHITE);
+    ellipsefill(b, ex, ey, 3, 4, HANDOVER_COLOUR);
     ellipse(b, ex, ey, 3, 4, dark);
     const int pupil_y = worried ? ey : ey - 1;
     rectfill(b, ex - 1 + (worried ? 0 : side > 0 ? 0 : 1) - 0, pupil_y - 1, ex + (worried ? 0 : 1), pupil_y + (worried ? 0 : 1), dark);
@@ -100,10 +100,10 @@ void draw_frame(BITMAP* b, int ox, bool stepping, bool worried) {
 }  // namespace
 
 BITMAP* make_figure_sheet(bool worried) {
-  BITMAP* b = new_picture(2 * FIGURE_FRAME_W, FIGURE_FRAME_H);
+  BITMAP* b = new_picture(2 * FIGURE_W, FIGURE_H);
   draw_frame(b, 0, false, worried);
-  draw_frame(b, FIGURE_FRAME_W, true, worried);
-  outline_shapes(b, OUTLINE);
+  draw_frame(b, FIGURE_W, true, worried);
+  outline_shapes(b, OUTLINE_COLOUR);
   return b;
 }
 

@@ -23,7 +23,7 @@ BITMAP* make_font_sheet() {
   for (int i = 0; i < count; ++i) {
     const int x = 1 + (i % SHEET_COLUMNS) * (FONT_CELL_W + 1);
     const int y = 1 + (i / SHEET_COLUMNS) * (FONT_CELL_H + 1);
-    rectfill(b, x, y, x + FONT_CELL_W - 1, y + FONT_CELL_H - 1, MASK);
+    rectfill(b, x, y, x + FONT_CELL_W - 1, y + FONT_CELL_H - 1, MASK_COLOUR);
     paint_mask(b, smooth_double(glyph(static_cast<char>(FIRST_CHAR + i))), x + INSET_X, y + INSET_Y, INK);
   }
   return b;

@@ -27,17 +27,17 @@ void draw_big(BITMAP* b, int frame) {
     }
   const double s = OVERSAMPLE;
   if (frame == 0) {
-    shaded_ball(b, c, c, 16 * s, GREY_LEVELS, true, 255);
+    shaded_ball(b, c, c, 16 * s, GREY_LEVELS, true, HANDOVER_COLOUR);
     return;
   }
-  const double p = frame / double(INTRO_FRAMES - 2);  // 0.1 .. 1.0 (frame 11 = 1.1)
+  const double p = frame / double(INTRO_PICTURE_COUNT - 2);  // 0.1 .. 1.0 (frame 11 = 1.1)
   const double eased = 1 - std::pow(1 - std::min(p, 1.0), 3);
   const double ring = 138 * s * eased;
   const double spin = (1 - std::min(p, 1.0)) * 2.2;
   const double r = (8 + 14 * eased) * s;
   for (int k = 0; k < RING_BUBBLES; ++k) {
     const double a = spin + k * 2 * M_PI / RING_BUBBLES - M_PI / 2;
-    shaded_ball(b, c + std::cos(a) * ring, c + std::sin(a) * ring, r, GREY_LEVELS, true, 255);
+    shaded_ball(b, c + std::cos(a) * ring, c + std::sin(a) * ring, r, GREY_LEVELS, true, HANDOVER_COLOUR);
   }
   // The name fades in over the second half.
   const double fade = std::clamp((frame - 4) / 6.0, 0.0, 1.0);
@@ -53,7 +53,7 @@ void draw_big(BITMAP* b, int frame) {
     name.shadow_offset = 6;
     headline(b, "ZIRKULON", static_cast<int>(c), static_cast<int>(c - 28 * s), name);
   }
-  if (frame == INTRO_FRAMES - 1) {
+  if (frame == INTRO_PICTURE_COUNT - 1) {
     Mask sub = scale(smooth_double(text_line("A BUBBLE JUGGLING PUZZLE")), OVERSAMPLE);
     paint_mask(b, sub, static_cast<int>(c - sub.w / 2), static_cast<int>(c + 172 * s), 200);  // below the ring
   }
@@ -62,11 +62,11 @@ void draw_big(BITMAP* b, int frame) {
 }  // namespace
 
 BITMAP* make_intro_frame(int frame) {
-  BITMAP* big = new_picture(SCREEN_SIZE * OVERSAMPLE, SCREEN_SIZE * OVERSAMPLE, 0);
+  BITMAP* big = new_picture(SCREEN_WIDTH * OVERSAMPLE, SCREEN_HEIGHT * OVERSAMPLE, 0);
   draw_big(big, frame);
-  BITMAP* b = new_picture(SCREEN_SIZE, SCREEN_SIZE, 0);
-  for (int y = 0; y < SCREEN_SIZE; ++y)
-    for (int x = 0; x < SCREEN_SIZE; ++x) {
+  BITMAP* b = new_picture(SCREEN_WIDTH, SCREEN_HEIGHT, 0);
+  for (int y = 0; y < SCREEN_HEIGHT; ++y)
+    for (int x = 0; x < SCREEN_WIDTH; ++x) {
       int sum = 0;
       for (int j = 0; j < OVERSAMPLE; ++j)
         for (int i = 0; i < OVERSAMPLE; ++i) sum += getpixel(big, x * OVERSAMPLE + i, y * OVERSAMPLE + j);

@@ -83,10 +83,10 @@ void outline_shapes(BITMAP* bmp, int colour) {
   blit(bmp, src, 0, 0, 0, 0, bmp->w, bmp->h);
   for (int y = 0; y < bmp->h; ++y)
     for (int x = 0; x < bmp->w; ++x) {
-      if (getpixel(src, x, y) != MASK) continue;
+      if (getpixel(src, x, y) != MASK_COLOUR) continue;
       for (int d = 0; d < 4; ++d) {
         const int nx = x + (d == 0) - (d == 1), ny = y + (d == 2) - (d == 3);
-        if (nx >= 0 && ny >= 0 && nx < bmp->w && ny < bmp->h && getpixel(src, nx, ny) != MASK) {
+        if (nx >= 0 && ny >= 0 && nx < bmp->w && ny < bmp->h && getpixel(src, nx, ny) != MASK_COLOUR) {
           putpixel(bmp, x, y, colour);
           break;
         }

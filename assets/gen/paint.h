@@ -10,7 +10,7 @@
 namespace gen {
 
 // An 8-bit bitmap cleared to `colour`; the caller owns it.
-BITMAP* new_picture(int w, int h, int colour = MASK);
+BITMAP* new_picture(int w, int h, int colour = MASK_COLOUR);
 
 void paint_mask(BITMAP* bmp, const Mask& m, int x, int y, int colour);
 // Paints the mask with a ramp running from t_top at its first row to
@@ -22,9 +22,9 @@ void vertical_gradient(BITMAP* bmp, int x0, int y0, int x1, int y1, Ramp ramp, d
 
 // A lit ball: light from the upper left, a soft rim, and a white glint when
 // `glint` is set.
-void shaded_ball(BITMAP* bmp, double cx, double cy, double r, Ramp ramp, bool glint = true, int glint_colour = WHITE);
+void shaded_ball(BITMAP* bmp, double cx, double cy, double r, Ramp ramp, bool glint = true, int glint_colour = HANDOVER_COLOUR);
 void shaded_ellipse(BITMAP* bmp, double cx, double cy, double rx, double ry, Ramp ramp, bool glint = false,
-                    int glint_colour = WHITE);
+                    int glint_colour = HANDOVER_COLOUR);
 // Rings every painted shape with a one-pixel line of `colour` on the mask.
 void outline_shapes(BITMAP* bmp, int colour);
 
@@ -35,9 +35,9 @@ struct Lettering {
   Ramp fill = GOLD;
   double t_top = 1.0;
   double t_bottom = 0.45;
-  int outline = OUTLINE;
+  int outline = OUTLINE_COLOUR;
   int outline_width = 2;
-  int shadow = OUTLINE;
+  int shadow = OUTLINE_COLOUR;
   int shadow_offset = 3;
 };
 void headline(BITMAP* bmp, const char* text, int cx, int y, const Lettering& style);

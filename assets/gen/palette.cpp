@@ -36,20 +36,20 @@ void fill_ramp(PALETTE pal, Ramp ramp, Rgb dark, Rgb mid, Rgb light) {
 
 // The five bubble colours: red, yellow, green, blue, violet, chosen to stay
 // apart in hue and in brightness.
-constexpr Rgb BUBBLE_COLOURS[BUBBLE_COUNT] = {
+constexpr Rgb BUBBLE_RGB[BUBBLE_COLOURS] = {
     {0.92, 0.16, 0.18}, {1.00, 0.80, 0.10}, {0.20, 0.78, 0.26}, {0.20, 0.45, 1.00}, {0.72, 0.28, 0.92}};
 
 }  // namespace
 
 void make_game_palette(PALETTE pal) {
   for (int i = 0; i < PAL_SIZE; ++i) put(pal, i, {0, 0, 0});
-  put(pal, BACKGROUND, {0.07, 0.10, 0.24});
-  put(pal, LINE_LIGHT, {0.45, 0.72, 1.00});
-  put(pal, TIMER_BAR, {1.00, 0.62, 0.12});
-  put(pal, OUTLINE, {0.03, 0.03, 0.10});
-  put(pal, TEXT, {1.00, 0.95, 0.72});
-  for (int k = 0; k < BUBBLE_COUNT; ++k) put(pal, BUBBLE_FIRST + k, BUBBLE_COLOURS[k]);
-  put(pal, TEMPLATE_BODY, {0.55, 0.57, 0.64});
+  put(pal, BACKGROUND_COLOUR, {0.07, 0.10, 0.24});
+  put(pal, LINE_COLOUR, {0.45, 0.72, 1.00});
+  put(pal, TIMER_BAR_COLOUR, {1.00, 0.62, 0.12});
+  put(pal, OUTLINE_COLOUR, {0.03, 0.03, 0.10});
+  put(pal, TEXT_COLOUR, {1.00, 0.95, 0.72});
+  for (int k = 0; k < BUBBLE_COLOURS; ++k) put(pal, bubble_colour(k + 1), BUBBLE_RGB[k]);
+  put(pal, TEMPLATE_BODY_COLOUR, {0.55, 0.57, 0.64});
 
   fill_ramp(pal, NAVY, {0.02, 0.03, 0.10}, {0.12, 0.22, 0.52}, {0.70, 0.85, 1.00});
   fill_ramp(pal, SKIN, {0.25, 0.12, 0.08}, {0.93, 0.66, 0.50}, {1.00, 0.90, 0.80});
@@ -60,18 +60,16 @@ void make_game_palette(PALETTE pal) {
   fill_ramp(pal, GREY, {0.0, 0.0, 0.0}, {0.6, 0.6, 0.6}, {1.0, 1.0, 1.0});
   fill_ramp(pal, TEAL, {0.01, 0.12, 0.16}, {0.12, 0.60, 0.68}, {0.70, 1.00, 1.00});
   fill_ramp(pal, BROWN, {0.14, 0.07, 0.03}, {0.55, 0.34, 0.18}, {0.90, 0.74, 0.55});
-  for (int k = 0; k < BUBBLE_COUNT; ++k) {
-    const Rgb c = BUBBLE_COLOURS[k];
+  for (int k = 0; k < BUBBLE_COLOURS; ++k) {
+    const Rgb c = BUBBLE_RGB[k];
     fill_ramp(pal, bubble_ramp(k), mix({0, 0, 0.05}, c, 0.25), c, mix(c, {1, 1, 1}, 0.75));
   }
   put(pal, 252, {0.96, 0.96, 0.88});
   put(pal, 253, {0.80, 0.84, 0.92});
   put(pal, 254, {0.30, 0.34, 0.46});
-  put(pal, WHITE, {1, 1, 1});
-}
-
-void make_grey_palette(PALETTE pal) {
-  for (int i = 0; i < PAL_SIZE; ++i) pal[i].r = pal[i].g = pal[i].b = static_cast<unsigned char>(i / 4);
+  // White as in the white palette: a screen cleared to it shows no step when
+  // the game palette fades in.
+  put(pal, HANDOVER_COLOUR, {1, 1, 1});
 }
 
 }  // namespace gen

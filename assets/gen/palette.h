@@ -1,24 +1,12 @@
-// The game palette: which index means what, and the shading ramps the
-// artwork paints with. The game itself only relies on the named indices.
+// The game palette's shading ramps the artwork paints with. The indices the
+// game relies on are named in app/palette_indices.h, shared with the game.
 #pragma once
 
 #include <allegro.h>
 
+#include "app/palette_indices.h"
+
 namespace gen {
-
-enum GameColour {
-  MASK = 0,           // transparent in every sprite
-  BACKGROUND = 1,     // the play screen clears to it
-  LINE_LIGHT = 2,     // wipe line
-  TIMER_BAR = 3,      // timer bar, wipe line
-  OUTLINE = 4,        // dark rims and outlines
-  TEXT = 5,           // all text, panel borders, wipe line
-  BUBBLE_FIRST = 6,   // 6..10: the five bubble colours
-  TEMPLATE_BODY = 11, // the template bubble's body, recoloured by the game
-  WHITE = 255
-};
-
-constexpr int BUBBLE_COUNT = 5;
 
 // A run of palette entries from dark to light.
 struct Ramp {
@@ -46,6 +34,5 @@ inline Ramp bubble_ramp(int k) { return Ramp{BUBBLE_RAMP_BASE + BUBBLE_RAMP_LENG
 constexpr Ramp GREY_LEVELS{0, 256};
 
 void make_game_palette(PALETTE pal);
-void make_grey_palette(PALETTE pal);
 
 }  // namespace gen

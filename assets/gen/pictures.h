@@ -4,14 +4,10 @@
 
 #include <allegro.h>
 
-namespace gen {
+#include "app/images.h"
+#include "app/screen_layout.h"
 
-constexpr int CELL = 32;
-constexpr int SCREEN_SIZE = 400;
-constexpr int FIGURE_FRAME_W = 70;
-constexpr int FIGURE_FRAME_H = 75;
-constexpr int INTRO_FRAMES = 12;
-constexpr int FLYER_FRAMES = 3;
+namespace gen {
 
 BITMAP* make_bubble_strip();        // template, marked frame, burst frame
 BITMAP* make_figure_sheet(bool worried);
@@ -27,17 +23,11 @@ BITMAP* make_intro_frame(int frame);
 BITMAP* make_font_sheet();
 BITMAP* make_splash();
 
-// Where the game draws text on the two score screens; the backgrounds keep
-// these places calm.
-constexpr int SCORE_ROW_Y[5] = {108, 143, 178, 213, 248};
-constexpr int SCORE_NAME_X = 80;
-constexpr int SCORE_VALUE_X = 290;
-constexpr int NAME_ENTRY_Y = 190;
+// The font sheet's cell for one glyph.
 constexpr int FONT_CELL_W = 12;
 constexpr int FONT_CELL_H = 20;
-// Menu items sit at these heights of the title screen.
-constexpr int PLAY_ITEM_Y = 126;
-constexpr int QUIT_ITEM_Y = 185;
+// The menu items' pictures; the play item must end above the quit item.
 constexpr int MENU_ITEM_H = 52;
+static_assert(PLAY_ITEM_Y + MENU_ITEM_H <= QUIT_ITEM_Y, "the title's menu items overlap");
 
 }  // namespace gen

@@ -2,6 +2,7 @@
 // score screens and the picture a lost game uncovers.
 #include <cmath>
 
+#include "front/high_scores.h"
 #include "paint.h"
 #include "pictures.h"
 
@@ -32,7 +33,7 @@ void bubble_heap(BITMAP* b, int top, unsigned seed) {
     for (int x = -10 + layer * 13 + dice.below(8); x < b->w + 16; x += 26 + dice.below(10)) {
       const double hump = std::sin(M_PI * x / b->w);
       if (y - 16 < top + (1 - hump) * 60) continue;
-      shaded_ball(b, x, y - layer * hump * 6, 15, bubble_ramp(dice.below(BUBBLE_COUNT)));
+      shaded_ball(b, x, y - layer * hump * 6, 15, bubble_ramp(dice.below(BUBBLE_COLOURS)));
     }
   }
 }
@@ -58,26 +59,26 @@ void centred_small_text(BITMAP* b, const char* text, int y, int colour) {
 
 void stand_figure(BITMAP* b, bool worried, int x, int y) {
   BITMAP* sheet = make_figure_sheet(worried);
-  masked_blit(sheet, b, 0, 0, x, y, FIGURE_FRAME_W, FIGURE_FRAME_H);
+  masked_blit(sheet, b, 0, 0, x, y, FIGURE_W, FIGURE_H);
   destroy_bitmap(sheet);
 }
 
 }  // namespace
 
 BITMAP* make_title_background() {
-  BITMAP* b = new_picture(SCREEN_SIZE, SCREEN_SIZE);
+  BITMAP* b = new_picture(SCREEN_WIDTH, SCREEN_HEIGHT);
   night_sky(b);
   Lettering big;
   big.doublings = 3;
   big.outline_width = 3;
   big.shadow_offset = 5;
-  headline(b, "ZIRKULON", SCREEN_SIZE / 2, 20, big);
-  centred_small_text(b, "A BUBBLE JUGGLING PUZZLE", 94, TEXT);
+  headline(b, "ZIRKULON", SCREEN_WIDTH / 2, 20, big);
+  centred_small_text(b, "A BUBBLE JUGGLING PUZZLE", 94, TEXT_COLOUR);
   // A circle of bubbles around the figure, below the menu.
   const double cx = 200, cy = 330, r = 58;
   for (int k = 0; k < 10; ++k) {
     const double a = M_PI * (0.95 + k / 9.0 * 1.1);
-    shaded_ball(b, cx + std::cos(a) * r * 1.9, cy + std::sin(a) * r * 0.9 + 4, 14, bubble_ramp(k % BUBBLE_COUNT));
+    shaded_ball(b, cx + std::cos(a) * r * 1.9, cy + std::sin(a) * r * 0.9 + 4, 14, bubble_ramp(k % BUBBLE_COLOURS));
   }
   bubble_heap(b, 320, 11);
   stand_figure(b, false, 165, 300);
@@ -85,33 +86,33 @@ BITMAP* make_title_background() {
 }
 
 BITMAP* make_menu_item(const char* label, bool highlighted) {
-  BITMAP* b = new_picture(SCREEN_SIZE, MENU_ITEM_H);
+  BITMAP* b = new_picture(SCREEN_WIDTH, MENU_ITEM_H);
   Lettering style;
   style.doublings = 2;
   if (highlighted) {
-    panel(b, 96, 2, SCREEN_SIZE - 97, MENU_ITEM_H - 3, NAVY.at(0.35), GOLD.at(0.7));
+    panel(b, 96, 2, SCREEN_WIDTH - 97, MENU_ITEM_H - 3, NAVY.at(0.35), GOLD.at(0.7));
     shaded_ball(b, 122, MENU_ITEM_H / 2, 11, bubble_ramp(1));
-    shaded_ball(b, SCREEN_SIZE - 123, MENU_ITEM_H / 2, 11, bubble_ramp(1));
+    shaded_ball(b, SCREEN_WIDTH - 123, MENU_ITEM_H / 2, 11, bubble_ramp(1));
     style.fill = GOLD;
   } else {
     style.fill = GREY;
     style.t_top = 0.95;
     style.t_bottom = 0.55;
   }
-  headline(b, label, SCREEN_SIZE / 2, (MENU_ITEM_H - 28) / 2, style);
+  headline(b, label, SCREEN_WIDTH / 2, (MENU_ITEM_H - 28) / 2, style);
   return b;
 }
 
 BITMAP* make_scores_background() {
-  BITMAP* b = new_picture(SCREEN_SIZE, SCREEN_SIZE);
+  BITMAP* b = new_picture(SCREEN_WIDTH, SCREEN_HEIGHT);
   night_sky(b);
-  headline(b, "HIGH SCORES", SCREEN_SIZE / 2, 36, Lettering{});
-  for (int i = 0; i < 5; ++i) {
-    const int y = SCORE_ROW_Y[i];
-    panel(b, 30, y - 8, SCREEN_SIZE - 31, y + FONT_CELL_H + 4, NAVY.at(0.16), NAVY.at(0.4));
+  headline(b, "HIGH SCORES", SCREEN_WIDTH / 2, 36, Lettering{});
+  for (int i = 0; i < HIGH_SCORE_ROWS; ++i) {
+    const int y = SCORE_FIRST_ROW_Y + SCORE_ROW_SPACING * i;
+    panel(b, 30, y - 8, SCREEN_WIDTH - 31, y + FONT_CELL_H + 4, NAVY.at(0.16), NAVY.at(0.4));
     shaded_ball(b, 52, y + 8, 12, bubble_ramp(i));
     char digit[2] = {static_cast<char>('1' + i), 0};
-    small_text(b, digit, 52 - 5, y + 1, OUTLINE);
+    small_text(b, digit, 52 - 5, y + 1, OUTLINE_COLOUR);
   }
   bubble_heap(b, 300, 23);
   centred_small_text(b, "PRESS ANY KEY", 300, GREY.at(0.7));
@@ -119,21 +120,21 @@ BITMAP* make_scores_background() {
 }
 
 BITMAP* make_name_background() {
-  BITMAP* b = new_picture(SCREEN_SIZE, SCREEN_SIZE);
+  BITMAP* b = new_picture(SCREEN_WIDTH, SCREEN_HEIGHT);
   night_sky(b);
-  headline(b, "WELL DONE!", SCREEN_SIZE / 2, 34, Lettering{});
+  headline(b, "WELL DONE!", SCREEN_WIDTH / 2, 34, Lettering{});
   centred_small_text(b, "YOUR SCORE IS AMONG THE BEST", 96, GREY.at(0.85));
   centred_small_text(b, "TYPE YOUR NAME, THEN ENTER", 124, GREY.at(0.85));
   // The field the typed name is centred in.
-  panel(b, 4, NAME_ENTRY_Y - 12, SCREEN_SIZE - 5, NAME_ENTRY_Y + FONT_CELL_H + 8, NAVY.at(0.08), LINE_LIGHT);
+  panel(b, 4, NAME_ENTRY_Y - 12, SCREEN_WIDTH - 5, NAME_ENTRY_Y + FONT_CELL_H + 8, NAVY.at(0.08), LINE_COLOUR);
   bubble_heap(b, 290, 5);
   stand_figure(b, false, 165, 268);
   return b;
 }
 
 BITMAP* make_game_over_picture() {
-  BITMAP* b = new_picture(SCREEN_SIZE, SCREEN_SIZE);
-  vertical_gradient(b, 0, 0, SCREEN_SIZE - 1, SCREEN_SIZE - 1, VIOLET, 0.05, 0.35);
+  BITMAP* b = new_picture(SCREEN_WIDTH, SCREEN_HEIGHT);
+  vertical_gradient(b, 0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1, VIOLET, 0.05, 0.35);
   Lettering big;
   big.doublings = 3;
   big.fill = RED;
@@ -141,8 +142,8 @@ BITMAP* make_game_over_picture() {
   big.t_bottom = 0.4;
   big.outline_width = 3;
   big.shadow_offset = 5;
-  headline(b, "GAME", SCREEN_SIZE / 2, 50, big);
-  headline(b, "OVER", SCREEN_SIZE / 2, 130, big);
+  headline(b, "GAME", SCREEN_WIDTH / 2, 50, big);
+  headline(b, "OVER", SCREEN_WIDTH / 2, 130, big);
   bubble_heap(b, 270, 3);
   stand_figure(b, true, 165, 250);
   return b;

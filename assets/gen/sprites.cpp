@@ -40,7 +40,7 @@ BITMAP* make_stamp() {
   for (int y = 0; y < STAMP_H; ++y)
     for (int x = 0; x < STAMP_W; ++x) {
       if (getpixel(b, x, y) != ink) continue;
-      if (ink_gap(x, y)) putpixel(b, x, y, MASK);
+      if (ink_gap(x, y)) putpixel(b, x, y, MASK_COLOUR);
       else if (ink_gap(x + 7, y + 3)) putpixel(b, x, y, RED.at(0.75));
     }
   return b;
@@ -78,7 +78,7 @@ BITMAP* make_flyer(int frame) {
     }
   }
   shaded_ball(b, pivot_x, pivot_y, 3, GOLD, true);
-  outline_shapes(b, OUTLINE);
+  outline_shapes(b, OUTLINE_COLOUR);
   return b;
 }
 

@@ -1,10 +1,11 @@
 #include "app/close_request.h"
 
+#include <allegro.h>
+
 #include <atomic>
 
 namespace {
 std::atomic<bool> g_close_requested{false};
-constexpr int REST_SLICE_MS = 10;
 }  // namespace
 
 void on_close_button() { g_close_requested.store(true); }
@@ -16,41 +17,4 @@ void throw_if_close_requested() {
   if (close_requested()) throw CloseRequested{};
 }
 
-void wait_while_key_down(int scancode) {
-  while (key[scancode]) {
-    throw_if_close_requested();
-    rest(1);
-  }
-}
-
-void wait_for_keypress() {
-  while (!keypressed()) {
-    throw_if_close_requested();
-    rest(1);
-  }
-}
-
-void drain_keyboard() {
-  while (keypressed()) readkey();
-}
-
-int wait_and_read_key() {
-  wait_for_keypress();
-  return readkey();
-}
-
-void fade_between(const PALETTE from, const PALETTE to, int speed) {
-  throw_if_close_requested();
-  fade_from(from, to, speed);
-  throw_if_close_requested();
-}
-
-void rest_watching_close(int milliseconds) {
-  while (milliseconds > 0) {
-    throw_if_close_requested();
-    const int slice = milliseconds < REST_SLICE_MS ? milliseconds : REST_SLICE_MS;
-    rest(slice);
-    milliseconds -= slice;
-  }
-  throw_if_close_requested();
-}
+void clear_close_request() { g_close_requested.store(false); }

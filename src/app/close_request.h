@@ -4,23 +4,12 @@
 // release what they hold on the way out and nothing is freed mid-draw.
 #pragma once
 
-#include <allegro.h>
-
 struct CloseRequested {};
 
 void on_close_button();
 bool close_requested();
 // Throws CloseRequested when the player has asked to close the window.
 void throw_if_close_requested();
-
-// Waits that every screen uses instead of spinning on its own, so that a close
-// request ends them too.
-void wait_while_key_down(int scancode);
-void wait_for_keypress();
-void drain_keyboard();
-// readkey() that gives up when the window is closed.
-int wait_and_read_key();
-// fade_from, then a close test: fades are short, so this is soon enough.
-void fade_between(const PALETTE from, const PALETTE to, int speed);
-// rest() in small slices that notice a close request.
-void rest_watching_close(int milliseconds);
+// Takes the request back. The game never does; tests do, so that one test's
+// close does not end the next.
+void clear_close_request();

@@ -31,9 +31,9 @@ BITMAP* must_make(int width, int height) {
 }
 
 void paint_panel(BITMAP* panel) {
-  clear_to_color(panel, PANEL_EDGE_COLOUR);
+  clear_to_color(panel, TEXT_COLOUR);
   rectfill(panel, PANEL_BORDER, PANEL_BORDER, panel->w - 1 - PANEL_BORDER, panel->h - 1 - PANEL_BORDER,
-           PANEL_FILL_COLOUR);
+           BACKGROUND_COLOUR);
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ void load_images() {
   g_images[SLOT_BUBBLE_STRIP] = must_copy(OBJ_BUBBLE_STRIP);
   g_images[SLOT_FIGURE] = must_copy(OBJ_FIGURE);
   g_images[SLOT_FIGURE_WORRIED] = must_copy(OBJ_FIGURE_WORRIED);
-  for (int i = 0; i < 3; ++i) g_images[SLOT_FLYER_0 + i] = must_copy(OBJ_FLYER_0 + i);
+  for (int i = 0; i < FLYER_FRAME_COUNT; ++i) g_images[SLOT_FLYER_0 + i] = must_copy(OBJ_FLYER_0 + i);
   g_images[SLOT_STAMP] = must_copy(OBJ_STAMP);
   g_images[SLOT_GAME_OVER_PICTURE] = must_copy(OBJ_GAME_OVER_PICTURE);
   for (int i = 0; i < INTRO_PICTURE_COUNT; ++i)
@@ -70,7 +70,7 @@ void load_images() {
   for (int i = 0; i < BUBBLE_COLOURS; ++i) {
     BITMAP* bubble = must_make(BUBBLE_SIZE, BUBBLE_SIZE);
     blit(g_images[SLOT_BUBBLE_STRIP], bubble, 0, 0, 0, 0, BUBBLE_SIZE, BUBBLE_SIZE);
-    floodfill(bubble, BUBBLE_SIZE / 2, BUBBLE_SIZE / 2, BUBBLE_PALETTE_BASE + 1 + i);
+    floodfill(bubble, BUBBLE_SIZE / 2, BUBBLE_SIZE / 2, bubble_colour(1 + i));
     g_images[SLOT_BUBBLE_FIRST + i] = bubble;
   }
 

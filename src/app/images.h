@@ -4,6 +4,9 @@
 
 #include <allegro.h>
 
+#include "app/palette_indices.h"
+#include "app/screen_layout.h"
+
 // Datafile objects, by their fixed index in "gfx.dat".
 enum DataObject {
   OBJ_BUBBLE_STRIP = 0,    // template bubble and two pop frames, 96 x 32
@@ -28,6 +31,7 @@ enum DataObject {
 };
 
 constexpr int INTRO_PICTURE_COUNT = 12;
+constexpr int FLYER_FRAME_COUNT = 3;
 
 // Slots of g_images.
 enum ImageSlot {
@@ -44,17 +48,6 @@ enum ImageSlot {
   SLOT_BUBBLE_FIRST = 23,  // colour k is slot 22 + k
   IMAGE_SLOT_COUNT = 28
 };
-
-constexpr int BUBBLE_COLOURS = 5;
-constexpr int BUBBLE_SIZE = 32;
-// Colour k of the board is palette index BUBBLE_PALETTE_BASE + k.
-constexpr int BUBBLE_PALETTE_BASE = 5;
-constexpr int PANEL_HEIGHT = 12;
-constexpr int SIDE_PIECE_WIDTH = 32;
-constexpr int SIDE_PIECE_HEIGHT = 270;
-constexpr int PANEL_BORDER = 3;
-constexpr int PANEL_EDGE_COLOUR = 5;
-constexpr int PANEL_FILL_COLOUR = 1;
 
 extern DATAFILE* g_data;
 extern BITMAP* g_images[IMAGE_SLOT_COUNT];

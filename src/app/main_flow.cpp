@@ -7,10 +7,14 @@
 
 #include "app/close_request.h"
 #include "app/datafile_check.h"
+#include "app/grey_ramp.h"
 #include "app/images.h"
+#include "app/screen_cycle.h"
 #include "app/system.h"
 #include "front/high_scores.h"
-#include "front/score_screens.h"
+#include "front/intro.h"
+#include "front/name_entry.h"
+#include "front/score_table.h"
 #include "front/title.h"
 #include "play/control_map.h"
 #include "play/play_screen.h"
@@ -22,7 +26,6 @@ const char* const DATAFILE_NAME = "gfx.dat";
 const char* const SCORE_FILE = "hiscores.bin";
 const char* const DEFAULT_NAME = "Gamer";
 constexpr int DEFAULT_SCORE = 10;
-constexpr int GREY_STEP = 4;
 
 void load_data() {
   g_data = load_datafile(DATAFILE_NAME);
@@ -31,35 +34,13 @@ void load_data() {
   if (!problem.empty()) fatal_error(problem.c_str());
 }
 
-// The intro is shown in grey whatever the file's intro palette holds.
-void make_intro_palette_grey() {
-  RGB* grey = data_palette(OBJ_INTRO_PALETTE);
-  for (int i = 0; i < PAL_SIZE; ++i) grey[i].r = grey[i].g = grey[i].b = i / GREY_STEP;
-}
+const CycleScreens GAME_SCREENS = {run_title, play_game, enter_name, show_high_scores};
 
 void release_data() {
   free_images();
   if (g_data) unload_datafile(g_data);
   g_data = nullptr;
   g_font = nullptr;
-}
-
-void play_one_game() {
-  const int score = play_game();
-  if (score > g_high_scores[HIGH_SCORE_ROWS - 1].score) {
-    enter_name(score);
-    // Saved at once: a closed window or a killed process must not lose it.
-    save_high_scores(SCORE_FILE);
-  }
-  show_high_scores();
-}
-
-void main_cycle() {
-  int choice = 0;
-  while (choice != TITLE_QUIT) {
-    choice = run_title();
-    if (choice == TITLE_PLAY) play_one_game();
-  }
 }
 
 void shut_down() {
@@ -83,11 +64,12 @@ int run_zirkulon() {
 
   reset_high_scores(DEFAULT_NAME, DEFAULT_SCORE);
   load_high_scores(SCORE_FILE);
-  make_intro_palette_grey();
+  // The intro is shown in grey whatever the file's intro palette holds.
+  make_grey_ramp(data_palette(OBJ_INTRO_PALETTE));
 
   try {
     run_intro();
-    main_cycle();
+    run_screen_cycle(GAME_SCREENS, SCORE_FILE);
     shut_down();
   } catch (const CloseRequested&) {
     // Closing the window keeps what is on disk; every screen has already

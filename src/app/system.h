@@ -7,12 +7,11 @@
 #include <atomic>
 #include <cstdint>
 
-constexpr int SCREEN_WIDTH = 400;
-constexpr int SCREEN_HEIGHT = 400;
+#include "app/palette_indices.h"
+#include "app/screen_layout.h"
+
 constexpr int TICKS_PER_SECOND = 60;
 
-// Palette index every screen hands over on; the white palette shows it white.
-constexpr int HANDOVER_COLOUR = 255;
 // Speeds of the palette fades that open and close screens.
 constexpr int FADE_IN_SPEED = 16;
 constexpr int FADE_OUT_SPEED = 8;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/images.h"
+#include "app/palette_indices.h"
 #include "app/random.h"
 #include "board/board_rules.h"
 
@@ -72,7 +73,7 @@ void Board::fill_opening() {
   clear();
   const int tallest_allowed = row_count - DEAL_HEADROOM;
   for (int remaining = column_count * row_count / DEAL_GROUP; remaining > 0; remaining -= DEAL_GROUP) {
-    const int colour = random_below(COLOURS) + 1;
+    const int colour = random_below(BUBBLE_COLOURS) + 1;
     for (int i = 0; i < DEAL_GROUP; ++i) {
       int column = random_below(column_count);
       while (heights[column] >= tallest_allowed) column = random_below(column_count);
@@ -143,7 +144,7 @@ int Board::grab(int column) {
 }
 
 bool Board::throw_bubbles(int column, int colour, int count) {
-  if (column < 0 || column >= column_count || colour < 1 || colour > COLOURS || count < 1) return true;
+  if (column < 0 || column >= column_count || colour < 1 || colour > BUBBLE_COLOURS || count < 1) return true;
   chain = 0;
   add_to_column(column, colour, count);
   check_thrown_run(column);
@@ -192,7 +193,7 @@ int Board::height_of(int column) const {
 }
 
 int Board::colour_count(int colour) const {
-  if (colour < 0 || colour > COLOURS) throw std::out_of_range("Board colour " + std::to_string(colour));
+  if (colour < 0 || colour > BUBBLE_COLOURS) throw std::out_of_range("Board colour " + std::to_string(colour));
   return colour_counts[colour];
 }
 
@@ -207,7 +208,7 @@ void Board::load_cells(const std::vector<std::int32_t>& visible) {
                                 " cells, got " + std::to_string(visible.size()));
   }
   for (std::int32_t v : visible) {
-    if (v < 0 || v > COLOURS) throw std::invalid_argument("Board::load_cells: cell value " + std::to_string(v));
+    if (v < 0 || v > BUBBLE_COLOURS) throw std::invalid_argument("Board::load_cells: cell value " + std::to_string(v));
   }
   clear();
   for (int r = 0; r < row_count; ++r)

@@ -2,6 +2,7 @@
 // the passes that burst, close gaps and re-test, and the row push.
 #include <algorithm>
 
+#include "app/palette_indices.h"
 #include "app/random.h"
 #include "board/board.h"
 #include "board/board_rules.h"
@@ -193,16 +194,16 @@ bool Board::push_column(int column) {
 
 bool Board::push_row() {
   int absent = 0;
-  for (int colour = 1; colour <= COLOURS; ++colour)
+  for (int colour = 1; colour <= BUBBLE_COLOURS; ++colour)
     if (colour_counts[colour] == 0) ++absent;
-  if (absent == COLOURS) return true;
+  if (absent == BUBBLE_COLOURS) return true;
 
   bool alive = true;
   // Every column moves, even after one has lost the game.
   for (int c = 0; c < column_count; ++c)
     if (!push_column(c)) alive = false;
   // One draw per column, left to right.
-  for (int c = 0; c < column_count; ++c) set_cell(c, 0, random_below(COLOURS) + 1);
+  for (int c = 0; c < column_count; ++c) set_cell(c, 0, random_below(BUBBLE_COLOURS) + 1);
   sync_shadow();
   return alive;
 }

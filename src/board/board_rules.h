@@ -8,7 +8,6 @@ namespace board_rules {
 constexpr int MIN_BOARD_SIZE = 6;
 constexpr int MAX_BOARD_SIZE = 1024;
 
-constexpr int COLOURS = 5;
 // Column offsets are drawn from 0 to this value minus one pixels.
 constexpr int COLUMN_OFFSET_CHOICES = 6;
 // The opening deal comes in triples and keeps every column this many bubbles

@@ -1,15 +1,15 @@
-// The opening animation: twelve grey pictures drawn straight onto the screen,
-// with "orc.wav".
+// The intro draws straight onto the screen, not through the back buffer.
+#include "front/intro.h"
+
 #include <allegro.h>
 
-#include "app/close_request.h"
 #include "app/images.h"
+#include "app/palette_indices.h"
 #include "app/resource.h"
 #include "app/sound.h"
 #include "app/system.h"
-#include "app/tick_loop.h"
+#include "app/waits.h"
 #include "front/intro_sequence.h"
-#include "front/title.h"
 
 namespace {
 
@@ -18,36 +18,54 @@ constexpr int FIRST_PICTURE_HOLD_MS = 1000;
 // The intro leaves as quickly as it came.
 constexpr int INTRO_FADE_OUT_SPEED = 16;
 
-void show_picture(int frame) {
-  blit(g_images[SLOT_INTRO_FIRST + frame], screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
-}
-
-class IntroScreen : public TickScreen {
+class IntroFrames : public TickScreen {
  public:
+  explicit IntroFrames(IntroStage& stage) : stage_(stage) {}
   void step() override { sequence_.step(); }
   // The last picture's time is up: leave without drawing again.
   bool ended_by_ticks() const override { return sequence_.done(); }
-  void draw() override { show_picture(sequence_.frame()); }
-  bool finished() const override { return sequence_.done() || key[KEY_ESC]; }
+  void draw() override { stage_.show_picture(sequence_.frame()); }
+  bool finished() const override { return sequence_.done() || stage_.escape_held(); }
 
  private:
+  IntroStage& stage_;
   IntroSequence sequence_;
 };
 
+class ScreenStage : public IntroStage {
+ public:
+  explicit ScreenStage(SAMPLE* sound) : sound_(sound) {}
+  void show_picture(int picture) override {
+    blit(g_images[SLOT_INTRO_FIRST + picture], screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+  }
+  void hold(int milliseconds) override { rest_watching_close(milliseconds); }
+  // Started a tick before the loop's first step; nobody hears 17 ms.
+  void start_sound() override { play_once(sound_); }
+  bool escape_held() override { return key[KEY_ESC]; }
+  void run_frames(TickScreen& frames) override { run_tick_loop(frames, true); }
+
+ private:
+  SAMPLE* sound_;
+};
+
 }  // namespace
+
+void play_intro(IntroStage& stage) {
+  stage.show_picture(0);
+  stage.hold(FIRST_PICTURE_HOLD_MS);
+  stage.start_sound();
+  IntroFrames frames(stage);
+  stage.run_frames(frames);
+}
 
 void run_intro() {
   RGB* grey = data_palette(OBJ_INTRO_PALETTE);
   clear_to_color(screen, HANDOVER_COLOUR);
   fade_between(g_white_palette, grey, FADE_IN_SPEED);
-  SamplePtr orc = load_sample_or_silence(INTRO_SAMPLE);
-  show_picture(0);
-  rest_watching_close(FIRST_PICTURE_HOLD_MS);
-  // Started a tick before the loop's first step; nobody hears 17 ms.
-  play_once(orc.get());
-  IntroScreen intro;
-  run_tick_loop(intro, true);
-  if (orc) stop_sample(orc.get());
+  SamplePtr orc = load_sound(INTRO_SAMPLE);
+  ScreenStage stage(orc.get());
+  play_intro(stage);
+  stop_sound(orc.get());
   fade_between(grey, g_white_palette, INTRO_FADE_OUT_SPEED);
   clear_to_color(g_back_buffer, HANDOVER_COLOUR);
   clear_to_color(screen, HANDOVER_COLOUR);

@@ -5,16 +5,15 @@
 #include <cctype>
 #include <cstring>
 
-#include "app/close_request.h"
 #include "app/images.h"
+#include "app/palette_indices.h"
+#include "app/screen_layout.h"
 #include "app/system.h"
+#include "app/waits.h"
 #include "front/high_scores.h"
-#include "front/score_screens.h"
 
 namespace {
 
-constexpr int NAME_Y = 190;
-constexpr int TEXT_COLOUR = 5;
 constexpr int KEY_CODE_BITS = 8;
 constexpr int KEY_CHAR_MASK = 0xff;
 
@@ -40,7 +39,7 @@ bool name_entry_take_key(NameEntry& entry, int key_value) {
 
 void draw_name_entry(BITMAP* target, BITMAP* background, FONT* text_font, const NameEntry& entry) {
   blit(background, target, 0, 0, 0, 0, target->w, target->h);
-  textprintf_centre_ex(target, text_font, target->w / 2, NAME_Y, TEXT_COLOUR, -1, "%s|", entry.name);
+  textprintf_centre_ex(target, text_font, target->w / 2, NAME_ENTRY_Y, TEXT_COLOUR, -1, "%s|", entry.name);
 }
 
 void read_name(NameEntry& entry, void (*redraw)(const NameEntry&)) {

@@ -1,5 +1,5 @@
-// The name typed after a qualifying game: its key rules, its drawing and its
-// read loop, apart from the screen that uses them.
+// The name-entry screen after a game whose score earns a row, and its parts:
+// the key rule, the drawing and the read loop.
 #pragma once
 
 #include <allegro.h>
@@ -24,3 +24,7 @@ void draw_name_entry(BITMAP* target, BITMAP* background, FONT* text_font, const 
 // Discards keys typed before, then takes keys until the main ENTER, calling
 // `redraw` after each one. Throws CloseRequested when the window is closed.
 void read_name(NameEntry& entry, void (*redraw)(const NameEntry&));
+
+// The screen: fades in, reads the name, puts it with `score` into the table
+// and fades out to white.
+void enter_name(int score);

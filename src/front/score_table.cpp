@@ -5,24 +5,18 @@
 
 #include "app/close_request.h"
 #include "app/images.h"
+#include "app/palette_indices.h"
+#include "app/screen_layout.h"
 #include "app/system.h"
-#include "front/score_screens.h"
-
-namespace {
-constexpr int NAME_X = 80;
-constexpr int SCORE_X = 290;
-constexpr int FIRST_ROW_Y = 108;
-constexpr int ROW_SPACING = 35;
-constexpr int TEXT_COLOUR = 5;
-}  // namespace
+#include "app/waits.h"
 
 void draw_score_table(BITMAP* target, BITMAP* background, FONT* text_font, const HighScoreEntry* rows) {
   blit(background, target, 0, 0, 0, 0, target->w, target->h);
   for (int i = 0; i < HIGH_SCORE_ROWS; ++i) {
-    const int y = FIRST_ROW_Y + ROW_SPACING * i;
+    const int y = SCORE_FIRST_ROW_Y + SCORE_ROW_SPACING * i;
     const std::string name = high_score_name(rows[i]);
-    textprintf_ex(target, text_font, NAME_X, y, TEXT_COLOUR, -1, "%s", name.c_str());
-    textprintf_ex(target, text_font, SCORE_X, y, TEXT_COLOUR, -1, "%i", static_cast<int>(rows[i].score));
+    textprintf_ex(target, text_font, SCORE_NAME_X, y, TEXT_COLOUR, -1, "%s", name.c_str());
+    textprintf_ex(target, text_font, SCORE_VALUE_X, y, TEXT_COLOUR, -1, "%i", static_cast<int>(rows[i].score));
   }
 }
 

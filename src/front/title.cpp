@@ -4,9 +4,9 @@
 
 #include <allegro.h>
 
-#include "app/close_request.h"
 #include "app/images.h"
 #include "app/system.h"
+#include "app/waits.h"
 #include "front/title_menu.h"
 
 int run_title() {
@@ -19,7 +19,10 @@ int run_title() {
     fade_between(g_white_palette, data_palette(OBJ_GAME_PALETTE), FADE_IN_SPEED);
     result = run_menu(menu.get(), g_back_buffer);
   }
-  // SPACE must not reach the next screen still held.
+  return finish_title(result);
+}
+
+int finish_title(int menu_result) {
   wait_while_key_down(KEY_SPACE);
-  return title_choice(result, key[KEY_ESC]);
+  return title_choice(menu_result, key[KEY_ESC]);
 }

@@ -2,13 +2,10 @@
 
 #include <new>
 
+#include "app/screen_layout.h"
 #include "front/title.h"
 
 namespace {
-
-constexpr int TITLE_ITEM_X = 0;
-constexpr int PLAY_ITEM_Y = 126;
-constexpr int QUIT_ITEM_Y = 185;
 
 void add_title_item(Menu* menu, BITMAP* normal, BITMAP* highlighted, int y, int id) {
   MenuItem* item = menu_item_create();

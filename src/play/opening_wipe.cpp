@@ -1,6 +1,7 @@
 #include "play/opening_wipe.h"
 
 #include "app/images.h"
+#include "app/palette_indices.h"
 #include "app/system.h"
 
 namespace {
@@ -8,9 +9,6 @@ namespace {
 // The speed grows by this many pixels per tick for every screen width, so the
 // wipe takes about as long at any screen size.
 constexpr double SPEED_GAIN_PER_WIDTH = 32.0;
-constexpr int FAR_EDGE_COLOUR = 5;
-constexpr int PAGE_EDGE_COLOUR = 3;
-constexpr int PAGE_SHADOW_COLOUR = 2;
 
 }  // namespace
 
@@ -36,9 +34,9 @@ void draw_wipe(BITMAP* target, const WipeState& s, BITMAP* old_picture, BITMAP* 
   if (old_picture)
     for (int i = 0; i < s.width; ++i) blit(old_picture, target, edge + i, 0, edge - i, 0, 1, h);
   blit(frame, target, edge, 0, edge, 0, s.width, h);
-  vline(target, w - 2 * s.width, 0, h, FAR_EDGE_COLOUR);
-  vline(target, edge, 0, h, PAGE_EDGE_COLOUR);
-  vline(target, edge - 1, 0, h, PAGE_SHADOW_COLOUR);
+  vline(target, w - 2 * s.width, 0, h, TEXT_COLOUR);
+  vline(target, edge, 0, h, TIMER_BAR_COLOUR);
+  vline(target, edge - 1, 0, h, LINE_COLOUR);
 }
 
 OpeningWipeScreen::OpeningWipeScreen(BITMAP* frame)

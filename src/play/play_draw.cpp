@@ -3,13 +3,11 @@
 #include <cstdlib>
 
 #include "app/images.h"
+#include "app/palette_indices.h"
 #include "board/board.h"
 
 namespace {
 
-constexpr int BACKGROUND_COLOUR = 1;
-constexpr int TIMER_BAR_COLOUR = 3;
-constexpr int SCORE_COLOUR = 5;
 constexpr int TIMER_BAR_X = 4;
 constexpr int TIMER_BAR_TOP = 354;
 constexpr int TIMER_BAR_BOTTOM = 357;
@@ -23,7 +21,6 @@ constexpr int SCORE_Y = 360;
 constexpr int SHAKE_TICKS = 60;
 constexpr int SHAKE_RANGE = 6;
 constexpr int NEARLY_FULL_MARGIN = 3;
-constexpr int STEPPING_FRAME_X = 70;
 constexpr int TRANSPARENT = -1;
 
 void draw_frame_base(BITMAP* target) {
@@ -41,12 +38,12 @@ void draw_marker(BITMAP* target, int x) {
 
 void draw_figure(BITMAP* target, const PlayState& s, const Board& board) {
   BITMAP* sheet = g_images[figure_sheet(board.max_height(), board.rows())];
-  const int source_x = s.step_dir != 0 ? STEPPING_FRAME_X : 0;
+  const int source_x = s.step_dir != 0 ? FIGURE_W : 0;
   masked_blit(sheet, target, source_x, 0, s.figure_x - FIGURE_LEFT_OF_X, FIGURE_Y, FIGURE_W, FIGURE_H);
 }
 
 void draw_score(BITMAP* target, const PlayState& s) {
-  textprintf_ex(target, g_font, SCORE_X, SCORE_Y, SCORE_COLOUR, TRANSPARENT, "Score:%05i", s.game_score);
+  textprintf_ex(target, g_font, SCORE_X, SCORE_Y, TEXT_COLOUR, TRANSPARENT, "Score:%05i", s.game_score);
 }
 
 void draw_held_bubbles(BITMAP* target, const PlayState& s) {

@@ -4,6 +4,7 @@
 
 #include <allegro.h>
 
+#include "app/screen_layout.h"
 #include "play/play_state.h"
 
 class Board;
@@ -12,8 +13,6 @@ class Board;
 constexpr int BOARD_X = 40;
 constexpr int BOARD_Y = 4;
 constexpr int FIGURE_Y = 275;
-constexpr int FIGURE_W = 70;
-constexpr int FIGURE_H = 75;
 constexpr int FIGURE_LEFT_OF_X = 10;
 constexpr int PANEL_Y = 350;
 

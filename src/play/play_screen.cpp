@@ -2,11 +2,11 @@
 
 #include <allegro.h>
 
-#include "app/close_request.h"
 #include "app/images.h"
 #include "app/random.h"
 #include "app/resource.h"
 #include "app/system.h"
+#include "app/waits.h"
 #include "board/board.h"
 #include "play/control_map.h"
 #include "play/game_over.h"

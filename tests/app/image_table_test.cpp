@@ -22,7 +22,9 @@ class ImageTableTest : public ::testing::Test {
 
 TEST_F(ImageTableTest, EachBubbleIsTheTemplateWithOnlyItsBodyRecoloured) {
   BITMAP* strip = fake.bitmap(OBJ_BUBBLE_STRIP);
-  for (int colour = 1; colour <= BUBBLE_COLOURS; ++colour) {
+  // Palette index of board colours 1 to 5.
+  const int body_index[] = {0, 6, 7, 8, 9, 10};
+  for (int colour = 1; colour <= 5; ++colour) {
     BITMAP* bubble = g_images[SLOT_BUBBLE_STRIP + colour];
     ASSERT_NE(bubble, nullptr);
     ASSERT_EQ(bubble->w, BUBBLE_SIZE);
@@ -33,7 +35,7 @@ TEST_F(ImageTableTest, EachBubbleIsTheTemplateWithOnlyItsBodyRecoloured) {
         const int before = getpixel(strip, x, y);
         const int after = getpixel(bubble, x, y);
         if (before == FakeDatafile::BODY) {
-          EXPECT_EQ(after, BUBBLE_PALETTE_BASE + colour) << x << "," << y;
+          EXPECT_EQ(after, body_index[colour]) << x << "," << y;
           ++body_pixels;
         } else {
           EXPECT_EQ(after, before) << x << "," << y;
@@ -84,7 +86,7 @@ TEST_F(ImageTableTest, PanelsHaveAThreePixelBorderAroundTheCalmFill) {
     for (int y = 0; y < c.h; ++y)
       for (int x = 0; x < c.w; ++x) {
         const bool inside = x >= 3 && x < c.w - 3 && y >= 3 && y < c.h - 3;
-        ASSERT_EQ(getpixel(panel, x, y), inside ? PANEL_FILL_COLOUR : PANEL_EDGE_COLOUR)
+        ASSERT_EQ(getpixel(panel, x, y), inside ? 1 : 5)
             << "slot " << c.slot << " at " << x << "," << y;
       }
   }

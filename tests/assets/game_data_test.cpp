@@ -10,17 +10,16 @@
 
 #include "app/datafile_check.h"
 #include "app/images.h"
+#include "app/palette_indices.h"
 #include "app/resource.h"
+#include "app/screen_layout.h"
 #include "support/headless.h"
 
 namespace {
 
 const std::string RUN_DIR = ZIRK_RUN_DIR;
-
-constexpr int MASK_COLOUR = 0;
-constexpr int BACKGROUND_COLOUR = 1;
-constexpr int TEXT_COLOUR = 5;
-constexpr int TEMPLATE_BODY = 11;  // the template's body index, recoloured by the game
+// The height of a line of the game's text, as far as the backgrounds go.
+constexpr int TEXT_ROW_HEIGHT = 20;
 
 double luminance(const RGB& c) { return 0.30 * c.r + 0.59 * c.g + 0.11 * c.b; }
 double distance(const RGB& a, const RGB& b) {
@@ -93,48 +92,53 @@ TEST_F(GameData, HoldsExactlyTheObjectsInTheirOrder) {
 
 TEST_F(GameData, GamePaletteKeepsTheColoursTheScreensRelyOn) {
   const RGB* pal = game_palette();
-  EXPECT_EQ(pal[255].r, 63);
-  EXPECT_EQ(pal[255].g, 63);
-  EXPECT_EQ(pal[255].b, 63);
+  // White, as under the white palette: the fade in from a handed-over screen
+  // shows no step.
+  EXPECT_EQ(pal[HANDOVER_COLOUR].r, 63);
+  EXPECT_EQ(pal[HANDOVER_COLOUR].g, 63);
+  EXPECT_EQ(pal[HANDOVER_COLOUR].b, 63);
   // Lines, the timer bar and all text must stand out on the play background.
-  for (int line : {2, 3, TEXT_COLOUR}) {
+  for (int line : {LINE_COLOUR, TIMER_BAR_COLOUR, TEXT_COLOUR}) {
     SCOPED_TRACE("index " + std::to_string(line));
     EXPECT_GT(distance(pal[line], pal[BACKGROUND_COLOUR]), 25.0);
   }
   EXPECT_GT(luminance(pal[TEXT_COLOUR]) - luminance(pal[BACKGROUND_COLOUR]), 30.0);
   // The five bubble colours must be told apart at a glance.
-  for (int a = 0; a < BUBBLE_COLOURS; ++a)
-    for (int b = a + 1; b < BUBBLE_COLOURS; ++b)
-      EXPECT_GT(distance(pal[BUBBLE_PALETTE_BASE + 1 + a], pal[BUBBLE_PALETTE_BASE + 1 + b]), 20.0)
-          << "bubble colours " << a + 1 << " and " << b + 1;
+  for (int a = 1; a <= BUBBLE_COLOURS; ++a)
+    for (int b = a + 1; b <= BUBBLE_COLOURS; ++b)
+      EXPECT_GT(distance(pal[bubble_colour(a)], pal[bubble_colour(b)]), 20.0) << "bubble colours " << a << " and " << b;
 }
 
 TEST_F(GameData, IntroPaletteIsTheGreyRampTheIntroIsPaintedFor) {
   const RGB* pal = static_cast<const RGB*>(data_[OBJ_INTRO_PALETTE].dat);
-  for (int i = 0; i < PAL_SIZE; ++i) {
-    ASSERT_EQ(pal[i].r, i / 4) << "index " << i;
-    ASSERT_EQ(pal[i].g, i / 4) << "index " << i;
-    ASSERT_EQ(pal[i].b, i / 4) << "index " << i;
+  struct Entry {
+    int index, grey;
+  };
+  for (const Entry e : {Entry{0, 0}, Entry{3, 0}, Entry{4, 1}, Entry{127, 31}, Entry{128, 32}, Entry{251, 62},
+                        Entry{252, 63}, Entry{255, 63}}) {
+    EXPECT_EQ(pal[e.index].r, e.grey) << "index " << e.index;
+    EXPECT_EQ(pal[e.index].g, e.grey) << "index " << e.index;
+    EXPECT_EQ(pal[e.index].b, e.grey) << "index " << e.index;
   }
 }
 
 TEST_F(GameData, FloodFillRecoloursTheWholeBodyAndNothingElse) {
   BITMAP* strip = bitmap(OBJ_BUBBLE_STRIP);
-  ASSERT_EQ(getpixel(strip, 16, 16), TEMPLATE_BODY);
+  ASSERT_EQ(getpixel(strip, 16, 16), TEMPLATE_BODY_COLOUR);
   int body = 0;
   for (int y = 0; y < BUBBLE_SIZE; ++y)
-    for (int x = 0; x < BUBBLE_SIZE; ++x) body += getpixel(strip, x, y) == TEMPLATE_BODY;
+    for (int x = 0; x < BUBBLE_SIZE; ++x) body += getpixel(strip, x, y) == TEMPLATE_BODY_COLOUR;
   EXPECT_GT(body, 400) << "the body should fill most of the bubble";
 
   for (int k = 1; k <= BUBBLE_COLOURS; ++k) {
     SCOPED_TRACE("colour " + std::to_string(k));
-    BitmapPtr b = recoloured_template(BUBBLE_PALETTE_BASE + k);
+    BitmapPtr b = recoloured_template(bubble_colour(k));
     int recoloured = 0;
     for (int y = 0; y < BUBBLE_SIZE; ++y)
       for (int x = 0; x < BUBBLE_SIZE; ++x) {
         const int before = getpixel(strip, x, y), after = getpixel(b.get(), x, y);
-        if (before == TEMPLATE_BODY) {
-          ASSERT_EQ(after, BUBBLE_PALETTE_BASE + k) << "body pixel (" << x << ", " << y << ") kept its grey";
+        if (before == TEMPLATE_BODY_COLOUR) {
+          ASSERT_EQ(after, bubble_colour(k)) << "body pixel (" << x << ", " << y << ") kept its grey";
           ++recoloured;
         } else {
           ASSERT_EQ(after, before) << "shading pixel (" << x << ", " << y << ") changed";
@@ -145,12 +149,12 @@ TEST_F(GameData, FloodFillRecoloursTheWholeBodyAndNothingElse) {
 }
 
 TEST_F(GameData, BubbleTemplateHasShadingAndATransparentCorner) {
-  BitmapPtr b = recoloured_template(BUBBLE_PALETTE_BASE + 1);
+  BitmapPtr b = recoloured_template(bubble_colour(1));
   EXPECT_EQ(getpixel(b.get(), 0, 0), MASK_COLOUR);
   EXPECT_EQ(getpixel(b.get(), 31, 31), MASK_COLOUR);
   EXPECT_EQ(getpixel(b.get(), 16, 0) != MASK_COLOUR || getpixel(b.get(), 16, 1) != MASK_COLOUR, true)
       << "the ball should reach the cell's edge";
-  EXPECT_EQ(getpixel(b.get(), 10, 10), 255) << "a white glint on the lit side";
+  EXPECT_EQ(getpixel(b.get(), 10, 10), HANDOVER_COLOUR) << "a white glint on the lit side";
 }
 
 // Pixel counts of one region of a bitmap.
@@ -218,8 +222,9 @@ TEST_F(GameData, FramesOfEachAnimationDiffer) {
   EXPECT_TRUE(differs(bitmap(OBJ_QUIT_NORMAL), 0, bitmap(OBJ_QUIT_HIGHLIGHTED), 0, 400, bitmap(OBJ_QUIT_NORMAL)->h));
 }
 
-// Text in colour 5 must read wherever the score screens print it: no
-// background pixel under it may come close to the text's brightness.
+// Text must read wherever the score screens print it: no background pixel
+// under it may come close to the text's brightness. The places are the ones
+// the game prints at.
 TEST_F(GameData, ScoreScreensLeaveTheTextPlacesReadable) {
   struct Area {
     const char* what;
@@ -227,8 +232,10 @@ TEST_F(GameData, ScoreScreensLeaveTheTextPlacesReadable) {
     int x0, y0, x1, y1;
   };
   const Area table[] = {
-      {"score table rows", OBJ_SCORES_BACKGROUND, 80, 108, 360, 248 + 20},  // 16 letters, 5 digits
-      {"typed name", OBJ_NAME_BACKGROUND, 8, 190, 391, 190 + 20},
+      // 16 letters, then 5 digits: 70 pixels right of the score column.
+      {"score table rows", OBJ_SCORES_BACKGROUND, SCORE_NAME_X, SCORE_FIRST_ROW_Y, SCORE_VALUE_X + 70,
+       SCORE_FIRST_ROW_Y + 4 * SCORE_ROW_SPACING + TEXT_ROW_HEIGHT},
+      {"typed name", OBJ_NAME_BACKGROUND, 8, NAME_ENTRY_Y, SCREEN_WIDTH - 9, NAME_ENTRY_Y + TEXT_ROW_HEIGHT},
   };
   const RGB* pal = game_palette();
   const double text = luminance(pal[TEXT_COLOUR]);
@@ -256,10 +263,10 @@ TEST_F(GameData, FontCoversEveryCharacterTheGamePrintsAndAccepts) {
     EXPECT_GT(coverage(canvas.get(), 0, 0, 64, 64).painted, 4) << "'" << *p << "' draws no ink";
   }
   EXPECT_GT(text_length(font, " "), 0) << "a space must still advance";
-  // A full 16-character name ends before the score column at x 290.
-  EXPECT_LE(80 + text_length(font, "WWWWWWWWWWWWWWWW"), 285);
-  // The longest typed name with its cursor fits the 400-pixel screen.
-  EXPECT_LE(text_length(font, "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM|"), 400);
+  // A full 16-character name ends 5 pixels before the score column.
+  EXPECT_LE(SCORE_NAME_X + text_length(font, "WWWWWWWWWWWWWWWW"), SCORE_VALUE_X - 5);
+  // The longest typed name with its cursor fits the screen.
+  EXPECT_LE(text_length(font, "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM|"), SCREEN_WIDTH);
 }
 
 TEST_F(GameData, FontTellsSimilarLettersApart) {

@@ -56,7 +56,7 @@ TEST_F(PlayDrawTest, HeldBubblesTakeTheirFourLayouts) {
     state.held_count = c.count;
     draw();
     for (const auto& corner : c.corners)
-      EXPECT_EQ(at(corner.first + 16, corner.second + 16), BUBBLE_PALETTE_BASE + 3) << c.count;
+      EXPECT_EQ(at(corner.first + 16, corner.second + 16), bubble_colour(3)) << c.count;
   }
   state.held_count = 0;
   draw();
@@ -145,10 +145,10 @@ TEST_F(PlayDrawTest, TheOpeningFrameHasNoTimerBarAndNoHeldBubbles) {
   state.held_count = 1;
   draw_opening_frame(target.get(), state, *board);
   EXPECT_NE(at(200, 355), BAR_COLOUR);
-  EXPECT_NE(at(state.figure_x + 12, 326), BUBBLE_PALETTE_BASE + 2);
-  EXPECT_EQ(at(2, 100), PANEL_EDGE_COLOUR) << "side piece";
-  EXPECT_EQ(at(397, 100), PANEL_EDGE_COLOUR) << "second side piece";
-  EXPECT_EQ(at(200, 351), PANEL_EDGE_COLOUR) << "bottom panel";
+  EXPECT_NE(at(state.figure_x + 12, 326), bubble_colour(2));
+  EXPECT_EQ(at(2, 100), TEXT_COLOUR) << "side piece";
+  EXPECT_EQ(at(397, 100), TEXT_COLOUR) << "second side piece";
+  EXPECT_EQ(at(200, 351), TEXT_COLOUR) << "bottom panel";
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ class StandInArt {
     g_images[SLOT_BUBBLE_STRIP] = strip;
     for (int k = 1; k <= BUBBLE_COLOURS; ++k) {
       BITMAP* bubble = own(BUBBLE_SIZE, BUBBLE_SIZE, 0);
-      circlefill(bubble, 15, 15, 15, BUBBLE_PALETTE_BASE + k);
+      circlefill(bubble, 15, 15, 15, bubble_colour(k));
       g_images[SLOT_BUBBLE_STRIP + k] = bubble;
     }
 
@@ -96,8 +96,8 @@ class StandInArt {
     return b;
   }
   BITMAP* panel(int w, int h) {
-    BITMAP* b = own(w, h, PANEL_EDGE_COLOUR);
-    rectfill(b, PANEL_BORDER, PANEL_BORDER, w - 1 - PANEL_BORDER, h - 1 - PANEL_BORDER, PANEL_FILL_COLOUR);
+    BITMAP* b = own(w, h, TEXT_COLOUR);
+    rectfill(b, PANEL_BORDER, PANEL_BORDER, w - 1 - PANEL_BORDER, h - 1 - PANEL_BORDER, BACKGROUND_COLOUR);
     return b;
   }
   BITMAP* sprite(int w, int h, int colour) {

@@ -1,0 +1,37 @@
+// Places and sizes that the pictures and the code drawing them or over them
+// must agree on. The art generators read them as the game does.
+#pragma once
+
+constexpr int SCREEN_WIDTH = 400;
+constexpr int SCREEN_HEIGHT = 400;
+
+// One bubble cell; the bubble strip holds three side by side: the template,
+// the marked frame and the burst frame.
+constexpr int BUBBLE_SIZE = 32;
+constexpr int BUBBLE_STRIP_CELLS = 3;
+
+// The figure's sheets: standing at x 0, stepping one frame to the right.
+constexpr int FIGURE_W = 70;
+constexpr int FIGURE_H = 75;
+
+// The play screen's bars, drawn by the game: a border of the text colour
+// around the background colour.
+constexpr int PANEL_HEIGHT = 12;
+constexpr int SIDE_PIECE_WIDTH = 32;
+constexpr int SIDE_PIECE_HEIGHT = 270;
+constexpr int PANEL_BORDER = 3;
+
+// The title menu's items: as wide as the screen, their top edges at these
+// rows of the title background.
+constexpr int TITLE_ITEM_X = 0;
+constexpr int PLAY_ITEM_Y = 126;
+constexpr int QUIT_ITEM_Y = 185;
+
+// The score table: names and scores left-aligned at these columns, one row
+// of text every SCORE_ROW_SPACING pixels.
+constexpr int SCORE_NAME_X = 80;
+constexpr int SCORE_VALUE_X = 290;
+constexpr int SCORE_FIRST_ROW_Y = 108;
+constexpr int SCORE_ROW_SPACING = 35;
+// The typed name is centred on the screen with its top at this row.
+constexpr int NAME_ENTRY_Y = 190;
