@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/close_request.h"
+#include "app/tick_wait.h"
 
 std::atomic<std::int32_t> g_ticks{0};
 BITMAP* g_back_buffer = nullptr;
@@ -69,7 +70,7 @@ bool try_graphics_mode(int driver_kind, int width, int height) {
   return false;
 }
 
-void timer_tick() { g_ticks.fetch_add(1); }
+void timer_tick() { count_tick(g_ticks); }
 END_OF_FUNCTION(timer_tick)
 
 void system_setup(int width, int height, int rate, bool fullscreen) {
@@ -113,7 +114,9 @@ void system_setup(int width, int height, int rate, bool fullscreen) {
 
 void wait_for_tick(const std::atomic<std::int32_t>& counter) {
   const std::int32_t start = counter.load();
-  while (counter.load() == start) throw_if_close_requested();
+  do {
+    throw_if_close_requested();
+  } while (!wait_while_counter_is(counter, start, TICK_WAIT_SLICE_MS));
 }
 
 void present() {

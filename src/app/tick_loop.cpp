@@ -2,6 +2,7 @@
 
 #include "app/close_request.h"
 #include "app/system.h"
+#include "app/tick_wait.h"
 
 int run_tick_pass(TickScreen& screen, bool& ended) {
   int steps = 0;
@@ -29,5 +30,8 @@ void run_tick_loop(TickScreen& screen, bool wait_for_fresh_tick) {
   while (!ended) {
     throw_if_close_requested();
     run_tick_pass(screen, ended);
+    // Sleep instead of spinning through empty passes; waking at least every
+    // half tick still reads input twice a tick.
+    if (!ended) wait_while_counter_is(g_ticks, 0, TICK_WAIT_SLICE_MS);
   }
 }

@@ -1,6 +1,7 @@
 // The loop that ties an animated screen to g_ticks: run every pending logic
-// tick, draw once if any ran, never sleep. A screen supplies only its step,
-// its drawing and its end tests.
+// tick, draw once if any ran, and with nothing pending sleep until the timer
+// counts the next tick or half a tick has passed, whichever comes first. A
+// screen supplies only its step, its drawing and its end tests.
 #pragma once
 
 class TickScreen {
@@ -23,5 +24,6 @@ class TickScreen {
 // steps run; the loop ends when `ended` is set or the screen is finished.
 int run_tick_pass(TickScreen& screen, bool& ended);
 // Sets g_ticks to 0 (optionally waiting for a fresh tick) and runs passes
-// until the screen ends. Throws CloseRequested when the window is closed.
+// until the screen ends, sleeping between passes while no tick is pending.
+// Throws CloseRequested when the window is closed.
 void run_tick_loop(TickScreen& screen, bool wait_for_fresh_tick);

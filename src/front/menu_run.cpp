@@ -1,8 +1,11 @@
-// The menu's run loop: one full frame per pass, as fast as it can go. The
-// mouse is sampled once per frame; key[] is read where it is needed.
+// The menu's run loop: one full frame per pass, one pass per timer tick (the
+// display shows no more). The mouse is sampled once per frame; key[] is read
+// where it is needed.
 #include <cstdlib>
 
 #include "app/close_request.h"
+#include "app/system.h"
+#include "app/tick_wait.h"
 #include "front/menu.h"
 
 namespace {
@@ -56,6 +59,7 @@ class MenuRun {
     while (running_) {
       throw_if_close_requested();
       frame();
+      if (running_) wait_for_next_frame();
     }
     return selected_ ? selected_->id : -1;
   }
@@ -78,6 +82,12 @@ class MenuRun {
     if (move_wanted) navigate();
     if (menu_->pointer) draw_sprite(target_, menu_->pointer, x_ - menu_->pointer_x, y_ - menu_->pointer_y);
     present();
+  }
+
+  // Sleeps until the timer counts a tick. Without a timer (headless runs)
+  // frames follow at once.
+  void wait_for_next_frame() {
+    if (tick_timer_running()) wait_for_tick(g_ticks);
   }
 
   void fire(int type, MenuItem* item) {

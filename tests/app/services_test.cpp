@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "app/close_request.h"
 #include "app/random.h"
 #include "app/system.h"
 #include "app/tick_loop.h"
-#include "app/waits.h"
+#include "app/tick_wait.h"
 
 namespace {
 
@@ -126,22 +130,84 @@ TEST(TickLoop, RunsUntilTheScreenIsFinished) {
   EXPECT_EQ(s.draws, 5);
 }
 
-// The window closes in the test; the next test starts with it open again.
-class ClosedWindow : public ::testing::Test {
- protected:
-  void SetUp() override { on_close_button(); }
-  void TearDown() override {
-    clear_close_request();
-    key[KEY_ESC] = 0;
+// Counts what the loop does while a thread plays the timer.
+class PacedScreen : public TickScreen {
+ public:
+  explicit PacedScreen(int total) : total_(total) {}
+  std::atomic<int> steps{0}, draws{0}, passes{0};
+  std::atomic<bool> give_up{false};
+  std::vector<int> steps_at_draw;
+  void step() override { ++steps; }
+  void draw() override {
+    steps_at_draw.push_back(steps.load());
+    ++draws;
   }
+  void after_draw() override { ++passes; }
+  bool finished() const override { return steps.load() >= total_ || give_up.load(); }
+
+ private:
+  int total_;
 };
 
-TEST_F(ClosedWindow, UnwindsTheTickLoopAndTheKeyWaits) {
+// Each tick comes from the real timer callback, sent only once the loop has
+// drawn the one before and gone to sleep: every tick must wake the loop, run
+// exactly one step and draw exactly one frame.
+TEST(TickLoop, SleepsBetweenTicksWithoutSkippingOrDoublingOne) {
+  constexpr int TICKS = 12;
+  PacedScreen s(TICKS);
+  std::thread timer([&s] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto loop_reached = [&](std::atomic<int>& counter, int value) {
+      while (counter.load() < value) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+      }
+      return true;
+    };
+    // The loop clears g_ticks on entry; its first pass shows it has.
+    bool on_time = loop_reached(s.passes, 1);
+    for (int i = 1; i <= TICKS && on_time; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+      timer_tick();
+      on_time = loop_reached(s.draws, i);
+    }
+    if (!on_time) s.give_up.store(true);
+  });
+  run_tick_loop(s, false);
+  timer.join();
+  EXPECT_FALSE(s.give_up.load()) << "a tick was never stepped";
+  EXPECT_EQ(s.steps.load(), TICKS);
+  EXPECT_EQ(s.steps_at_draw, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+  EXPECT_EQ(g_ticks.load(), 0);
+  // A spinning loop makes thousands of empty passes in the 3 ms between ticks.
+  EXPECT_LT(s.passes.load() - s.draws.load(), 40 * TICKS) << "spun instead of sleeping";
+}
+
+TEST(TickWait, ReturnsOnceTheCounterMoves) {
+  std::atomic<std::int32_t> counter{5};
+  EXPECT_TRUE(wait_while_counter_is(counter, 4, 60000)) << "already moved: no wait";
+  EXPECT_FALSE(wait_while_counter_is(counter, 5, 1)) << "nothing counted within the time";
+
+  const auto start = std::chrono::steady_clock::now();
+  std::thread timer([&counter] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    count_tick(counter);
+  });
+  EXPECT_TRUE(wait_while_counter_is(counter, 5, 60000));
+  timer.join();
+  EXPECT_EQ(counter.load(), 6);
+  // Woken by the count, not by the minute running out.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+}
+
+TEST(TickLoop, CloseRequestUnwindsTheLoop) {
   ScriptedScreen s;
   s.feed = 1;
+  on_close_button();
   EXPECT_THROW(run_tick_loop(s, false), CloseRequested);
   key[KEY_ESC] = 1;
   EXPECT_THROW(wait_while_key_down(KEY_ESC), CloseRequested) << "key waits end too";
+  key[KEY_ESC] = 0;
 }
 
 }  // namespace
