@@ -12,6 +12,7 @@
 #include "app/system.h"
 #include "app/tick_loop.h"
 #include "app/tick_wait.h"
+#include "app/waits.h"
 
 namespace {
 
@@ -200,14 +201,22 @@ TEST(TickWait, ReturnsOnceTheCounterMoves) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
-TEST(TickLoop, CloseRequestUnwindsTheLoop) {
+// The window closes in the test; the next test starts with it open again.
+class ClosedWindow : public ::testing::Test {
+ protected:
+  void SetUp() override { on_close_button(); }
+  void TearDown() override {
+    clear_close_request();
+    key[KEY_ESC] = 0;
+  }
+};
+
+TEST_F(ClosedWindow, UnwindsTheTickLoopAndTheKeyWaits) {
   ScriptedScreen s;
   s.feed = 1;
-  on_close_button();
   EXPECT_THROW(run_tick_loop(s, false), CloseRequested);
   key[KEY_ESC] = 1;
   EXPECT_THROW(wait_while_key_down(KEY_ESC), CloseRequested) << "key waits end too";
-  key[KEY_ESC] = 0;
 }
 
 }  // namespace
