@@ -1,6 +1,7 @@
 #include "app/datafile_check.h"
 
 #include "app/images.h"
+#include "app/screen_layout.h"
 
 namespace {
 
@@ -11,25 +12,33 @@ struct Expected {
   const char* what;
 };
 
+// The screens draw these pictures from their top-left corner this far.
+constexpr int STRIP_W = BUBBLE_SIZE * BUBBLE_STRIP_CELLS;
+constexpr int FIGURE_FRAMES = 2;  // standing, stepping
+constexpr int SHEET_W = FIGURE_W * FIGURE_FRAMES;
+constexpr int FULL_W = SCREEN_WIDTH;
+constexpr int FULL_H = SCREEN_HEIGHT;
+constexpr int ANY_SIZE = 1;
+constexpr int NOT_A_BITMAP = 0;
+
 // What each object must be for the screens to draw it safely.
 Expected expected_object(int index) {
-  const int FULL = 400;
   switch (index) {
-    case OBJ_BUBBLE_STRIP: return {DAT_BITMAP, 96, 32, "the bubble strip"};
-    case OBJ_FONT: return {DAT_FONT, 0, 0, "the font"};
-    case OBJ_GAME_OVER_PICTURE: return {DAT_BITMAP, FULL, FULL, "the game-over picture"};
-    case OBJ_INTRO_PALETTE: return {DAT_PALETTE, 0, 0, "the intro palette"};
-    case OBJ_GAME_PALETTE: return {DAT_PALETTE, 0, 0, "the game palette"};
-    case OBJ_SCORES_BACKGROUND: return {DAT_BITMAP, FULL, FULL, "the score-table background"};
-    case OBJ_NAME_BACKGROUND: return {DAT_BITMAP, FULL, FULL, "the name-entry background"};
-    case OBJ_FIGURE: return {DAT_BITMAP, 140, 75, "the figure sheet"};
-    case OBJ_FIGURE_WORRIED: return {DAT_BITMAP, 140, 75, "the worried figure sheet"};
-    case OBJ_TITLE_BACKGROUND: return {DAT_BITMAP, FULL, FULL, "the title background"};
+    case OBJ_BUBBLE_STRIP: return {DAT_BITMAP, STRIP_W, BUBBLE_SIZE, "the bubble strip"};
+    case OBJ_FONT: return {DAT_FONT, NOT_A_BITMAP, NOT_A_BITMAP, "the font"};
+    case OBJ_GAME_OVER_PICTURE: return {DAT_BITMAP, FULL_W, FULL_H, "the game-over picture"};
+    case OBJ_INTRO_PALETTE: return {DAT_PALETTE, NOT_A_BITMAP, NOT_A_BITMAP, "the intro palette"};
+    case OBJ_GAME_PALETTE: return {DAT_PALETTE, NOT_A_BITMAP, NOT_A_BITMAP, "the game palette"};
+    case OBJ_SCORES_BACKGROUND: return {DAT_BITMAP, FULL_W, FULL_H, "the score-table background"};
+    case OBJ_NAME_BACKGROUND: return {DAT_BITMAP, FULL_W, FULL_H, "the name-entry background"};
+    case OBJ_FIGURE: return {DAT_BITMAP, SHEET_W, FIGURE_H, "the figure sheet"};
+    case OBJ_FIGURE_WORRIED: return {DAT_BITMAP, SHEET_W, FIGURE_H, "the worried figure sheet"};
+    case OBJ_TITLE_BACKGROUND: return {DAT_BITMAP, FULL_W, FULL_H, "the title background"};
     default: break;
   }
   if (index >= OBJ_INTRO_FIRST && index < OBJ_INTRO_FIRST + INTRO_PICTURE_COUNT)
-    return {DAT_BITMAP, FULL, FULL, "an intro picture"};
-  return {DAT_BITMAP, 1, 1, "a bitmap"};
+    return {DAT_BITMAP, FULL_W, FULL_H, "an intro picture"};
+  return {DAT_BITMAP, ANY_SIZE, ANY_SIZE, "a bitmap"};
 }
 
 const char* type_name(int type) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/close_request.h"
-#include "app/datafile_check.h"
+#include "app/datafile_load.h"
 #include "app/grey_ramp.h"
 #include "app/images.h"
 #include "app/screen_cycle.h"
@@ -28,10 +28,9 @@ const char* const DEFAULT_NAME = "Gamer";
 constexpr int DEFAULT_SCORE = 10;
 
 void load_data() {
-  g_data = load_datafile(DATAFILE_NAME);
-  if (!g_data) fatal_error("Datafile gfx.dat not found.");
-  const std::string problem = check_datafile(g_data);
-  if (!problem.empty()) fatal_error(problem.c_str());
+  std::string problem;
+  g_data = load_checked_datafile(DATAFILE_NAME, problem);
+  if (!g_data) fatal_error(problem.c_str());
 }
 
 const CycleScreens GAME_SCREENS = {run_title, play_game, enter_name, show_high_scores};
