@@ -2,7 +2,10 @@
 
 #include <allegro.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "app/close_request.h"
@@ -26,6 +29,7 @@ const char* const DATAFILE_NAME = "gfx.dat";
 const char* const SCORE_FILE = "hiscores.bin";
 const char* const DEFAULT_NAME = "Gamer";
 constexpr int DEFAULT_SCORE = 10;
+constexpr int FAILURE_MESSAGE_BYTES = 256;
 
 void load_data() {
   std::string problem;
@@ -51,7 +55,10 @@ void shut_down() {
 
 }  // namespace
 
-int run_zirkulon() {
+// Any failure that unwinds this far ends the run plainly, never in
+// std::terminate: the image table and the datafile go first, then the message
+// and status 1. The close button alone unwinds to a normal end.
+int run_zirkulon() try {
   system_setup(SCREEN_WIDTH, SCREEN_HEIGHT, TICKS_PER_SECOND, false);
   set_up_controls();
   set_window_title(WINDOW_TITLE);
@@ -76,4 +83,16 @@ int run_zirkulon() {
   }
   release_data();
   return EXIT_SUCCESS;
+} catch (const std::bad_alloc&) {
+  release_data();
+  fatal_error("Zirkulon ran out of memory.");
+} catch (const std::exception& failure) {
+  release_data();
+  // Formatted without allocating: memory may be what ran out.
+  static char message[FAILURE_MESSAGE_BYTES];
+  std::snprintf(message, sizeof message, "Zirkulon stopped on an error: %s", failure.what());
+  fatal_error(message);
+} catch (...) {
+  release_data();
+  fatal_error("Zirkulon stopped on an unexpected error.");
 }

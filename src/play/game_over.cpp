@@ -1,5 +1,7 @@
 #include "play/game_over.h"
 
+#include <new>
+
 #include "app/images.h"
 #include "app/sound.h"
 #include "app/system.h"
@@ -68,6 +70,14 @@ void fall(GameOverState& s) {
   if (s.slide > FALL_DISTANCE) s.phase = PHASE_HOLD;
 }
 
+// The sequence cannot run without its copies; a bitmap the size of the screen
+// that cannot be made means memory has run out.
+BitmapPtr copy_or_fail(BITMAP* source) {
+  BitmapPtr copy(copy_bitmap(source));
+  if (!copy) throw std::bad_alloc();
+  return copy;
+}
+
 }  // namespace
 
 GameOverState start_game_over(int flyer_width) {
@@ -126,8 +136,8 @@ void draw_game_over(BITMAP* target, const GameOverState& s, BITMAP* sheet, BITMA
 
 GameOverScreen::GameOverScreen(BITMAP* picture)
     : picture(picture),
-      sheet(copy_bitmap(g_back_buffer)),
-      clean_copy(copy_bitmap(g_back_buffer)),
+      sheet(copy_or_fail(g_back_buffer)),
+      clean_copy(copy_or_fail(g_back_buffer)),
       state_(start_game_over(g_images[SLOT_FLYER_0]->w)),
       paper_sound(load_sample_or_silence("paper.wav")) {}
 
