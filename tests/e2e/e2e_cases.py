@@ -1,6 +1,6 @@
 """The game as a player meets it, under Xvfb with real key events.
 
-Usage: e2e_cases.py CASE --run-dir DIR --send-close PROGRAM --shots DIR
+Usage: e2e_cases.py CASE --run-dir DIR --send-close PROGRAM --shots DIR --dat PROGRAM
 """
 
 import argparse
@@ -8,10 +8,15 @@ import os
 import struct
 import subprocess
 import sys
-import time
 
 from game_session import GameSession
-from screens import is_grey_picture, wait_for, wait_for_still_screen
+from screens import (COLUMN_PITCH, FIGURE_START_X, GAME_OVER, INTRO_FIRST_PICTURE, NAME_ENTRY, NAME_FIELD_BOX, PLAY,
+                     SCORE_TABLE, TITLE_PLAY, TITLE_QUIT, WIPE_PAST_THE_MIDDLE, column_under_figure_is_empty,
+                     figure_box, is_grey_picture, press_to_leave, press_to_reach, press_until, wait_for_any,
+                     wait_for_screen)
+
+# Typed characters go through the keyboard buffer: a short press is enough.
+TYPING_HOLD_SECONDS = 0.08
 
 CASES = {}
 
@@ -47,8 +52,22 @@ def expect(condition, message):
 def reach_title(s, shot="title"):
     s.start_game()
     s.wait_for_window()
-    wait_for(s, is_grey_picture, "intro", 20, "the grey intro")
-    return wait_for_still_screen(s, shot, 30)
+    intro = wait_for_screen(s, INTRO_FIRST_PICTURE, 20, "intro")
+    expect(is_grey_picture(intro), "the intro must be grey: %s" % intro)
+    return wait_for_screen(s, TITLE_PLAY, 30, shot)
+
+
+def choose_quit(s):
+    press_to_reach(s, "Down", TITLE_QUIT)
+    press_to_leave(s, "Return", TITLE_QUIT)
+
+
+def type_name(s, text):
+    """Types one character at a time, each seen in the name field first."""
+    for ch in text:
+        before = s.pixels(*NAME_FIELD_BOX)
+        press_until(s, ch, lambda: s.pixels(*NAME_FIELD_BOX) != before, "%r in the name field" % ch,
+                    hold=TYPING_HOLD_SECONDS)
 
 
 @case
@@ -58,8 +77,7 @@ def window_title_and_close_button(s):
     reach_title(s, "title_play")
     name = s.xdotool("getwindowname", s.window)
     expect(name == "Zirkulon", "window title is %r" % name)
-    s.key("Down")
-    time.sleep(0.3)
+    press_to_reach(s, "Down", TITLE_QUIT)
     s.screenshot("title_quit")
     s.click_close_button()
     status = s.wait_for_exit(5)
@@ -81,7 +99,7 @@ def missing_datafile_is_a_failure(s):
 @case
 def truncated_datafile_is_named_not_crashed_on(s):
     """A gfx.dat that lost its last object stops the game with a clear word."""
-    subprocess.run(["dat", os.path.join(s.work, "gfx.dat"), "-d", "O30*", "-s1"], check=True,
+    subprocess.run([s.dat_tool, os.path.join(s.work, "gfx.dat"), "-d", "O30*", "-s1"], check=True,
                    stdout=subprocess.DEVNULL)
     s.start_game(PATH="/nonexistent")
     status = s.wait_for_exit(30)
@@ -94,7 +112,7 @@ def truncated_datafile_is_named_not_crashed_on(s):
 def intro_is_grey_and_quit_writes_defaults(s):
     """The intro is grey; quitting at the first title writes five default rows."""
     reach_title(s, "title_first")
-    s.key("Down", "Return")
+    choose_quit(s)
     status = s.wait_for_exit(10)
     expect(status == 0, "quit gave status %d" % status)
     rows = read_rows(s.hiscores_path)
@@ -108,7 +126,7 @@ def quit_rewrites_the_table_as_loaded(s):
     with open(s.hiscores_path, "wb") as f:
         f.write(original)
     reach_title(s)
-    s.key("Down", "Return")
+    choose_quit(s)
     expect(s.wait_for_exit(10) == 0, "quit failed")
     expect(open(s.hiscores_path, "rb").read() == original, "an unsorted table must come back as it was")
 
@@ -117,6 +135,7 @@ def quit_rewrites_the_table_as_loaded(s):
 def esc_held_from_the_intro_quits(s):
     s.start_game()
     s.wait_for_window()
+    wait_for_screen(s, INTRO_FIRST_PICTURE, 20)
     s.key_down("Escape")
     try:
         status = s.wait_for_exit(30)
@@ -132,9 +151,8 @@ def close_button_during_a_game(s):
     with open(s.hiscores_path, "wb") as f:
         f.write(original)
     reach_title(s)
-    s.key("space")
-    time.sleep(3)
-    s.screenshot("play_before_close")
+    press_to_leave(s, "space", TITLE_PLAY)
+    wait_for_screen(s, PLAY, 20, "play_before_close")
     s.click_close_button()
     expect(s.wait_for_exit(5) == 0, "close during a game must exit 0")
     expect(open(s.hiscores_path, "rb").read() == original, "the score file must stay as it was")
@@ -148,32 +166,37 @@ def a_whole_game_to_the_score_table(s):
     with open(s.hiscores_path, "wb") as f:
         f.write(four_rows)
     reach_title(s)
-    s.key("space")
-    time.sleep(1.0)
-    s.screenshot("wipe_half_way")
-    time.sleep(1.2)
+    press_to_leave(s, "space", TITLE_PLAY)
+    wait_for_screen(s, WIPE_PAST_THE_MIDDLE, 20, "wipe_half_way")
+    wait_for_screen(s, PLAY, 20)
     # Grab under the start column, step right, and look at the held run.
-    s.key("space")
-    s.key("Right")
-    time.sleep(0.4)
+    start, right = FIGURE_START_X, FIGURE_START_X + COLUMN_PITCH
+    empty_handed = s.pixels(*figure_box(start))
+    if column_under_figure_is_empty(s):
+        print("nothing to grab under the figure: the deal left its column empty")
+    else:
+        press_until(s, "space", lambda: s.pixels(*figure_box(start)) != empty_handed, "bubbles in the figure's hands")
+    in_hands = s.pixels(*figure_box(start))
+    press_until(s, "Right", lambda: s.pixels(*figure_box(right)) == in_hands, "the figure a column to the right")
     s.screenshot("play_holding")
-    s.key("space")
-    time.sleep(1.5)
+    if in_hands != empty_handed:
+        press_until(s, "space", lambda: s.pixels(*figure_box(right)) != in_hands, "the held run thrown")
     s.screenshot("play_after_throw")
-    s.key("Escape")
-    time.sleep(0.9)
+    # A throw may have lost the game already; Esc then skips the animation.
+    press_to_leave(s, "Escape", PLAY)
     s.screenshot("game_over")
-    hold = wait_for_still_screen(s, "game_over_hold", 10)
-    entry = wait_for_still_screen(s, "name_entry_empty", 20, unlike=hold)
-    s.type_text("abc")
-    typed = wait_for_still_screen(s, "name_entry", 10, unlike=entry)
-    s.key("Return")
-    table = wait_for_still_screen(s, "score_table", 20, unlike=typed)
+    if wait_for_any(s, [GAME_OVER, NAME_ENTRY], 20) is GAME_OVER:
+        s.screenshot("game_over_hold")
+    wait_for_screen(s, NAME_ENTRY, 20, "name_entry_empty")
+    type_name(s, "abc")
+    s.screenshot("name_entry")
+    press_to_leave(s, "Return", NAME_ENTRY)
+    wait_for_screen(s, SCORE_TABLE, 20, "score_table")
     rows = read_rows(s.hiscores_path)
     expect(any(name == "ABC" for name, _ in rows), "the new row must be on disk before quit: %r" % rows)
-    s.key("x")
-    wait_for_still_screen(s, "title_again", 20, unlike=table)
-    s.key("Down", "Return")
+    press_to_leave(s, "x", SCORE_TABLE)
+    wait_for_screen(s, TITLE_PLAY, 20, "title_again")
+    choose_quit(s)
     expect(s.wait_for_exit(10) == 0, "quit failed")
     rows = read_rows(s.hiscores_path)
     expect(rows[:4] == [("ACE", 500), ("BEE", 400), ("CAT", 300), ("DOG", 200)], "rows %r" % rows)
@@ -186,8 +209,9 @@ def main():
     parser.add_argument("--run-dir", required=True)
     parser.add_argument("--send-close", required=True)
     parser.add_argument("--shots", required=True)
+    parser.add_argument("--dat", required=True, help="Allegro's datafile tool")
     args = parser.parse_args()
-    with GameSession(args.run_dir, args.send_close, args.shots) as session:
+    with GameSession(args.run_dir, args.send_close, args.shots, dat_tool=args.dat) as session:
         try:
             CASES[args.case](session)
         except AssertionError as failure:

@@ -12,9 +12,14 @@ DATA_FILES = ["gfx.dat", "peng.wav", "up.wav", "paper.wav", "orc.wav", "allegro.
 class GameSession:
     """One Xvfb server, one game process in a scratch working directory."""
 
-    def __init__(self, run_dir, send_close, shots_dir, with_datafile=True, hiscores=None):
+    def __init__(self, run_dir, send_close, shots_dir, with_datafile=True, hiscores=None, dat_tool=None,
+                 read_pixels=None):
         self.run_dir = run_dir
         self.send_close = send_close
+        # Built beside send_close unless named.
+        self.read_pixels = read_pixels or os.path.join(os.path.dirname(send_close), "read_pixels")
+        # Allegro's datafile tool, for cases that damage gfx.dat.
+        self.dat_tool = dat_tool
         self.shots_dir = shots_dir
         self.work = tempfile.mkdtemp(prefix="zirk-e2e-")
         for name in DATA_FILES:
@@ -30,6 +35,7 @@ class GameSession:
         self.game = None
         self.window = None
         self.display = None
+        self.pixel_reader = None
 
     @property
     def hiscores_path(self):
@@ -66,6 +72,12 @@ class GameSession:
                                      stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
 
     def close(self):
+        if self.pixel_reader:
+            try:
+                self.pixel_reader.stdin.close()
+            except OSError:
+                pass
+            self.pixel_reader.wait()
         if self.game and self.game.poll() is None:
             self.game.kill()
             self.game.wait()
@@ -124,6 +136,24 @@ class GameSession:
         subprocess.run(["import", "-window", self.window, path], env=self.env(), check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         return path
+
+    def pixels(self, x, y, w=1, h=1):
+        """Colours of a box of the game window as "rrggbb" strings, row by
+        row; None when the window cannot be read."""
+        if self.pixel_reader is None:
+            self.pixel_reader = subprocess.Popen([self.read_pixels, self.window], env=self.env(), text=True,
+                                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        try:
+            self.pixel_reader.stdin.write("%d %d %d %d\n" % (x, y, w, h))
+            self.pixel_reader.stdin.flush()
+        except OSError:
+            return None
+        answer = self.pixel_reader.stdout.readline().split()
+        return None if answer in ([], ["error"]) else answer
+
+    def pixel(self, x, y):
+        colours = self.pixels(x, y)
+        return colours[0] if colours else None
 
     def colours_in(self, path):
         """Number of distinct colours of a screenshot: 1 means a blank window."""

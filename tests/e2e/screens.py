@@ -1,10 +1,200 @@
-"""Tells the game's screens apart from screenshots: the intro is grey, the
-hand-over between screens is white, every other screen is in colour."""
+"""Tells the game's screens apart. Each screen is known by a few probe pixels
+whose colours only it shows, and only once its palette fade has ended, which
+is when the screen starts to take keys. Presses are still checked on screen:
+a busy machine can make the game miss one. The screenshot measures at the
+end judge whole pictures."""
 
-import os
-import shutil
 import subprocess
 import time
+
+# How often a wait looks at the window again.
+POLL_SECONDS = 0.05
+# How long a key press may take to show on screen before it counts as lost.
+PRESS_TIMEOUT = 5
+PRESS_ATTEMPTS = 3
+# Held for a few logic ticks, so the game's loops see it even when slowed down.
+HELD_KEY_SECONDS = 0.15
+
+
+class Screen:
+    """A screen as probe pixels: (x, y, "rrggbb", what is there)."""
+
+    def __init__(self, name, probes):
+        self.name = name
+        self.probes = probes
+
+    def mismatches(self, session):
+        """The probes the window does not show: (what, x, y, wanted, seen)."""
+        wrong = []
+        for x, y, wanted, what in self.probes:
+            seen = session.pixel(x, y)
+            if seen != wanted:
+                wrong.append((what, x, y, wanted, seen))
+        return wrong
+
+
+# The intro's first picture, a ball in a dark disc, in its grey palette.
+INTRO_FIRST_PICTURE = Screen("the intro's first picture", [
+    (200, 200, "a2a2a2", "the ball"),
+    (150, 150, "141414", "the disc"),
+    (200, 100, "101010", "the disc's rim"),
+    (5, 5, "000000", "the top-left corner"),
+    (395, 395, "000000", "the bottom-right corner"),
+])
+
+_TITLE_BACKGROUND = [
+    (30, 25, "ffef9a", "the Z of the headline"),
+    (80, 45, "fbcf51", "the I of the headline"),
+    (395, 200, "0c1434", "the sky at the right edge"),
+    (5, 395, "8230aa", "the heap's left bubble"),
+    (200, 390, "86aeff", "the heap's middle bubble"),
+]
+# A highlighted item has a gold bubble at each end of its panel.
+TITLE_PLAY = Screen("the title with PLAY highlighted", _TITLE_BACKGROUND + [
+    (122, 152, "ffcf28", "PLAY's left bubble"),
+    (277, 152, "ffcf28", "PLAY's right bubble"),
+    (122, 211, "0c1434", "the sky left of QUIT"),
+])
+TITLE_QUIT = Screen("the title with QUIT highlighted", _TITLE_BACKGROUND + [
+    (122, 211, "ffcf28", "QUIT's left bubble"),
+    (277, 211, "ffcf28", "QUIT's right bubble"),
+    (122, 152, "0c1030", "the sky left of PLAY"),
+])
+
+_PLAY_BACKGROUND = "10183c"
+_PLAY_BORDER = "fff3b6"
+# The frame of the play screen; the board, the figure and the timer bar move.
+PLAY = Screen("the play screen", [
+    (0, 100, _PLAY_BORDER, "the left side piece's border"),
+    (16, 100, _PLAY_BACKGROUND, "the left side piece's inside"),
+    (399, 100, _PLAY_BORDER, "the right side piece's border"),
+    (0, 260, _PLAY_BORDER, "the left side piece's lower border"),
+    (200, 1, _PLAY_BACKGROUND, "the strip above the board"),
+    (200, 351, _PLAY_BORDER, "the bottom panel's top border"),
+    (390, 361, _PLAY_BORDER, "the bottom panel's lower border"),
+    (395, 395, _PLAY_BACKGROUND, "below the bottom panel"),
+])
+# The page turning in from the right has passed the middle.
+WIPE_PAST_THE_MIDDLE = Screen("the opening wipe past the middle", [
+    (399, 100, _PLAY_BORDER, "the right side piece's border"),
+    (200, 351, _PLAY_BORDER, "the bottom panel's top border"),
+])
+
+# The picture a lost game uncovers, uncovered to its bottom edge.
+GAME_OVER = Screen("the game-over picture", [
+    (5, 5, "2c0c45", "the violet sky's top-left"),
+    (395, 5, "2c0c45", "the violet sky's top-right"),
+    (108, 76, "e7514d", "the G of GAME"),
+    (200, 300, "187d92", "the worried figure's shirt"),
+    (5, 395, "185d24", "the heap's left bubble"),
+    (395, 395, "ffeb9e", "the heap's right bubble"),
+])
+
+# The name field runs across the screen; the typed name sits in its middle.
+NAME_FIELD_BOX = (140, 190, 120, 20)
+NAME_ENTRY = Screen("the name entry", [
+    (110, 46, "fbdb69", "the W of WELL DONE"),
+    (4, 190, "71b6ff", "the name field's left rim"),
+    (395, 190, "71b6ff", "the name field's right rim"),
+    (20, 195, "080c24", "inside the name field"),
+    (5, 395, "be2028", "the heap's left bubble"),
+    (395, 395, "aa41db", "the heap's right bubble"),
+])
+
+SCORE_TABLE = Screen("the score table", [
+    (86, 52, "fbc338", "the H of HIGH SCORES"),
+    (30, 108, "14285d", "the first row's panel, left"),
+    (369, 108, "14285d", "the first row's panel, right"),
+    (52, 256, "be55eb", "the fifth row's bubble"),
+    (5, 395, "ffe375", "the heap's left bubble"),
+])
+
+# The play screen's figure starts under column 4 and steps a column at a time.
+FIGURE_START_X = 160
+COLUMN_PITCH = 32
+# Left of the column guide, inside a top bubble whatever the column's offset.
+TOP_BUBBLE_PROBE = (176, 24)
+
+
+def figure_box(figure_x):
+    """The figure and what it holds (the board stays above, the panel below)."""
+    return (figure_x - 10, 280, 70, 66)
+
+
+def column_under_figure_is_empty(session):
+    """Whether the start column has nothing to grab; the deal leaves one empty
+    now and then."""
+    return session.pixel(*TOP_BUBBLE_PROBE) == _PLAY_BACKGROUND
+
+
+def showing(session, screen):
+    return not screen.mismatches(session)
+
+
+def _give_up(session, what, timeout, mismatches):
+    try:
+        shot = session.screenshot("timed_out")
+    except (subprocess.CalledProcessError, TypeError):
+        shot = "none (the window is gone)"
+    detail = "".join("\n  %s at (%d, %d): wanted %s, seen %s" % m for m in mismatches)
+    raise AssertionError("waited %g s for %s; last screenshot %s%s" % (timeout, what, shot, detail))
+
+
+def wait_for_screen(session, screen, timeout, shot=None):
+    """Waits until the window shows `screen`; saves a screenshot named `shot`
+    and returns its path when asked for one."""
+    deadline = time.time() + timeout
+    while True:
+        session.assert_running()
+        wrong = screen.mismatches(session)
+        if not wrong:
+            return session.screenshot(shot) if shot else None
+        if time.time() > deadline:
+            _give_up(session, screen.name, timeout, wrong)
+        time.sleep(POLL_SECONDS)
+
+
+def wait_for_any(session, screens, timeout):
+    """Waits until the window shows one of `screens`; returns that one."""
+    deadline = time.time() + timeout
+    while True:
+        session.assert_running()
+        for screen in screens:
+            if showing(session, screen):
+                return screen
+        if time.time() > deadline:
+            _give_up(session, " or ".join(s.name for s in screens), timeout, [])
+        time.sleep(POLL_SECONDS)
+
+
+def press_until(session, key, done, what, hold=HELD_KEY_SECONDS):
+    """Presses `key` until `done()` holds. A game slowed down by a busy
+    machine can miss a short press altogether; a press it does see shows
+    within PRESS_TIMEOUT, so pressing again after that is safe."""
+    for _ in range(PRESS_ATTEMPTS):
+        session.key(key, hold=hold)
+        deadline = time.time() + PRESS_TIMEOUT
+        while time.time() < deadline:
+            if done():
+                return
+            if session.game.poll() is not None:
+                break
+            time.sleep(POLL_SECONDS)
+        if done():
+            return
+        session.assert_running()
+    _give_up(session, "%s after pressing %s %d times" % (what, key, PRESS_ATTEMPTS), PRESS_TIMEOUT, [])
+
+
+def press_to_reach(session, key, screen):
+    press_until(session, key, lambda: showing(session, screen), screen.name)
+
+
+def press_to_leave(session, key, screen):
+    """Presses `key` until the window no longer shows `screen` (or the game
+    has ended)."""
+    press_until(session, key, lambda: session.game.poll() is not None or not showing(session, screen),
+                "leaving " + screen.name)
 
 
 def stats(path):
@@ -37,29 +227,3 @@ def wait_for(session, predicate, name, timeout, what):
         if time.time() > deadline:
             raise AssertionError("waited %d s for %s; last screenshot %s" % (timeout, what, shot))
         time.sleep(0.1)
-
-
-def differing_pixels(a, b):
-    result = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], capture_output=True, text=True)
-    return int(float(result.stderr.split()[0]))
-
-
-def wait_for_still_screen(session, name, timeout=30, unlike=None):
-    """Waits for a colour screen that holds still for a moment (a fade or an
-    animation has ended) and, when `unlike` is given, differs from that shot."""
-    deadline = time.time() + timeout
-    previous = None
-    while True:
-        session.assert_running()
-        shot = session.screenshot(name)
-        if is_colourful(shot):
-            if previous is not None and differing_pixels(previous, shot) == 0:
-                if unlike is None or differing_pixels(unlike, shot) > 20:
-                    return shot
-            previous = os.path.join(session.work, "previous.png")
-            shutil.copy(shot, previous)
-        else:
-            previous = None
-        if time.time() > deadline:
-            raise AssertionError("waited %d s for a still screen; last screenshot %s" % (timeout, shot))
-        time.sleep(0.25)
