@@ -9,6 +9,9 @@ import struct
 import subprocess
 import sys
 
+# Keep the source tree free of compiled helpers.
+sys.dont_write_bytecode = True
+
 from game_session import GameSession
 from screens import (COLUMN_PITCH, FIGURE_START_X, GAME_OVER, INTRO_FIRST_PICTURE, NAME_ENTRY, NAME_FIELD_BOX, PLAY,
                      SCORE_TABLE, TITLE_PLAY, TITLE_QUIT, WIPE_PAST_THE_MIDDLE, column_under_figure_is_empty,
@@ -201,6 +204,40 @@ def a_whole_game_to_the_score_table(s):
     rows = read_rows(s.hiscores_path)
     expect(rows[:4] == [("ACE", 500), ("BEE", 400), ("CAT", 300), ("DOG", 200)], "rows %r" % rows)
     expect(rows[4][0] == "ABC", "rows %r" % rows)
+
+
+@case
+def directory_named_hiscores_gives_the_default_table(s):
+    """A folder named hiscores.bin is no score file: the game starts from the
+    default table, and the save at quit fails cleanly, leaving the folder as it
+    was and nothing beside it."""
+    os.mkdir(s.hiscores_path)
+    kept = os.path.join(s.hiscores_path, "kept.txt")
+    with open(kept, "w") as f:
+        f.write("kept")
+    reach_title(s)
+    choose_quit(s)
+    status = s.wait_for_exit(10)
+    expect(status == 0, "quit gave status %d:\n%s" % (status, s.output_text()))
+    expect(os.listdir(s.hiscores_path) == ["kept.txt"] and open(kept).read() == "kept",
+           "the folder was changed: %r" % os.listdir(s.hiscores_path))
+    litter = [name for name in os.listdir(s.work) if name.startswith("hiscores.bin") and name != "hiscores.bin"]
+    expect(not litter, "the save left %r behind" % litter)
+    # Once more, with the folder taken away while the title shows: the quit
+    # then saves the table that the game started from. The new game has a new
+    # window, so the pixel reader of the first one goes.
+    if s.pixel_reader is not None:
+        s.pixel_reader.stdin.close()
+        s.pixel_reader.wait()
+        s.pixel_reader = None
+    reach_title(s)
+    os.remove(kept)
+    os.rmdir(s.hiscores_path)
+    choose_quit(s)
+    status = s.wait_for_exit(10)
+    expect(status == 0, "quit gave status %d:\n%s" % (status, s.output_text()))
+    rows = read_rows(s.hiscores_path)
+    expect(rows == [("Gamer", 10)] * 5, "rows %r" % rows)
 
 
 def main():
