@@ -224,12 +224,7 @@ def directory_named_hiscores_gives_the_default_table(s):
     litter = [name for name in os.listdir(s.work) if name.startswith("hiscores.bin") and name != "hiscores.bin"]
     expect(not litter, "the save left %r behind" % litter)
     # Once more, with the folder taken away while the title shows: the quit
-    # then saves the table that the game started from. The new game has a new
-    # window, so the pixel reader of the first one goes.
-    if s.pixel_reader is not None:
-        s.pixel_reader.stdin.close()
-        s.pixel_reader.wait()
-        s.pixel_reader = None
+    # then saves the table that the game started from.
     reach_title(s)
     os.remove(kept)
     os.rmdir(s.hiscores_path)

@@ -36,6 +36,7 @@ class GameSession:
         self.window = None
         self.display = None
         self.pixel_reader = None
+        self.started = time.time()
 
     @property
     def hiscores_path(self):
@@ -66,18 +67,25 @@ class GameSession:
     def start_game(self, **extra_env):
         if self.xvfb is None:
             self.start_x()
+        # A new game has a new window.
+        self.stop_pixel_reader()
+        self.window = None
         self.output = open(os.path.join(self.work, "output.txt"), "w+")
         self.game = subprocess.Popen([os.path.join(self.run_dir, "zirkulon")], cwd=self.work,
                                      env=self.env(**extra_env), stdout=self.output,
                                      stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
 
-    def close(self):
+    def stop_pixel_reader(self):
         if self.pixel_reader:
             try:
                 self.pixel_reader.stdin.close()
             except OSError:
                 pass
             self.pixel_reader.wait()
+            self.pixel_reader = None
+
+    def close(self):
+        self.stop_pixel_reader()
         if self.game and self.game.poll() is None:
             self.game.kill()
             self.game.wait()
@@ -113,6 +121,10 @@ class GameSession:
                     return window
             time.sleep(0.1)
         raise AssertionError("no window titled %r within %d s" % (title, timeout))
+
+    def note(self, text):
+        """A line of the case's log, stamped with the seconds since set-up."""
+        print("%6.2f s  %s" % (time.time() - self.started, text), flush=True)
 
     def assert_running(self):
         if self.game.poll() is not None:

@@ -148,6 +148,7 @@ def wait_for_screen(session, screen, timeout, shot=None):
         session.assert_running()
         wrong = screen.mismatches(session)
         if not wrong:
+            session.note(screen.name)
             return session.screenshot(shot) if shot else None
         if time.time() > deadline:
             _give_up(session, screen.name, timeout, wrong)
@@ -161,6 +162,7 @@ def wait_for_any(session, screens, timeout):
         session.assert_running()
         for screen in screens:
             if showing(session, screen):
+                session.note(screen.name)
                 return screen
         if time.time() > deadline:
             _give_up(session, " or ".join(s.name for s in screens), timeout, [])
@@ -171,7 +173,8 @@ def press_until(session, key, done, what, hold=HELD_KEY_SECONDS):
     """Presses `key` until `done()` holds. A game slowed down by a busy
     machine can miss a short press altogether; a press it does see shows
     within PRESS_TIMEOUT, so pressing again after that is safe."""
-    for _ in range(PRESS_ATTEMPTS):
+    for attempt in range(1, PRESS_ATTEMPTS + 1):
+        session.note("%s pressed%s" % (key, "" if attempt == 1 else " again, try %d" % attempt))
         session.key(key, hold=hold)
         deadline = time.time() + PRESS_TIMEOUT
         while time.time() < deadline:
