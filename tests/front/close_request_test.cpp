@@ -1,5 +1,4 @@
 // Once the window is closed, every wait of the front end gives up at once.
-// Its own binary: the close request cannot be taken back.
 #include <gtest/gtest.h>
 
 #include "app/close_request.h"
@@ -14,12 +13,23 @@ namespace {
 
 void no_redraw(const NameEntry&) {}
 
-TEST(FrontAfterClose, EveryWaitThrows) {
-  KeyScript keys;
-  keys.batches = {{}, {}};
-  install_key_script(&keys);
-  release_all_input();
-  on_close_button();
+// The window closes in the test; the next test starts with it open again.
+class FrontAfterClose : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    install_key_script(&keys_);
+    release_all_input();
+    on_close_button();
+  }
+  void TearDown() override {
+    remove_key_script();
+    clear_close_request();
+  }
+  KeyScript keys_;
+};
+
+TEST_F(FrontAfterClose, EveryWaitThrows) {
+  keys_.batches = {{}, {}};
 
   NameEntry entry;
   EXPECT_THROW(read_name(entry, no_redraw), CloseRequested);
@@ -32,7 +42,6 @@ TEST(FrontAfterClose, EveryWaitThrows) {
   script.frames = {{}};
   EXPECT_THROW(script.run(menu.get(), target.get()), CloseRequested);
   EXPECT_EQ(script.frames_presented, 0);
-  remove_key_script();
 }
 
 }  // namespace

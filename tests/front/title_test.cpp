@@ -1,11 +1,12 @@
-// The title's menu and the intro's frame counter, without a display.
+// The title's menu and its end, without a display.
 #include <gtest/gtest.h>
 
-#include <numeric>
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
-#include "front/intro_sequence.h"
+#include "app/close_request.h"
 #include "front/title.h"
 #include "front/title_menu.h"
 #include "menu_test_support.h"
@@ -80,38 +81,38 @@ TEST_F(TitleMenuTest, ItemsStandAtTheirRowsOverTheBackground) {
   EXPECT_EQ(getpixel(target_.get(), 10, 235), 9);
 }
 
-TEST(TitleChoice, EscapeStillHeldQuits) {
-  EXPECT_EQ(title_choice(-1, true), TITLE_QUIT);
-  EXPECT_EQ(title_choice(TITLE_PLAY, true), TITLE_QUIT);
-  EXPECT_EQ(title_choice(-1, false), -1);
-  EXPECT_EQ(title_choice(TITLE_PLAY, false), TITLE_PLAY);
-}
+// ---- after the menu ---------------------------------------------------------
 
-// ---- intro ------------------------------------------------------------------
-
-TEST(IntroSequence, ShowsEachPictureForItsTicks) {
-  IntroSequence intro;
-  std::vector<int> ticks_per_frame(INTRO_PICTURE_COUNT, 0);
-  int steps = 0;
-  while (!intro.done()) {
-    ASSERT_LT(steps, 1000);
-    ++ticks_per_frame[intro.frame()];
-    intro.step();
-    ++steps;
+class TitleEnd : public ::testing::Test {
+ protected:
+  void SetUp() override { release_all_input(); }
+  void TearDown() override {
+    release_all_input();
+    clear_close_request();
   }
-  EXPECT_EQ(ticks_per_frame, std::vector<int>(intro_frame_ticks, intro_frame_ticks + INTRO_PICTURE_COUNT));
-  EXPECT_EQ(steps, 253);
+};
+
+TEST_F(TitleEnd, WaitsForSpaceToBeReleased) {
+  key[KEY_SPACE] = 1;
+  std::future<int> answer = std::async(std::launch::async, [] { return finish_title(TITLE_PLAY); });
+  EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout)
+      << "returned with SPACE still held";
+  key[KEY_SPACE] = 0;
+  if (answer.wait_for(std::chrono::seconds(10)) != std::future_status::ready) on_close_button();
+  EXPECT_EQ(answer.get(), TITLE_PLAY);
 }
 
-TEST(IntroSequence, TicksAfterTheEndChangeNothing) {
-  IntroSequence intro;
-  const int total = std::accumulate(intro_frame_ticks, intro_frame_ticks + INTRO_PICTURE_COUNT, 0);
-  for (int i = 0; i < total - 1; ++i) intro.step();
-  EXPECT_FALSE(intro.done());
-  EXPECT_EQ(intro.frame(), INTRO_PICTURE_COUNT - 1);
-  for (int i = 0; i < 50; ++i) intro.step();
-  EXPECT_TRUE(intro.done());
-  EXPECT_EQ(intro.frame(), INTRO_PICTURE_COUNT - 1);
+TEST_F(TitleEnd, EscapeStillHeldQuitsWhateverTheMenuSaid) {
+  struct Case {
+    int menu_result;
+    bool escape_held;
+    int answer;
+  };
+  const Case cases[] = {{-1, true, TITLE_QUIT}, {TITLE_PLAY, true, TITLE_QUIT}, {-1, false, -1}, {TITLE_PLAY, false, TITLE_PLAY}};
+  for (const Case& c : cases) {
+    key[KEY_ESC] = c.escape_held;
+    EXPECT_EQ(finish_title(c.menu_result), c.answer) << c.menu_result << " " << c.escape_held;
+  }
 }
 
 }  // namespace

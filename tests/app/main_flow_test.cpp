@@ -1,0 +1,143 @@
+// The main flow's decisions, run with stand-in screens: which screens follow a
+// game, when the score file is written, and the intro's grey palette.
+#include <allegro.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/grey_ramp.h"
+#include "app/screen_cycle.h"
+#include "front/high_scores.h"
+#include "front/title.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the stand-in screens answer and what they saw.
+struct Script {
+  std::vector<int> title_answers;
+  std::vector<int> game_scores;
+  std::size_t titles_run = 0;
+  std::size_t games_run = 0;
+  std::vector<std::string> log;
+  // The score file, and whether it was there when the score table opened.
+  std::string score_file;
+  bool file_at_table = false;
+};
+Script g_script;
+
+int fake_title() {
+  g_script.log.push_back("title");
+  return g_script.title_answers.at(g_script.titles_run++);
+}
+int fake_game() {
+  g_script.log.push_back("game");
+  return g_script.game_scores.at(g_script.games_run++);
+}
+// As the real screen does: the typed name and the score go into the table.
+void fake_enter_name(int score) {
+  g_script.log.push_back("name " + std::to_string(score));
+  insert_high_score("ACE", score);
+}
+void fake_show_high_scores() {
+  g_script.log.push_back("table");
+  g_script.file_at_table = std::filesystem::exists(g_script.score_file);
+}
+
+const CycleScreens FAKE_SCREENS = {fake_title, fake_game, fake_enter_name, fake_show_high_scores};
+
+// Rows 0-4 hold 900, 700, 500, 300 and 100; the score file lives in a fresh
+// folder of the system's temporary directory.
+class ScreenCycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_script = Script{};
+    reset_high_scores("Gamer", 0);
+    const int scores[HIGH_SCORE_ROWS] = {900, 700, 500, 300, 100};
+    for (int i = 0; i < HIGH_SCORE_ROWS; ++i) g_high_scores[i].score = scores[i];
+    std::string pattern = (fs::temp_directory_path() / "zirk-flow-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    score_file_ = (dir_ / "hiscores.bin").string();
+    g_script.score_file = score_file_;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  // The table as a fresh run would load it from the file.
+  std::vector<int> scores_on_disk() {
+    reset_high_scores("none", -1);
+    if (load_high_scores(score_file_.c_str()) != -1) return {};
+    std::vector<int> scores;
+    for (int i = 0; i < HIGH_SCORE_ROWS; ++i) scores.push_back(g_high_scores[i].score);
+    return scores;
+  }
+
+  fs::path dir_;
+  std::string score_file_;
+};
+
+struct QualifyingCase {
+  int score;
+  bool entered;
+};
+
+class Qualifying : public ScreenCycleTest, public ::testing::WithParamInterface<QualifyingCase> {};
+
+// A tie with row 4 is not enough; only a name entered writes the file.
+TEST_P(Qualifying, NameEntryAndSaveOnlyAboveTheFifthRow) {
+  const QualifyingCase c = GetParam();
+  g_script.game_scores = {c.score};
+  play_one_game(FAKE_SCREENS, score_file_.c_str());
+  const std::vector<std::string> entered = {"game", "name " + std::to_string(c.score), "table"};
+  const std::vector<std::string> passed = {"game", "table"};
+  EXPECT_EQ(g_script.log, c.entered ? entered : passed);
+  EXPECT_EQ(fs::exists(score_file_), c.entered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scores, Qualifying,
+                         ::testing::Values(QualifyingCase{100, false}, QualifyingCase{101, true},
+                                           QualifyingCase{99, false}, QualifyingCase{0, false},
+                                           QualifyingCase{301, true}, QualifyingCase{5000, true}),
+                         [](const auto& info) { return "Score" + std::to_string(info.param.score); });
+
+TEST_F(ScreenCycleTest, AnEnteredNameIsOnDiskBeforeTheScoreTableOpens) {
+  g_script.game_scores = {450};
+  play_one_game(FAKE_SCREENS, score_file_.c_str());
+  EXPECT_TRUE(g_script.file_at_table);
+  EXPECT_EQ(scores_on_disk(), (std::vector<int>{900, 700, 500, 450, 300}));
+}
+
+TEST_F(ScreenCycleTest, TheTitleComesBackUntilItAnswersQuit) {
+  // -1 is what the title answers when ESC was let go before it closed.
+  g_script.title_answers = {TITLE_PLAY, -1, TITLE_PLAY, TITLE_QUIT};
+  g_script.game_scores = {50, 120};
+  run_screen_cycle(FAKE_SCREENS, score_file_.c_str());
+  EXPECT_EQ(g_script.log, (std::vector<std::string>{"title", "game", "table", "title", "title", "game", "name 120",
+                                                    "table", "title"}));
+}
+
+TEST(IntroPalette, IsAGreyRampFromBlackToWhite) {
+  PALETTE palette;
+  for (int i = 0; i < PAL_SIZE; ++i) palette[i] = RGB{40, 10, 20, 9};
+  make_grey_ramp(palette);
+  struct Entry {
+    int index, grey;
+  };
+  const Entry entries[] = {{0, 0}, {3, 0}, {4, 1}, {7, 1}, {8, 2}, {127, 31}, {128, 32}, {251, 62}, {252, 63}, {255, 63}};
+  for (const Entry& e : entries) {
+    SCOPED_TRACE(e.index);
+    EXPECT_EQ(palette[e.index].r, e.grey);
+    EXPECT_EQ(palette[e.index].g, e.grey);
+    EXPECT_EQ(palette[e.index].b, e.grey);
+    EXPECT_EQ(palette[e.index].filler, 9) << "the fourth byte stays as loaded";
+  }
+}
+
+}  // namespace
