@@ -7,9 +7,10 @@
 
 #include "../tests/play/stand_in_art.h"
 #include "board/board.h"
-#include "play/headless_game.h"
 #include "play/play_draw.h"
 #include "play/play_screen.h"
+#include "sim/bot_player.h"
+#include "sim/headless_game.h"
 
 namespace {
 

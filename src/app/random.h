@@ -2,21 +2,9 @@
 // the time at start-up (or by a test or tool that wants a replayable game).
 #pragma once
 
-struct SAMPLE;
-
 constexpr int RANDOM_DRAW_LIMIT = 32768;
 
 // floor(r * n / 32768) for a draw r in 0..32767: the pure half of random_below.
 int scale_draw(int r, int n);
 // Uniform in 0..n-1 for n >= 1.
 int random_below(int n);
-
-// Frequency (1000 = normal pitch) and volume of one jittered playback.
-struct Jitter {
-  int frequency;
-  int volume;
-};
-// Draws the pitch first, then the volume step, as play_jittered does.
-Jitter draw_jitter(int volume);
-// Plays at 60-100 % of `volume` and 95-104.9 % pitch; a null sample is silence.
-void play_jittered(SAMPLE* sample, int volume);

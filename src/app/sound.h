@@ -1,14 +1,59 @@
-// Plain playback: the sounds that are not jittered play centred, at their own
-// pitch, once.
+// Every sample the game loads and plays goes through one sound sink, so that
+// a test or a tool can put its own in place and hear which sound each event
+// makes, at which volume and pitch.
 #pragma once
 
 #include <allegro.h>
+
+#include "app/resource.h"
 
 constexpr int FULL_VOLUME = 255;
 constexpr int CENTRE_PAN = 128;
 constexpr int NORMAL_PITCH = 1000;
 
-// A missing sample is silence.
+class SoundSink {
+ public:
+  virtual ~SoundSink() = default;
+  // A file that cannot be loaded gives null: silence, never an error.
+  virtual SamplePtr load(const char* file) = 0;
+  // Pitch 1000 is the sample's own; a null sample is silence.
+  virtual void play(SAMPLE* sample, int volume, int pan, int pitch) = 0;
+  virtual void stop(SAMPLE* sample) = 0;
+};
+
+// The sink in use: the library's sound card unless a SoundSinkInPlace holds
+// another.
+SoundSink& sound_sink();
+
+// Puts `sink` in place for the lifetime of this object, then the previous
+// one back.
+class SoundSinkInPlace {
+ public:
+  explicit SoundSinkInPlace(SoundSink& sink);
+  ~SoundSinkInPlace();
+  SoundSinkInPlace(const SoundSinkInPlace&) = delete;
+  SoundSinkInPlace& operator=(const SoundSinkInPlace&) = delete;
+
+ private:
+  SoundSink* previous;
+};
+
+inline SamplePtr load_sound(const char* file) { return sound_sink().load(file); }
+inline void stop_sound(SAMPLE* sample) { sound_sink().stop(sample); }
+
+// Centred, at the sample's own pitch, once.
 inline void play_once(SAMPLE* sample, int volume = FULL_VOLUME) {
-  if (sample) play_sample(sample, volume, CENTRE_PAN, NORMAL_PITCH, 0);
+  sound_sink().play(sample, volume, CENTRE_PAN, NORMAL_PITCH);
 }
+
+// Frequency (1000 = normal pitch) and volume of one jittered playback.
+struct Jitter {
+  int frequency;
+  int volume;
+};
+// Draws the pitch first, then the volume step, as play_jittered does.
+Jitter draw_jitter(int volume);
+// Plays at 60-100 % of `volume` and 95-104.9 % pitch. The random draws are
+// made even for a null sample, so a game without sound takes the same random
+// numbers as one with it.
+void play_jittered(SAMPLE* sample, int volume);

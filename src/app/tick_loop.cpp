@@ -5,6 +5,7 @@
 #include "app/tick_wait.h"
 
 int run_tick_pass(TickScreen& screen, bool& ended) {
+  screen.begin_pass();
   int steps = 0;
   while (g_ticks.load() != 0) {
     screen.step();

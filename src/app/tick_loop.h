@@ -7,6 +7,9 @@
 class TickScreen {
  public:
   virtual ~TickScreen() = default;
+  // Called at the start of every pass, before its steps, e.g. to freeze the
+  // input the whole pass reads.
+  virtual void begin_pass() {}
   // One sixtieth of a second of the screen's logic.
   virtual void step() = 0;
   // Checked after a batch of steps and before drawing: true leaves the loop

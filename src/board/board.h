@@ -18,6 +18,8 @@ class Board {
   // grab packs its result: the count in the low 16 bits, the colour above them.
   static constexpr int GRAB_COLOUR_SHIFT = 16;
   static constexpr int GRAB_COUNT_MASK = 0xFFFF;
+  static constexpr int grabbed_colour(int taken) { return taken >> GRAB_COLOUR_SHIFT; }
+  static constexpr int grabbed_count(int taken) { return taken & GRAB_COUNT_MASK; }
 
   // Throws std::invalid_argument for a size the opening deal cannot fill, and
   // std::runtime_error (or std::bad_alloc) when its storage cannot be made.

@@ -139,7 +139,7 @@ GameOverScreen::GameOverScreen(BITMAP* picture)
       sheet(copy_or_fail(g_back_buffer)),
       clean_copy(copy_or_fail(g_back_buffer)),
       state_(start_game_over(g_images[SLOT_FLYER_0]->w)),
-      paper_sound(load_sample_or_silence("paper.wav")) {}
+      paper_sound(load_sound("paper.wav")) {}
 
 void GameOverScreen::step() {
   const GameOverCut made = game_over_step(state_);

@@ -5,8 +5,12 @@
 
 namespace {
 
-constexpr int GRAB_COUNT_MASK = 0xFFFF;
-constexpr int GRAB_COLOUR_SHIFT = 16;
+// The first reason to end a game is the one that counts.
+void end_game(PlayState& s, GameEnd why, PlayListener& listener) {
+  if (!s.running) return;
+  s.running = false;
+  listener.ended(why);
+}
 
 bool off_board(int figure_x) { return figure_x < REST_X_FIRST || figure_x > REST_X_LAST; }
 
@@ -23,10 +27,7 @@ void run_row_timer(PlayState& s, Board& board, PlayListener& listener) {
   s.row_timer = s.row_period;
   const bool alive = board.push_row();
   listener.row_pushed();
-  if (!alive && s.running) {
-    s.running = false;
-    s.end = GameEnd::ROW_PUSH_LOST;
-  }
+  if (!alive) end_game(s, GameEnd::ROW_PUSH_LOST, listener);
 }
 
 void advance_step(PlayState& s) {
@@ -48,8 +49,8 @@ void fire(PlayState& s, Board& board, PlayListener& listener) {
   if (s.held_count == 0) {
     const int taken = board.grab(column);
     if (taken != 0) {
-      s.held_colour = taken >> GRAB_COLOUR_SHIFT;
-      s.held_count = taken & GRAB_COUNT_MASK;
+      s.held_colour = Board::grabbed_colour(taken);
+      s.held_count = Board::grabbed_count(taken);
     }
     return;
   }
@@ -57,10 +58,7 @@ void fire(PlayState& s, Board& board, PlayListener& listener) {
   // The hands are empty after a throw, even one that loses the game.
   const bool alive = board.throw_bubbles(column, s.held_colour, s.held_count);
   s.held_count = 0;
-  if (!alive && s.running) {
-    s.running = false;
-    s.end = GameEnd::THROW_LOST;
-  }
+  if (!alive) end_game(s, GameEnd::THROW_LOST, listener);
 }
 
 }  // namespace
@@ -127,16 +125,6 @@ void play_command(PlayState& s, Board& board, const PlayCommand& command, PlayLi
   s.input_delay = INPUT_DELAY_TICKS;
 }
 
-void end_pass(PlayState& s, bool quit_key) {
-  if (quit_key && s.running) {
-    s.running = false;
-    s.end = GameEnd::QUIT;
-  }
-}
-
-void play_pass(PlayState& s, Board& board, int ticks, const PlayCommand& command,
-               PlayListener& listener) {
-  for (int i = 0; i < ticks; ++i) play_tick(s, board, command.next_row, listener);
-  if (ready_for_command(s)) play_command(s, board, command, listener);
-  end_pass(s, command.quit);
+void end_pass(PlayState& s, bool quit_key, PlayListener& listener) {
+  if (quit_key) end_game(s, GameEnd::QUIT, listener);
 }

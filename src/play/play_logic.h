@@ -27,6 +27,8 @@ class PlayListener {
   // The figure is throwing; called before the board takes the bubbles.
   virtual void threw() {}
   virtual void row_pushed() {}
+  // The game is over, for the first of these reasons; running is false.
+  virtual void ended(GameEnd /*why*/) {}
 };
 
 // The column the figure acts on, by truncating division; may be off the board.
@@ -41,10 +43,4 @@ bool ready_for_command(const PlayState& state);
 // The command step: movement and fire. Call it only when ready_for_command.
 void play_command(PlayState& state, Board& board, const PlayCommand& command, PlayListener& listener);
 // The test at the end of every pass.
-void end_pass(PlayState& state, bool quit_key);
-
-// A whole pass of the loop without its drawing: `ticks` logic ticks, the
-// command step if the figure is ready, the quit test. The command stands for
-// the keys held throughout the pass.
-void play_pass(PlayState& state, Board& board, int ticks, const PlayCommand& command,
-               PlayListener& listener);
+void end_pass(PlayState& state, bool quit_key, PlayListener& listener);

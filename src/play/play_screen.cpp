@@ -3,8 +3,7 @@
 #include <allegro.h>
 
 #include "app/images.h"
-#include "app/random.h"
-#include "app/resource.h"
+#include "app/sound.h"
 #include "app/system.h"
 #include "app/waits.h"
 #include "board/board.h"
@@ -15,19 +14,6 @@
 
 namespace {
 
-// The game's two sounds, played with a jittered pitch as the logic reports
-// its events. A missing file is silence; the draws are made all the same.
-class PlaySounds : public PlayListener {
- public:
-  PlaySounds() : pop(load_sample_or_silence("peng.wav")), throw_(load_sample_or_silence("up.wav")) {}
-  void popped(int) override { play_jittered(pop.get(), POP_VOLUME); }
-  void threw() override { play_jittered(throw_.get(), THROW_VOLUME); }
-
- private:
-  SamplePtr pop;
-  SamplePtr throw_;
-};
-
 void show_opening(const PlayState& state, const Board& board) {
   BitmapPtr opening(copy_bitmap(g_back_buffer));
   if (!opening) return;
@@ -37,7 +23,7 @@ void show_opening(const PlayState& state, const Board& board) {
 
 }  // namespace
 
-PlayCommand read_player_command() {
+PlayCommand DeviceCommands::command(const PlayState&, const Board&) {
   g_controls.poll();
   PlayCommand c;
   c.left = g_controls.pressed[ACTION_LEFT] != 0;
@@ -48,7 +34,13 @@ PlayCommand read_player_command() {
   return c;
 }
 
-void PlayScreen::step() { play_tick(state, board, key[KEY_0] != 0, listener); }
+PlaySounds::PlaySounds() : pop(load_sound("peng.wav")), throw_(load_sound("up.wav")) {}
+void PlaySounds::popped(int) { play_jittered(pop.get(), POP_VOLUME); }
+void PlaySounds::threw() { play_jittered(throw_.get(), THROW_VOLUME); }
+
+void PlayScreen::begin_pass() { frozen = commands.command(state, board); }
+
+void PlayScreen::step() { play_tick(state, board, frozen.next_row, listener); }
 
 void PlayScreen::draw() {
   draw_play_frame(g_back_buffer, state, board);
@@ -56,8 +48,8 @@ void PlayScreen::draw() {
 }
 
 void PlayScreen::after_draw() {
-  if (ready_for_command(state)) play_command(state, board, read_player_command(), listener);
-  end_pass(state, key[KEY_ESC] != 0);
+  if (ready_for_command(state)) play_command(state, board, frozen, listener);
+  end_pass(state, frozen.quit, listener);
 }
 
 int play_game() {
@@ -74,7 +66,8 @@ int play_game() {
   state.row_key_latch = false;
   state.row_period = state.row_timer;
 
-  PlayScreen game(state, board, sounds);
+  DeviceCommands player;
+  PlayScreen game(state, board, sounds, player);
   run_tick_loop(game, false);
 
   // A held KEY_ESC must not skip the game-over sequence as well.

@@ -1,5 +1,5 @@
 // Everything a game on the play screen remembers between ticks, apart from the
-// board itself. Plain data: tests and the simulator build and inspect it.
+// board itself. Plain data that tests and the simulator can build and inspect.
 #pragma once
 
 // Figure geometry in pixels: a step is two half-steps, the figure rests under
@@ -30,8 +30,8 @@ constexpr int ROW_PERIOD_FLOOR = 50;
 
 enum LastMove { MOVE_NONE = 0, MOVE_LEFT = 1, MOVE_RIGHT = 2 };
 
-// Why a game stopped; the screen does not need it, the simulator reports it.
-enum class GameEnd { PLAYING, ROW_PUSH_LOST, THROW_LOST, QUIT };
+// Why a game ended.
+enum class GameEnd { ROW_PUSH_LOST, THROW_LOST, QUIT };
 
 struct PlayState {
   bool running = true;
@@ -54,7 +54,6 @@ struct PlayState {
   // KEY_0 was seen down and not yet seen up.
   bool row_key_latch = false;
   int game_score = 0;
-  GameEnd end = GameEnd::PLAYING;
 };
 
 // A fresh game with the figure under the middle column; `bubble_width` is the

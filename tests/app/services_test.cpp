@@ -9,6 +9,7 @@
 
 #include "app/close_request.h"
 #include "app/random.h"
+#include "app/sound.h"
 #include "app/system.h"
 #include "app/tick_loop.h"
 #include "app/tick_wait.h"

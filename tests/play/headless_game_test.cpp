@@ -5,7 +5,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "play/headless_game.h"
+#include "sim/bot_player.h"
+#include "sim/headless_game.h"
+#include "sim/scripted_player.h"
 #include "sim/sim_report.h"
 
 namespace {

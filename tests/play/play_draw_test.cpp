@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/images.h"
+#include "app/palette_indices.h"
 #include "board/board.h"
 #include "board_setup.h"
 #include "play/play_draw.h"
@@ -30,6 +31,54 @@ class PlayDrawTest : public ::testing::Test {
   PlayState state = start_play_state(32);
   BitmapPtr target = make_test_bitmap(400, 400);
 };
+
+// Probe pixels of one frame, each just inside or just outside a piece. With
+// seed 1 the columns hang 3 1 1 3 4 4 0 4 1 5 pixels low; a stand-in bubble is
+// a disc of radius 15 whose top pixel is 15 right of its cell's corner.
+TEST_F(PlayDrawTest, EveryPieceOfAFrameSitsInItsPlace) {
+  state.row_timer = 480;  // half a period: a bar 196 pixels long
+  draw();
+  const int bg = BACKGROUND_COLOUR;
+  const int bar = TIMER_BAR_COLOUR;
+  const int text = TEXT_COLOUR;
+  const int figure = StandInArt::FIGURE_STANDING;
+  struct Probe {
+    const char* what;
+    int x, y, colour;
+  };
+  const Probe probes[] = {
+      {"column 0 row 0 top", 55, 7, bubble_colour(1)},
+      {"above column 0", 55, 6, bg},
+      {"column 0 left edge", 40, 22, bubble_colour(1)},
+      {"left of column 0", 39, 22, bg},
+      {"column 0 row 1 top", 55, 39, bubble_colour(2)},
+      {"column 1 top", 87, 5, bubble_colour(3)},
+      {"above column 1", 87, 4, bg},
+      {"column 9 top", 343, 9, bubble_colour(4)},
+      {"above column 9", 343, 8, bg},
+      {"figure's top", 170, 275, figure},
+      {"above the figure", 170, 274, bg},
+      {"figure's left edge", 150, 300, figure},
+      {"left of the figure", 149, 300, bg},
+      {"figure's right edge", 219, 300, figure},
+      {"right of the figure", 220, 300, bg},
+      {"figure's foot", 170, 349, figure},
+      {"bar's top row", 100, 354, bar},
+      {"above the bar", 100, 353, bg},
+      {"bar's bottom row", 100, 357, bar},
+      {"below the bar", 100, 358, bg},
+      {"bar's first column", 4, 355, bar},
+      {"left of the bar", 3, 355, bg},
+      {"bar's last column", 199, 355, bar},
+      {"right of the bar", 200, 355, bg},
+      {"score: the S", 1, 363, text},
+      {"left of the S", 0, 363, bg},
+      {"score: last zero's foot", 81, 366, text},
+      {"below the score", 81, 367, bg},
+      {"right of the score", 88, 366, bg},
+  };
+  for (const Probe& p : probes) EXPECT_EQ(at(p.x, p.y), p.colour) << p.what << " at " << p.x << "," << p.y;
+}
 
 TEST_F(PlayDrawTest, HeldBubblesTakeTheirFourLayouts) {
   struct Case {

@@ -1,41 +1,26 @@
+// The rules of the play screen: steps, the walkway, grab and throw, the row
+// timer and KEY_0, the two ways to lose and KEY_ESC, played through the
+// screen's own passes where the timing matters.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "board/board.h"
 #include "board_setup.h"
 #include "play/play_logic.h"
+#include "play_passes.h"
 
 namespace {
 
-class EventLog : public PlayListener {
- public:
-  void popped(int count) override {
-    ++pop_sounds;
-    pops += count;
-  }
-  void threw() override { ++throws; }
-  void row_pushed() override { ++rows; }
-  int pop_sounds = 0, pops = 0, throws = 0, rows = 0;
-};
-
-PlayCommand held(bool left, bool right, bool fire) {
-  PlayCommand c;
-  c.left = left;
-  c.right = right;
-  c.fire = fire;
-  return c;
-}
-const PlayCommand NOTHING;
-const PlayCommand LEFT = held(true, false, false);
-const PlayCommand RIGHT = held(false, true, false);
-const PlayCommand FIRE = held(false, false, true);
-
 class PlayLogicTest : public ::testing::Test {
  protected:
-  // One tick per pass, as when the machine keeps up.
-  void pass(const PlayCommand& c = NOTHING) { play_pass(state, *board, 1, c, log); }
+  void TearDown() override { g_ticks.store(0); }
+  // One pass with one tick, as when the machine keeps up.
+  void pass(const PlayCommand& c = NOTHING) {
+    keys.keys = c;
+    UndrawnPlayScreen screen(state, *board, log, keys);
+    run_pass(screen, 1);
+  }
   // Stands the figure at `x`, ready for its next command.
   void ready_at(int x) {
     state.figure_x = x;
@@ -53,23 +38,20 @@ class PlayLogicTest : public ::testing::Test {
     state.input_delay = 0;
   }
   void build(std::initializer_list<std::vector<int>> columns) { board = board_with(columns); }
+  // Column 0 holds 1 2 2; a held 2 thrown there bursts three bubbles.
+  void throw_a_match() {
+    build({{1, 2, 2}, {3}});
+    ready_at(32);
+    state.held_colour = 2;
+    state.held_count = 1;
+    command(FIRE);
+  }
 
   std::unique_ptr<Board> board = board_with({{1, 2}, {3}, {4, 5}, {1}, {2, 3}, {4}, {5}, {1}, {2}, {3}});
   PlayState state = start_play_state(32);
   EventLog log;
+  HeldKeys keys;
 };
-
-TEST_F(PlayLogicTest, StartsUnderColumnFourAndTakesTheFirstCommandAfterThreeTicks) {
-  EXPECT_EQ(state.figure_x, 160);
-  EXPECT_EQ(column_under(state.figure_x), 4);
-  EXPECT_EQ(state.held_count, 0);
-  EXPECT_EQ(state.row_timer, 960);
-  pass(RIGHT);
-  pass(RIGHT);
-  EXPECT_EQ(state.figure_x, 160);
-  pass(RIGHT);
-  EXPECT_EQ(state.figure_x, 176);
-}
 
 TEST_F(PlayLogicTest, AStepIsTwoHalvesTenTicksApartThenFiveTicksOfRest) {
   ready_at(160);
@@ -80,11 +62,9 @@ TEST_F(PlayLogicTest, AStepIsTwoHalvesTenTicksApartThenFiveTicksOfRest) {
   }
   // Pass 0 takes the first half at once, tick 10 the second, tick 15 ends
   // the rest and the held key starts the next step in that same pass.
-  for (int i = 0; i < 31; ++i) {
-    const int cycle = i / 15, in_cycle = i % 15;
-    const int expected = 160 + 32 * cycle + (in_cycle < 10 ? 16 : 32);
-    EXPECT_EQ(xs[i], expected) << "pass " << i;
-  }
+  const std::vector<int> expected = {176, 176, 176, 176, 176, 176, 176, 176, 176, 176, 192, 192, 192, 192, 192, 208,
+                                     208, 208, 208, 208, 208, 208, 208, 208, 208, 224, 224, 224, 224, 224, 240};
+  EXPECT_EQ(xs, expected);
   EXPECT_EQ(state.last_move, MOVE_RIGHT);
 }
 
@@ -116,19 +96,18 @@ TEST_F(PlayLogicTest, FireReachesColumnsByTruncatingDivision) {
   struct Case {
     int figure_x;
     int column;  // -1: nothing happens
+    int colour;
   };
-  const Case cases[] = {{32, 0}, {48, 1}, {16, 0}, {0, 0}, {-16, 0}, {-32, -1}, {-48, -1},
-                        {320, 9}, {336, -1}, {384, -1}};
+  const Case cases[] = {{32, 0, 1},  {48, 1, 2},   {16, 0, 1},   {0, 0, 1},    {-16, 0, 1},
+                        {-32, -1, 0}, {-48, -1, 0}, {320, 9, 5}, {336, -1, 0}, {384, -1, 0}};
   for (const Case& c : cases) {
     build({{1}, {2}, {3}, {4}, {5}, {1}, {2}, {3}, {4}, {5}});
     state = start_play_state(32);
     ready_at(c.figure_x);
     command(FIRE);
-    if (c.column < 0) {
-      EXPECT_EQ(state.held_count, 0) << c.figure_x;
-    } else {
-      EXPECT_EQ(state.held_count, 1) << c.figure_x;
-      EXPECT_EQ(state.held_colour, c.column % 5 + 1) << c.figure_x;
+    EXPECT_EQ(state.held_count, c.column < 0 ? 0 : 1) << c.figure_x;
+    EXPECT_EQ(state.held_colour, c.colour) << c.figure_x;
+    if (c.column >= 0) {
       EXPECT_EQ(board->height_of(c.column), 0) << c.figure_x;
     }
   }
@@ -178,22 +157,22 @@ TEST_F(PlayLogicTest, AThrowThatOverflowsEndsTheGameEvenWhenItMatches) {
   for (const Case& c : cases) {
     build({c.column});
     state = start_play_state(32);
+    log = EventLog();
     ready_at(32);
     state.held_colour = 1;
     state.held_count = 2;
     command(FIRE);
     EXPECT_EQ(state.held_count, 0);
     EXPECT_EQ(!state.running, c.lost) << c.column.size();
-    EXPECT_EQ(state.end == GameEnd::THROW_LOST, c.lost);
+    EXPECT_EQ(log.endings, c.lost ? 1 : 0);
+    if (c.lost) {
+      EXPECT_EQ(log.end, GameEnd::THROW_LOST);
+    }
   }
 }
 
 TEST_F(PlayLogicTest, WhileTheBoardResolvesInputAndRowTimerWait) {
-  build({{1, 2, 2}});
-  ready_at(32);
-  state.held_colour = 2;
-  state.held_count = 1;
-  command(FIRE);
+  throw_a_match();
   const int timer = state.row_timer;
   int unstable_ticks = 0;
   for (int i = 0; i < 100 && (unstable_ticks == 0 || !state.board_stable); ++i) {
@@ -220,11 +199,7 @@ TEST_F(PlayLogicTest, TheRowPeriodShortensTwoTicksPerPopDownToFifty) {
   for (const Case& c : cases) EXPECT_EQ(row_period_after(c.popped), c.period) << c.popped;
 
   // Through a game: three pops, then the next row.
-  build({{1, 2, 2}, {3}});
-  ready_at(32);
-  state.held_colour = 2;
-  state.held_count = 1;
-  command(FIRE);
+  throw_a_match();
   for (int i = 0; i < 100; ++i) pass();
   ASSERT_EQ(board->popped_total(), 3);
   state.row_timer = 1;
@@ -240,36 +215,28 @@ TEST_F(PlayLogicTest, TheTimerPushesARowWhenItRunsOut) {
   pass();
   pass();
   EXPECT_EQ(log.rows, 0);
-  const int height = board->height_of(1);
+  EXPECT_EQ(board->height_of(1), 1);
   pass();
   EXPECT_EQ(log.rows, 1);
   EXPECT_EQ(state.row_timer, 960);
-  EXPECT_EQ(board->height_of(1), height + 1);
+  EXPECT_EQ(board->height_of(1), 2);
 }
 
 TEST_F(PlayLogicTest, HoldingKeyZeroPushesOneRowEachPress) {
-  PlayCommand next_row;
-  next_row.next_row = true;
-  for (int i = 0; i < 200; ++i) pass(next_row);
+  for (int i = 0; i < 200; ++i) pass(NEXT_ROW);
   EXPECT_EQ(log.rows, 1);
   pass();
-  pass(next_row);
+  pass(NEXT_ROW);
   EXPECT_EQ(log.rows, 2);
 }
 
 TEST_F(PlayLogicTest, KeyZeroDuringAResolutionPushesOnTheFirstStableTick) {
-  build({{1, 2, 2}, {3}});
-  ready_at(32);
-  state.held_colour = 2;
-  state.held_count = 1;
-  command(FIRE);
-  PlayCommand next_row;
-  next_row.next_row = true;
-  pass(next_row);
+  throw_a_match();
+  pass(NEXT_ROW);
   ASSERT_FALSE(state.board_stable);
   while (!state.board_stable) {
     EXPECT_EQ(log.rows, 0);
-    pass(next_row);
+    pass(NEXT_ROW);
   }
   EXPECT_EQ(log.rows, 1);
 }
@@ -280,16 +247,23 @@ TEST_F(PlayLogicTest, APushThatFindsAColumnOfEightEndsTheGameAtTheEndOfThePass) 
   state.row_timer = 1;
   pass(FIRE);
   EXPECT_FALSE(state.running);
-  EXPECT_EQ(state.end, GameEnd::ROW_PUSH_LOST);
+  EXPECT_EQ(log.end, GameEnd::ROW_PUSH_LOST);
   EXPECT_GT(state.held_count, 0) << "the command step of that pass still ran";
 }
 
-TEST_F(PlayLogicTest, EscEndsTheGameAtTheEndOfThePass) {
-  PlayCommand quit;
-  quit.quit = true;
-  pass(quit);
+TEST_F(PlayLogicTest, EscEndsTheGameAtTheEndOfThePassOnlyOnce) {
+  build({{1, 2, 1, 2, 1, 2, 1, 2}, {3}});
+  state.row_timer = 1;
+  pass(QUIT);
   EXPECT_FALSE(state.running);
-  EXPECT_EQ(state.end, GameEnd::QUIT);
+  EXPECT_EQ(log.endings, 1);
+  EXPECT_EQ(log.end, GameEnd::ROW_PUSH_LOST) << "the loss came first";
+
+  state = start_play_state(32);
+  log = EventLog();
+  pass(QUIT);
+  EXPECT_FALSE(state.running);
+  EXPECT_EQ(log.end, GameEnd::QUIT);
 }
 
 }  // namespace

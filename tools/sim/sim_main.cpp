@@ -19,7 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "play/headless_game.h"
+#include "sim/bot_player.h"
+#include "sim/headless_game.h"
+#include "sim/scripted_player.h"
 #include "sim/sim_report.h"
 
 namespace {
@@ -42,21 +44,10 @@ struct Options {
 class RecordingPlayer : public HeadlessPlayer {
  public:
   explicit RecordingPlayer(HeadlessPlayer& player) : player(player) {}
-  bool next_row_held(int tick) override {
-    next_row = player.next_row_held(tick);
-    return next_row;
-  }
-  PlayCommand command(int tick, const PlayState& state, const Board& board) override {
-    PlayCommand keys = player.command(tick, state, board);
-    keys.next_row = next_row;
-    std::string held;
-    if (keys.left) held += 'L';
-    if (keys.right) held += 'R';
-    if (keys.fire) held += 'F';
-    if (keys.next_row) held += '0';
-    if (keys.quit) held += 'Q';
-    if (held.empty()) held = "-";
-    if (held != last) script += std::to_string(tick) + " " + held + "\n";
+  PlayCommand command(int pass, const PlayState& state, const Board& board) override {
+    const PlayCommand keys = player.command(pass, state, board);
+    const std::string held = script_keys(keys);
+    if (held != last) script += std::to_string(pass) + " " + held + "\n";
     last = held;
     return keys;
   }
@@ -64,7 +55,6 @@ class RecordingPlayer : public HeadlessPlayer {
 
  private:
   HeadlessPlayer& player;
-  bool next_row = false;
   std::string last = "-";
 };
 

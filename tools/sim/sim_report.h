@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "play/headless_game.h"
+#include "sim/headless_game.h"
 
 const char* end_name(HeadlessEnd end);
 std::string game_line(int number, const GameFigures& game);

@@ -1,7 +1,8 @@
+#include "sim/bot_player.h"
+
 #include <cstdlib>
 
 #include "board/board.h"
-#include "play/headless_game.h"
 
 namespace {
 
@@ -70,11 +71,18 @@ int grab_source(const Board& board, int from) {
   return best;
 }
 
+// The bot sees the state before its pass's tick, and the figure takes the
+// command after that tick: it asks whether the figure will be ready then.
+bool ready_after_tick(const PlayState& s) {
+  const bool at_rest = s.step_cooldown == 0 || (s.step_cooldown == 1 && s.step_dir == 0);
+  return s.board_stable && at_rest && s.input_delay <= 1;
+}
+
 }  // namespace
 
 PlayCommand BotPlayer::command(int, const PlayState& state, const Board& board) {
   PlayCommand keys;
-  if (!ready_for_command(state)) return keys;
+  if (!ready_after_tick(state)) return keys;
   // Fire counts once per press: let go before pressing again.
   if (fire_down) {
     fire_down = false;

@@ -1,0 +1,43 @@
+#include "app/sound.h"
+
+#include "app/random.h"
+
+namespace {
+
+constexpr int PITCH_SPREAD = 100;
+constexpr int PITCH_LOWEST = 950;
+constexpr int VOLUME_STEPS = 5;
+constexpr int VOLUME_LOWEST_TENTHS = 6;
+
+class LibrarySoundSink : public SoundSink {
+ public:
+  SamplePtr load(const char* file) override { return load_sample_or_silence(file); }
+  void play(SAMPLE* sample, int volume, int pan, int pitch) override {
+    if (sample) play_sample(sample, volume, pan, pitch, 0);
+  }
+  void stop(SAMPLE* sample) override {
+    if (sample) stop_sample(sample);
+  }
+};
+
+LibrarySoundSink g_library_sink;
+SoundSink* g_sound_sink = &g_library_sink;
+
+}  // namespace
+
+SoundSink& sound_sink() { return *g_sound_sink; }
+
+SoundSinkInPlace::SoundSinkInPlace(SoundSink& sink) : previous(g_sound_sink) { g_sound_sink = &sink; }
+SoundSinkInPlace::~SoundSinkInPlace() { g_sound_sink = previous; }
+
+Jitter draw_jitter(int volume) {
+  Jitter j;
+  j.frequency = random_below(PITCH_SPREAD) + PITCH_LOWEST;
+  j.volume = volume * (random_below(VOLUME_STEPS) + VOLUME_LOWEST_TENTHS) / 10;
+  return j;
+}
+
+void play_jittered(SAMPLE* sample, int volume) {
+  const Jitter j = draw_jitter(volume);
+  sound_sink().play(sample, j.volume, CENTRE_PAN, j.frequency);
+}

@@ -1,0 +1,66 @@
+// The play screen's own adapter, driven pass by pass from a test: the keys the
+// test holds are its command source, and the logic's events are logged.
+#pragma once
+
+#include "app/system.h"
+#include "play/play_screen.h"
+
+class HeldKeys : public CommandSource {
+ public:
+  PlayCommand command(const PlayState&, const Board&) override {
+    ++asked;
+    return keys;
+  }
+  PlayCommand keys;
+  int asked = 0;
+};
+
+class EventLog : public PlayListener {
+ public:
+  void popped(int count) override {
+    ++pop_sounds;
+    pops += count;
+  }
+  void threw() override { ++throws; }
+  void row_pushed() override { ++rows; }
+  void ended(GameEnd why) override {
+    ++endings;
+    end = why;
+  }
+  int pop_sounds = 0, pops = 0, throws = 0, rows = 0, endings = 0;
+  GameEnd end = GameEnd::QUIT;
+};
+
+// The adapter with its frames counted instead of drawn, for tests of the
+// logic that have no art.
+class UndrawnPlayScreen : public PlayScreen {
+ public:
+  using PlayScreen::PlayScreen;
+  void draw() override { ++frames; }
+  int frames = 0;
+};
+
+// One pass of the shared tick loop with `ticks` pending; true when it ended
+// the screen.
+inline bool run_pass(TickScreen& screen, int ticks) {
+  g_ticks.store(ticks);
+  bool ended = false;
+  run_tick_pass(screen, ended);
+  return ended;
+}
+
+inline PlayCommand keys_held(bool left, bool right, bool fire, bool next_row = false, bool quit = false) {
+  PlayCommand c;
+  c.left = left;
+  c.right = right;
+  c.fire = fire;
+  c.next_row = next_row;
+  c.quit = quit;
+  return c;
+}
+const PlayCommand NOTHING;
+const PlayCommand LEFT = keys_held(true, false, false);
+const PlayCommand RIGHT = keys_held(false, true, false);
+const PlayCommand FIRE = keys_held(false, false, true);
+const PlayCommand NEXT_ROW = keys_held(false, false, false, true);
+const PlayCommand QUIT = keys_held(false, false, false, false, true);

@@ -1,0 +1,95 @@
+#include "sim/headless_game.h"
+
+#include <cstdlib>
+
+#include "app/images.h"
+#include "app/sound.h"
+#include "app/system.h"
+#include "board/board.h"
+#include "play/play_screen.h"
+
+namespace {
+
+// No sound card: nothing loads or plays, but play_jittered still draws.
+class NoSound : public SoundSink {
+ public:
+  SamplePtr load(const char*) override { return nullptr; }
+  void play(SAMPLE*, int, int, int) override {}
+  void stop(SAMPLE*) override {}
+};
+
+// The game's own sounds, and the figures the simulator reports.
+class FigureCounter : public PlayListener {
+ public:
+  void popped(int count) override {
+    sounds.popped(count);
+    ++chain;
+    if (chain > longest_chain) longest_chain = chain;
+  }
+  void threw() override {
+    sounds.threw();
+    chain = 0;
+  }
+  void row_pushed() override { ++rows; }
+  void ended(GameEnd why) override {
+    switch (why) {
+      case GameEnd::ROW_PUSH_LOST: end = HeadlessEnd::ROW_PUSH_LOST; break;
+      case GameEnd::THROW_LOST: end = HeadlessEnd::THROW_LOST; break;
+      case GameEnd::QUIT: end = HeadlessEnd::QUIT; break;
+    }
+  }
+  PlaySounds sounds;
+  int chain = 0;
+  int longest_chain = 0;
+  int rows = 0;
+  HeadlessEnd end = HeadlessEnd::TICK_LIMIT;
+};
+
+class PlayerCommands : public CommandSource {
+ public:
+  explicit PlayerCommands(HeadlessPlayer& player) : player(player) {}
+  PlayCommand command(const PlayState& state, const Board& board) override {
+    return player.command(pass++, state, board);
+  }
+
+ private:
+  HeadlessPlayer& player;
+  int pass = 0;
+};
+
+// The play screen with its drawing off: nobody watches.
+class UnseenPlayScreen : public PlayScreen {
+ public:
+  using PlayScreen::PlayScreen;
+  void draw() override {}
+};
+
+}  // namespace
+
+GameFigures play_headless_game(unsigned seed, HeadlessPlayer& player, int tick_limit) {
+  NoSound silence;
+  SoundSinkInPlace no_sound(silence);
+  std::srand(seed);
+  Board board(BOARD_SIZE);  // never drawn, so it needs no images
+  board.fill_opening();
+  PlayState state = start_play_state(BUBBLE_SIZE);
+  FigureCounter counter;
+  PlayerCommands commands(player);
+  UnseenPlayScreen game(state, board, counter, commands);
+  int tick = 0;
+  bool ended = false;
+  while (!ended && tick < tick_limit) {
+    g_ticks.store(1);
+    run_tick_pass(game, ended);
+    ++tick;
+  }
+  GameFigures f;
+  f.seed = seed;
+  f.score = state.game_score;
+  f.ticks = tick;
+  f.popped = board.popped_total();
+  f.longest_chain = counter.longest_chain;
+  f.rows_pushed = counter.rows;
+  f.end = counter.end;
+  return f;
+}
