@@ -174,6 +174,7 @@ std::string check_font(ByteReader body, const std::string& name) {
     return name + " has layout " + number(layout) + " where " +
            std::to_string(FONT_CURRENT_LAYOUT) + " is expected" + damaged;
   if (ranges == 0) return name + " holds no characters" + damaged;
+  std::uint32_t font_bits = 0;
   for (std::uint32_t r = 0; r < ranges; ++r) {
     const std::string range = name + ", character range " + number(r);
     std::uint32_t bits = 0, first = 0, last = 0;
@@ -181,6 +182,12 @@ std::string check_font(ByteReader body, const std::string& name) {
       return range + ": the font ends inside the range's header" + damaged;
     if (bits != MONO_GLYPHS && bits != COLOUR_GLYPHS)
       return range + " has glyphs of " + number(bits) + " bits, neither 1 nor 8" + damaged;
+    // The library picks a font's drawing and freeing code from its first
+    // range and uses it on all of them.
+    if (r == 0) font_bits = bits;
+    if (bits != font_bits)
+      return range + " has glyphs of " + number(bits) + " bits where range 0 has " +
+             number(font_bits) + damaged;
     if (first > last || last > LAST_CHARACTER)
       return range + " runs from character " + number(first) + " to " + number(last) + damaged;
     // Every glyph takes at least its 4-byte size, so a range longer than the

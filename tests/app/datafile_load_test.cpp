@@ -257,6 +257,37 @@ TEST(DatafileStructure, ThirtyTwoBitPicturesAreRefused) {
             "needs 8-bit pictures");
 }
 
+// A font of one glyph per range: 1-bit glyphs of 3 x 4, 8-bit ones of 2 x 2.
+Bytes font_body(std::initializer_list<int> range_bits) {
+  Bytes font(4);
+  put_be16(font, 2, std::uint32_t(range_bits.size()));
+  int character = 'A';
+  for (int bits : range_bits) {
+    Bytes range(13);
+    range[0] = std::uint8_t(bits);
+    put_be32(range, 1, character);
+    put_be32(range, 5, character++);
+    put_be16(range, 9, bits == 1 ? 3 : 2);
+    put_be16(range, 11, bits == 1 ? 4 : 2);
+    range.resize(range.size() + 4, 0x55);  // both glyphs take four bytes
+    font.insert(font.end(), range.begin(), range.end());
+  }
+  return font;
+}
+
+TEST(DatafileStructure, AFontKeepsOneKindOfGlyphInAllItsRanges) {
+  // The library frees every range the way it reads the first: a font that
+  // mixes the two crashed the fuzzer.
+  EXPECT_EQ(check(DatafileBuilder(1).object("FONT", font_body({1, 1})).bytes), "");
+  EXPECT_EQ(check(DatafileBuilder(1).object("FONT", font_body({8, 8, 8})).bytes), "");
+  EXPECT_EQ(check(DatafileBuilder(1).object("FONT", font_body({1, 8})).bytes),
+            "object 0 (a font), character range 1 has glyphs of 8 bits where range 0 has 1: the "
+            "file is damaged");
+  EXPECT_EQ(check(DatafileBuilder(1).object("FONT", font_body({8, 8, 1})).bytes),
+            "object 0 (a font), character range 2 has glyphs of 1 bits where range 0 has 8: the "
+            "file is damaged");
+}
+
 TEST(DatafileStructure, NestedDatafilesAreWalkedToo) {
   const Bytes inner = DatafileBuilder(0).object("PAL ", palette_body()).bytes;
   const Bytes inner_objects(inner.begin() + 8, inner.end());
