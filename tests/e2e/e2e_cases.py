@@ -13,10 +13,10 @@ import sys
 sys.dont_write_bytecode = True
 
 from game_session import GameSession
-from screens import (COLUMN_PITCH, FIGURE_START_X, GAME_OVER, INTRO_FIRST_PICTURE, NAME_ENTRY, NAME_FIELD_BOX, PLAY,
+from screens import (COLUMN_PITCH, FIGURE_LAST_X, FIGURE_START_X, GAME_OVER, INTRO_FIRST_PICTURE, NAME_ENTRY, NAME_FIELD_BOX, PLAY,
                      SCORE_TABLE, TITLE_PLAY, TITLE_QUIT, WIPE_PAST_THE_MIDDLE, column_under_figure_is_empty,
-                     figure_box, is_grey_picture, press_to_leave, press_to_reach, press_until, wait_for_any,
-                     wait_for_screen)
+                     figure_box, is_grey_picture, press_to_leave, press_to_reach, press_until, settled_pixels,
+                     wait_for_any, wait_for_screen)
 
 # Typed characters go through the keyboard buffer: a short press is enough.
 TYPING_HOLD_SECONDS = 0.08
@@ -63,6 +63,15 @@ def reach_title(s, shot="title"):
 def choose_quit(s):
     press_to_reach(s, "Down", TITLE_QUIT)
     press_to_leave(s, "Return", TITLE_QUIT)
+
+
+def figure_right_of(s, start, looks):
+    """Where the figure, looking as it did at `start`, now stands to the right
+    of it, or None. A game slowed down can take one press for two steps."""
+    for x in range(start + COLUMN_PITCH, FIGURE_LAST_X + 1, COLUMN_PITCH):
+        if s.pixels(*figure_box(x)) == looks:
+            return x
+    return None
 
 
 def type_name(s, text):
@@ -173,17 +182,18 @@ def a_whole_game_to_the_score_table(s):
     wait_for_screen(s, WIPE_PAST_THE_MIDDLE, 20, "wipe_half_way")
     wait_for_screen(s, PLAY, 20)
     # Grab under the start column, step right, and look at the held run.
-    start, right = FIGURE_START_X, FIGURE_START_X + COLUMN_PITCH
-    empty_handed = s.pixels(*figure_box(start))
+    start = FIGURE_START_X
+    empty_handed = settled_pixels(s, figure_box(start))
     if column_under_figure_is_empty(s):
         print("nothing to grab under the figure: the deal left its column empty")
     else:
         press_until(s, "space", lambda: s.pixels(*figure_box(start)) != empty_handed, "bubbles in the figure's hands")
-    in_hands = s.pixels(*figure_box(start))
-    press_until(s, "Right", lambda: s.pixels(*figure_box(right)) == in_hands, "the figure a column to the right")
+    in_hands = settled_pixels(s, figure_box(start))
+    press_until(s, "Right", lambda: figure_right_of(s, start, in_hands), "the figure further right")
+    where = figure_right_of(s, start, in_hands)
     s.screenshot("play_holding")
-    if in_hands != empty_handed:
-        press_until(s, "space", lambda: s.pixels(*figure_box(right)) != in_hands, "the held run thrown")
+    if in_hands != empty_handed and where:
+        press_until(s, "space", lambda: s.pixels(*figure_box(where)) != in_hands, "the held run thrown")
     s.screenshot("play_after_throw")
     # A throw may have lost the game already; Esc then skips the animation.
     press_to_leave(s, "Escape", PLAY)

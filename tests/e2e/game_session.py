@@ -184,12 +184,11 @@ class GameSession:
 
     def key(self, *keys, hold=0.08):
         """Presses and releases each key in turn, holding it long enough for
-        a 60 Hz game to see it down."""
+        a 60 Hz game to see it down. One xdotool run does both, so a slow
+        start of the release's process cannot stretch the hold."""
         self.focus()
         for k in keys:
-            self.xdotool("keydown", k)
-            time.sleep(hold)
-            self.xdotool("keyup", k)
+            self.xdotool("keydown", k, "sleep", "%g" % hold, "keyup", k)
             time.sleep(0.05)
 
     def key_down(self, k):

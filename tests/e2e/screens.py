@@ -109,8 +109,10 @@ SCORE_TABLE = Screen("the score table", [
     (5, 395, "ffe375", "the heap's left bubble"),
 ])
 
-# The play screen's figure starts under column 4 and steps a column at a time.
+# The play screen's figure starts under column 4 and steps a column at a time;
+# the last column is under it at FIGURE_LAST_X.
 FIGURE_START_X = 160
+FIGURE_LAST_X = 320
 COLUMN_PITCH = 32
 # Left of the column guide, inside a top bubble whatever the column's offset.
 TOP_BUBBLE_PROBE = (176, 24)
@@ -119,6 +121,21 @@ TOP_BUBBLE_PROBE = (176, 24)
 def figure_box(figure_x):
     """The figure and what it holds (the board stays above, the panel below)."""
     return (figure_x - 10, 280, 70, 66)
+
+
+def settled_pixels(session, box, timeout=5):
+    """The box's colours once two looks in a row agree: a look taken while the
+    game is putting a changed frame on screen can catch half of it."""
+    deadline = time.time() + timeout
+    last = session.pixels(*box)
+    while True:
+        time.sleep(POLL_SECONDS)
+        now = session.pixels(*box)
+        if now == last:
+            return now
+        if time.time() > deadline:
+            _give_up(session, "the box %r to settle" % (box,), timeout, [])
+        last = now
 
 
 def column_under_figure_is_empty(session):
