@@ -120,6 +120,47 @@ def truncated_datafile_is_named_not_crashed_on(s):
     expect(expected in s.output_text(), "output was %r" % s.output_text())
 
 
+def refused_datafile(s):
+    """Starts the game on the damaged gfx.dat in place; returns its output
+    after checking that it ended with status 1."""
+    s.start_game(PATH="/nonexistent")
+    status = s.wait_for_exit(30)
+    expect(status == 1, "status %d, output %r" % (status, s.output_text()))
+    return s.output_text()
+
+
+@case
+def half_a_datafile_is_refused_as_truncated(s):
+    """A gfx.dat cut off half-way, as a broken copy leaves it, is named as
+    truncated; the library never gets to read it."""
+    path = os.path.join(s.work, "gfx.dat")
+    with open(path, "rb") as f:
+        data = f.read()
+    with open(path, "wb") as f:
+        f.write(data[:len(data) // 2])
+    output = refused_datafile(s)
+    expect("Datafile gfx.dat cannot be used: " in output and "truncated" in output, "output was %r" % output)
+
+
+@case
+def a_flipped_byte_in_the_datafile_is_named(s):
+    """One flipped bit in gfx.dat's object count: the message says what the
+    header announces and what the file holds."""
+    path = os.path.join(s.work, "gfx.dat")
+    # Stored without compression, so the flip lands on the count itself.
+    subprocess.run([s.dat_tool, path, "-c0", "-s1"], check=True, stdout=subprocess.DEVNULL)
+    with open(path, "rb") as f:
+        data = bytearray(f.read())
+    expect(data[:12] == b"slh.ALL.\0\0\0\x1f", "unexpected start %r" % bytes(data[:12]))
+    data[8] ^= 0x01
+    with open(path, "wb") as f:
+        f.write(data)
+    output = refused_datafile(s)
+    expected = ("Datafile gfx.dat cannot be used: the file announces 16777247 objects but ends after 31: "
+                "it is truncated or the object count is damaged.")
+    expect(expected in output, "output was %r" % output)
+
+
 @case
 def intro_is_grey_and_quit_writes_defaults(s):
     """The intro is grey; quitting at the first title writes five default rows."""
