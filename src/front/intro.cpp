@@ -6,14 +6,13 @@
 #include "app/images.h"
 #include "app/palette_indices.h"
 #include "app/resource.h"
-#include "app/sound.h"
 #include "app/system.h"
 #include "app/waits.h"
 #include "front/intro_sequence.h"
+#include "front/intro_sound.h"
 
 namespace {
 
-const char* const INTRO_SAMPLE = "orc.wav";
 constexpr int FIRST_PICTURE_HOLD_MS = 1000;
 // The intro leaves as quickly as it came.
 constexpr int INTRO_FADE_OUT_SPEED = 16;
@@ -34,18 +33,18 @@ class IntroFrames : public TickScreen {
 
 class ScreenStage : public IntroStage {
  public:
-  explicit ScreenStage(SAMPLE* sound) : sound_(sound) {}
+  explicit ScreenStage(IntroSound& sound) : sound_(sound) {}
   void show_picture(int picture) override {
     blit(g_images[SLOT_INTRO_FIRST + picture], screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
   }
   void hold(int milliseconds) override { rest_watching_close(milliseconds); }
   // Started a tick before the loop's first step; nobody hears 17 ms.
-  void start_sound() override { play_once(sound_); }
+  void start_sound() override { sound_.start(); }
   bool escape_held() override { return key[KEY_ESC]; }
   void run_frames(TickScreen& frames) override { run_tick_loop(frames, true); }
 
  private:
-  SAMPLE* sound_;
+  IntroSound& sound_;
 };
 
 }  // namespace
@@ -62,10 +61,10 @@ void run_intro() {
   RGB* grey = data_palette(OBJ_INTRO_PALETTE);
   clear_to_color(screen, HANDOVER_COLOUR);
   fade_between(g_white_palette, grey, FADE_IN_SPEED);
-  SamplePtr orc = load_sound(INTRO_SAMPLE);
-  ScreenStage stage(orc.get());
+  IntroSound orc;
+  ScreenStage stage(orc);
   play_intro(stage);
-  stop_sound(orc.get());
+  orc.stop();
   fade_between(grey, g_white_palette, INTRO_FADE_OUT_SPEED);
   clear_to_color(g_back_buffer, HANDOVER_COLOUR);
   clear_to_color(screen, HANDOVER_COLOUR);

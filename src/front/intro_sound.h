@@ -1,0 +1,15 @@
+// The intro's orchestral hit: loaded when the intro starts, played once at
+// full volume as its frames begin, stopped when it ends.
+#pragma once
+
+#include "app/resource.h"
+
+class IntroSound {
+ public:
+  IntroSound();
+  void start();
+  void stop();
+
+ private:
+  SamplePtr orc;
+};

@@ -1,0 +1,197 @@
+// Every sound the game makes, heard through a recording sound sink: which
+// sample each event plays, at which volumes and in which pitch band. The
+// events are made through the game's own code: the play screen's passes, the
+// game-over sequence, the intro's sound and the menu's events.
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/images.h"
+#include "app/sound.h"
+#include "board_setup.h"
+#include "front/intro_sound.h"
+#include "front/menu.h"
+#include "play/game_over.h"
+#include "play_passes.h"
+#include "support/stand_in_art.h"
+
+namespace {
+
+struct Heard {
+  std::string sample;
+  int volume, pan, pitch;
+};
+
+// Hands out a one-frame stand-in for every file the game loads, and writes
+// down every playback by the name of its sample.
+class RecordingSink : public SoundSink {
+ public:
+  SamplePtr load(const char* file) override {
+    SamplePtr sample(create_sample(8, 0, 11025, 1));
+    names[sample.get()] = file;
+    return sample;
+  }
+  void play(SAMPLE* sample, int volume, int pan, int pitch) override {
+    heard.push_back({name_of(sample), volume, pan, pitch});
+  }
+  void stop(SAMPLE*) override {}
+  std::string name_of(SAMPLE* sample) const {
+    const auto it = names.find(sample);
+    return it == names.end() ? "?" : it->second;
+  }
+  std::map<SAMPLE*, std::string> names;
+  std::vector<Heard> heard;
+};
+
+// One pass with fire held under column 0, holding a 2, then passes until the
+// board has settled.
+void throw_under_column_zero(std::initializer_list<std::vector<int>> columns, unsigned seed) {
+  auto board = board_with(columns, seed);
+  PlayState state = start_play_state(32);
+  state.figure_x = 32;
+  state.input_delay = 0;
+  state.held_colour = 2;
+  state.held_count = 1;
+  PlaySounds sounds;
+  HeldKeys keys;
+  UndrawnPlayScreen play(state, *board, sounds, keys);
+  keys.keys = FIRE;
+  run_pass(play, 1);
+  keys.keys = NOTHING;
+  for (int i = 0; i < 60; ++i) run_pass(play, 1);
+  g_ticks.store(0);
+}
+
+void grab_under_column_zero(unsigned seed) {
+  auto board = board_with({{1, 2}}, seed);
+  PlayState state = start_play_state(32);
+  state.figure_x = 32;
+  state.input_delay = 0;
+  PlaySounds sounds;
+  HeldKeys keys;
+  keys.keys = FIRE;
+  UndrawnPlayScreen play(state, *board, sounds, keys);
+  run_pass(play, 1);
+  g_ticks.store(0);
+  ASSERT_EQ(state.held_count, 1);
+}
+
+// The game-over sequence's first `ticks` ticks, one pass each.
+void game_over_for(int ticks) {
+  StandInArt art;
+  GameOverScreen sequence(g_images[SLOT_GAME_OVER_PICTURE]);
+  art.show_screen();
+  bool ended = false;
+  for (int i = 0; i < ticks; ++i) {
+    g_ticks.store(1);
+    run_tick_pass(sequence, ended);
+  }
+  g_ticks.store(0);
+}
+
+const char* const MENU_SAMPLE_NAMES[MENU_SAMPLE_EVENTS] = {"highlight", "unhighlight", "press", "cancel",
+                                                           "activate"};
+
+// An item with a sample of its own for each event that has one.
+void fire_menu_event(RecordingSink& sink, int type) {
+  std::vector<SamplePtr> samples;
+  MenuItem item = {};
+  for (int e = 0; e < MENU_SAMPLE_EVENTS; ++e) {
+    samples.emplace_back(create_sample(8, 0, 11025, 1));
+    sink.names[samples.back().get()] = MENU_SAMPLE_NAMES[e];
+    menu_item_set_sample(&item, e, samples.back().get());
+  }
+  MenuEvent event = {};
+  event.type = type;
+  event.item = &item;
+  menu_fire_event(&event);
+}
+
+struct Sound {
+  const char* sample;
+  std::set<int> volumes;  // every volume it can take, each seen over the runs
+  int lowest_pitch, highest_pitch;
+};
+const Sound POP = {"peng.wav", {120, 140, 160, 180, 200}, 950, 1049};
+const Sound THROW = {"up.wav", {132, 154, 176, 198, 220}, 950, 1049};
+const Sound PAPER = {"paper.wav", {255}, 1000, 1000};
+const Sound ORCHESTRA = {"orc.wav", {255}, 1000, 1000};
+Sound menu_sound(int type) { return {MENU_SAMPLE_NAMES[type], {255}, 1000, 1000}; }
+
+TEST(Sounds, EachEventPlaysItsSampleAtItsVolumeAndPitch) {
+  using Make = std::function<void(RecordingSink&, unsigned seed)>;
+  struct Case {
+    const char* event;
+    Make make;
+    std::vector<Sound> sounds;
+  };
+  const Case cases[] = {
+      {"a throw", [](RecordingSink&, unsigned seed) { throw_under_column_zero({{1}, {3}}, seed); }, {THROW}},
+      {"a throw that bursts three",
+       [](RecordingSink&, unsigned seed) { throw_under_column_zero({{1, 2, 2}, {3}}, seed); }, {THROW, POP}},
+      // The 2 in column 1 bursts with column 0's, its 1s close up under the
+      // 1 above into a run of three, which bursts in the next pass.
+      {"a chain: two bursting passes",
+       [](RecordingSink&, unsigned seed) { throw_under_column_zero({{1, 1, 2, 2}, {3, 1, 2, 1, 1}}, seed); },
+       {THROW, POP, POP}},
+      {"a grab", [](RecordingSink&, unsigned seed) { grab_under_column_zero(seed); }, {}},
+      {"game over to its first cut", [](RecordingSink&, unsigned) { game_over_for(29 + 5); }, {}},
+      {"game over to its second cut", [](RecordingSink&, unsigned) { game_over_for(29 + 10); }, {PAPER}},
+      {"game over to its end", [](RecordingSink&, unsigned) { game_over_for(200); }, {PAPER}},
+      {"the intro's frames begin",
+       [](RecordingSink&, unsigned) {
+         IntroSound intro;
+         intro.start();
+       },
+       {ORCHESTRA}},
+      {"menu highlight", [](RecordingSink& s, unsigned) { fire_menu_event(s, MENU_EVENT_HIGHLIGHT); }, {menu_sound(0)}},
+      {"menu unhighlight", [](RecordingSink& s, unsigned) { fire_menu_event(s, MENU_EVENT_UNHIGHLIGHT); }, {menu_sound(1)}},
+      {"menu press", [](RecordingSink& s, unsigned) { fire_menu_event(s, MENU_EVENT_PRESS); }, {menu_sound(2)}},
+      {"menu cancel", [](RecordingSink& s, unsigned) { fire_menu_event(s, MENU_EVENT_CANCEL); }, {menu_sound(3)}},
+      {"menu activate", [](RecordingSink& s, unsigned) { fire_menu_event(s, MENU_EVENT_ACTIVATE); }, {menu_sound(4)}},
+      {"menu move", [](RecordingSink& s, unsigned) { fire_menu_event(s, MENU_EVENT_MOVE); }, {}},
+      {"menu draw", [](RecordingSink& s, unsigned) { fire_menu_event(s, MENU_EVENT_DRAW); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.event);
+    // A jittered sound shows its band over many seeds; a plain one needs two.
+    bool jittered = false;
+    for (const Sound& s : c.sounds) jittered |= s.volumes.size() > 1;
+    const unsigned runs = jittered ? 30 : 2;
+    std::vector<std::set<int>> volumes(c.sounds.size());
+    std::vector<int> lowest(c.sounds.size(), 1 << 30), highest(c.sounds.size(), -1);
+    for (unsigned seed = 1; seed <= runs; ++seed) {
+      RecordingSink sink;
+      SoundSinkInPlace in_place(sink);
+      std::srand(seed);
+      c.make(sink, seed);
+      ASSERT_EQ(sink.heard.size(), c.sounds.size()) << "seed " << seed;
+      for (std::size_t i = 0; i < c.sounds.size(); ++i) {
+        const Heard& h = sink.heard[i];
+        EXPECT_EQ(h.sample, c.sounds[i].sample) << i;
+        EXPECT_EQ(h.pan, 128) << i;
+        volumes[i].insert(h.volume);
+        lowest[i] = std::min(lowest[i], h.pitch);
+        highest[i] = std::max(highest[i], h.pitch);
+      }
+    }
+    for (std::size_t i = 0; i < c.sounds.size(); ++i) {
+      const Sound& s = c.sounds[i];
+      EXPECT_EQ(volumes[i], s.volumes) << s.sample;
+      EXPECT_GE(lowest[i], s.lowest_pitch) << s.sample;
+      EXPECT_LE(highest[i], s.highest_pitch) << s.sample;
+      // A band, not a fixed pitch: the runs reach near both of its ends.
+      EXPECT_LE(lowest[i], s.lowest_pitch + (s.highest_pitch - s.lowest_pitch) / 5) << s.sample;
+      EXPECT_GE(highest[i], s.highest_pitch - (s.highest_pitch - s.lowest_pitch) / 5) << s.sample;
+    }
+  }
+}
+
+}  // namespace
