@@ -19,9 +19,10 @@ void reset_high_scores(const char* name, int score);
 // -1 when read, 0 when the file cannot be opened. Only a regular file (or a
 // link to one) is read: anything else counts as missing and leaves the table.
 int load_high_scores(const char* file_name);
-// -1 once the new table is durably in place, 0 when anything failed; the file
-// on disk is then left as it was. A link is kept: the file it leads to is
-// replaced.
+// -1 once the new table is durably in place, folder entry included; 0 when
+// anything failed, and then the old file is as it was unless only that last
+// flush of the folder failed. A link is kept: the file it leads to is
+// replaced. A directory, FIFO or device at the name is left alone.
 int save_high_scores(const char* file_name);
 void insert_high_score(const char* name, int score);
 int compare_high_scores(const void* a, const void* b);

@@ -203,24 +203,21 @@ TEST_F(HighScoreFiles, SaveWritesTheExactBytesAndReadsBack) {
 
   write_file("hiscores.bin", Bytes(7, 0xEE));
   EXPECT_EQ(save_high_scores(path("hiscores.bin").c_str()), -1);
-  const Bytes saved = read_file("hiscores.bin");
-  ASSERT_EQ(saved.size(), static_cast<std::size_t>(HIGH_SCORE_FILE_BYTES));
-  Bytes expected;
-  for (int i = 0; i < HIGH_SCORE_ROWS; ++i) {
-    const unsigned char* name = reinterpret_cast<const unsigned char*>(g_high_scores[i].name);
-    expected.insert(expected.end(), name, name + HIGH_SCORE_NAME_BYTES);
-    expected.push_back(static_cast<unsigned char>(g_high_scores[i].score & 0xff));
-    expected.push_back(static_cast<unsigned char>(g_high_scores[i].score >> 8));
-  }
-  EXPECT_EQ(saved, expected);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(saved.data()), 10), std::string("AB\0GERNAME", 10));
+  const std::vector<Row> written = {{std::string("AB\0GERNAME", 10), 500},
+                                    {"abcdefghijklmnop", 400},
+                                    {"Gamer", 10},
+                                    {"Gamer", 10},
+                                    {"Gamer", 10}};
+  EXPECT_EQ(read_file("hiscores.bin"), file_of(written));
   EXPECT_EQ(entries(), std::vector<std::string>{"hiscores.bin"});
 
-  const std::vector<Row> before = table_rows();
   reset_high_scores("x", 0);
   EXPECT_EQ(load_high_scores(path("hiscores.bin").c_str()), -1);
-  EXPECT_EQ(table_rows(), before);
-  EXPECT_EQ(before[1], (Row{"abcdefghijklmnop", 400}));
+  EXPECT_EQ(table_rows(), (std::vector<Row>{{"AB", 500},
+                                            {"abcdefghijklmnop", 400},
+                                            {"Gamer", 10},
+                                            {"Gamer", 10},
+                                            {"Gamer", 10}}));
 }
 
 TEST(HighScoreEncoding, SaturatesScoresToAWord) {
