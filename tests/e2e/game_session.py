@@ -36,6 +36,7 @@ class GameSession:
         self.window = None
         self.display = None
         self.pixel_reader = None
+        self.output = None
         self.started = time.time()
 
     @property
@@ -70,6 +71,8 @@ class GameSession:
         # A new game has a new window.
         self.stop_pixel_reader()
         self.window = None
+        if self.output:
+            self.output.close()
         self.output = open(os.path.join(self.work, "output.txt"), "w+")
         self.game = subprocess.Popen([os.path.join(self.run_dir, "zirkulon")], cwd=self.work,
                                      env=self.env(**extra_env), stdout=self.output,
@@ -92,6 +95,8 @@ class GameSession:
         if self.xvfb:
             self.xvfb.kill()
             self.xvfb.wait()
+        if self.output:
+            self.output.close()
         if not os.environ.get("ZIRK_E2E_KEEP"):
             shutil.rmtree(self.work, ignore_errors=True)
 
