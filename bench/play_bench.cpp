@@ -5,12 +5,12 @@
 
 #include <cstdlib>
 
-#include "../tests/play/stand_in_art.h"
 #include "board/board.h"
 #include "play/play_draw.h"
 #include "play/play_screen.h"
 #include "sim/bot_player.h"
 #include "sim/headless_game.h"
+#include "stand_in_art.h"
 
 namespace {
 

@@ -24,7 +24,7 @@ constexpr int DEFAULT_SCORE = 10;
 // A full score file of our own, so the benchmark never touches a player's.
 class ScoreFile {
  public:
-  ScoreFile() : path_(std::string(P_tmpdir) + "/zirk-startup-bench-hiscores.bin") {
+  ScoreFile() : path_(ZIRK_BENCH_DIR "/startup-bench-hiscores.bin") {
     reset_high_scores(DEFAULT_NAME, DEFAULT_SCORE);
     save_high_scores(path_.c_str());
   }

@@ -8,7 +8,7 @@
 
 #include "app/images.h"
 #include "play/game_over.h"
-#include "stand_in_art.h"
+#include "support/stand_in_art.h"
 
 namespace {
 

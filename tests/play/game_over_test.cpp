@@ -7,7 +7,7 @@
 #include "app/images.h"
 #include "app/system.h"
 #include "play/game_over.h"
-#include "stand_in_art.h"
+#include "support/stand_in_art.h"
 #include "support/headless.h"
 
 namespace {

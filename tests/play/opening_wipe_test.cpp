@@ -4,7 +4,7 @@
 
 #include "app/system.h"
 #include "play/opening_wipe.h"
-#include "stand_in_art.h"
+#include "support/stand_in_art.h"
 #include "support/headless.h"
 
 namespace {

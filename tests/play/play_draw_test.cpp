@@ -10,7 +10,7 @@
 #include "board/board.h"
 #include "board_setup.h"
 #include "play/play_draw.h"
-#include "stand_in_art.h"
+#include "support/stand_in_art.h"
 #include "support/headless.h"
 
 namespace {

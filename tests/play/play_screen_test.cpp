@@ -14,7 +14,7 @@
 #include "board_setup.h"
 #include "play/control_map.h"
 #include "play_passes.h"
-#include "stand_in_art.h"
+#include "support/stand_in_art.h"
 
 namespace {
 
