@@ -124,7 +124,6 @@ void present() {
 }
 
 int screen_width() { return gfx_driver ? SCREEN_W : SCREEN_WIDTH; }
-int screen_height() { return gfx_driver ? SCREEN_H : SCREEN_HEIGHT; }
 
 void fatal_error(const char* text) {
   allegro_message("%s\n", text);

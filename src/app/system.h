@@ -30,10 +30,9 @@ void present();
 // A video bitmap that is not the visible screen, or null.
 BITMAP* make_off_screen_video_bitmap(int width, int height);
 
-// The display's size; before a display exists (tests, tools) the size the
+// The display's width; before a display exists (tests, tools) the width the
 // game always asks for.
 int screen_width();
-int screen_height();
 
 // Shows the text and ends the process with status 1.
 [[noreturn]] void fatal_error(const char* text);

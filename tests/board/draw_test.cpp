@@ -183,7 +183,7 @@ TEST_F(BoardDraw, OffsetsStayForTheBoardsWholeLife) {
   for (int turn = 0; turn < 20; ++turn) {
     const int taken = board.grab(turn % 10);
     if (taken) {
-      board.throw_bubbles((turn * 3) % 10, taken >> Board::GRAB_COLOUR_SHIFT, taken & Board::GRAB_COUNT_MASK);
+      board.throw_bubbles((turn * 3) % 10, Board::grabbed_colour(taken), Board::grabbed_count(taken));
     }
     settle(board);
     board.push_row();

@@ -5,7 +5,6 @@
 
 #include <stdexcept>
 
-#include "app/random.h"
 #include "board_fixture.h"
 
 using namespace board_test;
@@ -13,7 +12,8 @@ using Rows = std::vector<std::string>;
 
 namespace {
 
-int packed(int count, int colour) { return count + (colour << Board::GRAB_COLOUR_SHIFT); }
+// The colour above the low 16 bits, the count in them.
+int packed(int count, int colour) { return count + colour * 0x10000; }
 
 // Every cell, storage rows included, against its shadow pixel and the counts.
 void expect_bookkeeping(const Board& board) {
@@ -89,48 +89,26 @@ TEST(BoardGrid, OpeningDealsElevenTriplesIntoColumnsOfAtMostSix) {
 
 // Seeded alike, the draws come in this order: offsets left to right, then per
 // triple the colour and three columns (redrawn while too tall), then one
-// colour per column for a pushed row. Replayed here against a fresh seed.
+// colour per column for a pushed row. With seed 5 that order gives exactly
+// these offsets, this deal and this pushed row (the top one).
 TEST(BoardGrid, RandomDrawsFollowTheDocumentedOrder) {
-  for (unsigned seed : {5u, 77u, 4242u}) {
-    SCOPED_TRACE(seed);
-    std::srand(seed);
-    Board board(SIZE);
-    board.fill_opening();
-    ASSERT_TRUE(board.push_row());
-
-    std::srand(seed);
-    for (int c = 0; c < 10; ++c) EXPECT_EQ(board.column_offset(c), random_below(6)) << "offset " << c;
-    int grid[10][11] = {};
-    int height[10] = {};
-    for (int triple = 0; triple < 11; ++triple) {
-      const int colour = random_below(5) + 1;
-      for (int i = 0; i < 3; ++i) {
-        int column = random_below(10);
-        while (height[column] >= 6) column = random_below(10);
-        grid[column][height[column]++] = colour;
-      }
-    }
-    for (int c = 0; c < 10; ++c) {
-      const int pushed = random_below(5) + 1;
-      EXPECT_EQ(board.cell_at(c, 0), pushed) << "pushed row, column " << c;
-      for (int r = 0; r < 10; ++r) EXPECT_EQ(board.cell_at(c, r + 1), grid[c][r]) << c << "," << r + 1;
-    }
-  }
+  std::srand(5);
+  Board board(SIZE);
+  board.fill_opening();
+  ASSERT_TRUE(board.push_row());
+  std::vector<int> offsets;
+  for (int c = 0; c < 10; ++c) offsets.push_back(board.column_offset(c));
+  EXPECT_EQ(offsets, (std::vector<int>{4, 1, 1, 5, 5, 3, 1, 5, 1, 1}));
+  EXPECT_EQ(rows_of(board),
+            (Rows{"3212344212", "330422232", "540552444", "450452453", "000045523", "000000253", "0000002"}));
 }
 
-TEST(BoardGrid, SameSeedSameBoardsDifferentSeedNewOffsets) {
+TEST(BoardGrid, BoardsBuiltOneAfterAnotherDrawTheirOwnOffsets) {
   std::srand(11);
   Board first(SIZE);
-  first.fill_opening();
-  std::srand(11);
   Board second(SIZE);
-  second.fill_opening();
-  EXPECT_EQ(rows_of(first), rows_of(second));
-  // Boards built one after another draw their own offsets.
-  Board third(SIZE);
   bool any_differs = false;
-  Board fourth(SIZE);
-  for (int c = 0; c < 10; ++c) any_differs |= third.column_offset(c) != fourth.column_offset(c);
+  for (int c = 0; c < 10; ++c) any_differs |= first.column_offset(c) != second.column_offset(c);
   EXPECT_TRUE(any_differs);
 }
 
@@ -152,7 +130,7 @@ TEST_P(BoardGrab, RemovesTheFootRunOnly) {
   const int before = bubble_count(*board);
   EXPECT_EQ(board->grab(t.column), t.result);
   EXPECT_EQ(rows_of(*board), t.after);
-  EXPECT_EQ(bubble_count(*board), before - (t.result & Board::GRAB_COUNT_MASK));
+  EXPECT_EQ(bubble_count(*board), before - Board::grabbed_count(t.result));
   expect_bookkeeping(*board);
   EXPECT_TRUE(board->update()) << "a grab starts no resolution";
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -175,8 +176,8 @@ GameRecord play_seeded_game(unsigned seed) {
     if (!player.wants_to_act()) continue;
     if (held_count == 0) {
       const int taken = board.grab(player.column());
-      held_count = taken & Board::GRAB_COUNT_MASK;
-      held_colour = taken >> Board::GRAB_COLOUR_SHIFT;
+      held_count = Board::grabbed_count(taken);
+      held_colour = Board::grabbed_colour(taken);
       broken = broken_invariant(board, true, false);
       if (!broken.empty()) return fail("after grab: " + broken);
     } else {
@@ -216,14 +217,34 @@ TEST(BoardProperty, SeededGamesKeepEveryInvariantEveryTick) {
   EXPECT_GT(chained, GAMES / 4);
 }
 
-TEST(BoardProperty, SameSeedPlaysTheSameGame) {
-  for (unsigned seed : {3u, 17u, 58u}) {
-    const GameRecord first = play_seeded_game(seed);
-    const GameRecord second = play_seeded_game(seed);
-    EXPECT_EQ(first.ticks, second.ticks) << seed;
-    EXPECT_EQ(first.score, second.score) << seed;
-    EXPECT_EQ(first.final_rows, second.final_rows) << seed;
-  }
+// Seeded alike, a deal and a whole game come out the same.
+TEST(BoardProperty, TheSameSeedGivesTheSameBoard) {
+  struct Case {
+    const char* what;
+    std::function<std::string(unsigned)> run;
+  };
+  const auto joined = [](const std::vector<std::string>& rows) {
+    std::string text;
+    for (const std::string& row : rows) text += row + "/";
+    return text;
+  };
+  const Case cases[] = {
+      {"the opening deal",
+       [&](unsigned seed) {
+         std::srand(seed);
+         Board board(SIZE);
+         board.fill_opening();
+         return joined(rows_of(board));
+       }},
+      {"a seeded game",
+       [&](unsigned seed) {
+         const GameRecord game = play_seeded_game(seed);
+         return std::to_string(game.ticks) + " ticks, score " + std::to_string(game.score) + ": " +
+                joined(game.final_rows);
+       }},
+  };
+  for (const Case& c : cases)
+    for (unsigned seed : {3u, 17u, 58u}) EXPECT_EQ(c.run(seed), c.run(seed)) << c.what << ", seed " << seed;
 }
 
 // Calls in any order and with any arguments, as a buggy caller might make

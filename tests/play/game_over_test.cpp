@@ -114,8 +114,8 @@ TEST(GameOverCut, TheStampIsCentredUnderTheSpriteItsDropBelow) {
   s.cuts = 2;
   int x = 0, y = 0;
   stamp_position(s, 28, 40, 20, &x, &y);
-  EXPECT_EQ(x, 100 + 14 - 20);
-  EXPECT_EQ(y, 120 - 10 + 100);
+  EXPECT_EQ(x, 94);
+  EXPECT_EQ(y, 210);
 }
 
 class GameOverScreenTest : public ::testing::Test {

@@ -2,6 +2,8 @@
 
 #include <allegro.h>
 
+#include <vector>
+
 #include "app/system.h"
 #include "play/opening_wipe.h"
 #include "support/stand_in_art.h"
@@ -45,41 +47,45 @@ class WipeScreenTest : public ::testing::Test {
   BITMAP* frame = nullptr;
 };
 
+// Each pass runs its batch of ticks before the test against the screen's
+// width, and a pass that ends the wipe draws nothing. The screen is cleared
+// before every pass, so its corner shows whether that pass drew.
 TEST_F(WipeScreenTest, EndsOnTheBatchThatCoversTheScreenWithoutDrawingIt) {
-  OpeningWipeScreen wipe(frame);
-  art.show_screen();
-  bool ended = false;
-  g_ticks.store(93);
-  EXPECT_EQ(run_tick_pass(wipe, ended), 93);
-  EXPECT_FALSE(ended);
-  EXPECT_EQ(getpixel(screen, W - 1, 0), FRAME_COLOUR) << "the 93-tick frame is shown";
-  clear_to_color(screen, StandInArt::SCREEN_START);
-  g_ticks.store(1);
-  run_tick_pass(wipe, ended);
-  EXPECT_TRUE(ended);
-  EXPECT_EQ(getpixel(screen, 0, 0), StandInArt::SCREEN_START) << "the last state is not drawn";
-}
-
-TEST_F(WipeScreenTest, ManyTicksAtOnceRunAsOneBatchBeforeTheTest) {
-  OpeningWipeScreen wipe(frame);
-  art.show_screen();
-  bool ended = false;
-  g_ticks.store(200);
-  EXPECT_EQ(run_tick_pass(wipe, ended), 200);
-  EXPECT_TRUE(ended);
-  EXPECT_GT(wipe.state().width, 1000);
-}
-
-TEST_F(WipeScreenTest, EscHeldAtTheStartEndsItAfterOneTickWithNoFrame) {
-  key[KEY_ESC] = 1;
-  OpeningWipeScreen wipe(frame);
-  art.show_screen();
-  bool ended = false;
-  g_ticks.store(1);
-  EXPECT_EQ(run_tick_pass(wipe, ended), 1);
-  EXPECT_TRUE(ended);
-  EXPECT_EQ(getpixel(g_back_buffer, W - 1, 0), StandInArt::BACK_BUFFER_START);
-  EXPECT_EQ(getpixel(screen, W - 1, 0), StandInArt::SCREEN_START);
+  struct Pass {
+    int ticks;
+    bool ended;
+    int screen_corner, back_buffer_corner;
+  };
+  struct Case {
+    const char* name;
+    bool esc_held;
+    std::vector<Pass> passes;
+  };
+  const int frame_colour = FRAME_COLOUR;
+  const int screen_start = StandInArt::SCREEN_START;
+  const int buffer_start = StandInArt::BACK_BUFFER_START;
+  const Case cases[] = {
+      {"93 ticks draw, the 94th covers", false,
+       {{93, false, frame_colour, frame_colour}, {1, true, screen_start, frame_colour}}},
+      {"200 ticks at once run as one batch", false, {{200, true, screen_start, buffer_start}}},
+      {"ESC held from the start", true, {{1, true, screen_start, buffer_start}}},
+  };
+  for (const Case& c : cases) {
+    clear_to_color(g_back_buffer, buffer_start);
+    key[KEY_ESC] = c.esc_held;
+    screen = nullptr;
+    OpeningWipeScreen wipe(frame);
+    art.show_screen();
+    for (const Pass& p : c.passes) {
+      clear_to_color(screen, screen_start);
+      g_ticks.store(p.ticks);
+      bool ended = false;
+      EXPECT_EQ(run_tick_pass(wipe, ended), p.ticks) << c.name;
+      EXPECT_EQ(ended, p.ended) << c.name;
+      EXPECT_EQ(getpixel(screen, W - 1, 0), p.screen_corner) << c.name;
+      EXPECT_EQ(getpixel(g_back_buffer, W - 1, 0), p.back_buffer_corner) << c.name;
+    }
+  }
 }
 
 TEST(WipeDrawing, MirrorsTheOldPictureBesideTheNewStripWithThreeLines) {
