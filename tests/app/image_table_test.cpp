@@ -57,10 +57,9 @@ TEST_F(ImageTableTest, CopiesLandInTheirSlotsAndSlotNineStaysEmpty) {
     int slot;
     int object;
   };
-  const Case cases[] = {{SLOT_FIGURE, OBJ_FIGURE},       {SLOT_FIGURE_WORRIED, OBJ_FIGURE_WORRIED},
-                        {SLOT_FLYER_0, OBJ_FLYER_0},     {SLOT_FLYER_0 + 2, OBJ_FLYER_0 + 2},
-                        {SLOT_STAMP, OBJ_STAMP},         {SLOT_GAME_OVER_PICTURE, OBJ_GAME_OVER_PICTURE},
-                        {SLOT_INTRO_FIRST, OBJ_INTRO_FIRST}, {SLOT_INTRO_FIRST + 11, OBJ_INTRO_FIRST + 11}};
+  // The figure sheets, the three flyer frames, the stamp, the game-over
+  // picture and the first and last intro pictures.
+  const Case cases[] = {{0, 24}, {1, 25}, {4, 4}, {5, 5}, {6, 6}, {7, 1}, {8, 3}, {10, 8}, {21, 19}};
   for (const Case& c : cases) {
     BITMAP* copy = g_images[c.slot];
     BITMAP* source = fake.bitmap(c.object);
@@ -70,7 +69,7 @@ TEST_F(ImageTableTest, CopiesLandInTheirSlotsAndSlotNineStaysEmpty) {
     EXPECT_EQ(copy->h, source->h);
     EXPECT_EQ(getpixel(copy, copy->w - 1, copy->h - 1), 100 + c.object) << c.slot;
   }
-  EXPECT_EQ(g_images[SLOT_UNUSED], nullptr);
+  EXPECT_EQ(g_images[9], nullptr);
   EXPECT_EQ(g_font, font);
 }
 

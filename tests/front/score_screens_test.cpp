@@ -142,9 +142,10 @@ TEST(ScoreTableDrawing, RowsAsPlainTextAtTheirPlaces) {
   BitmapPtr expected = make_test_bitmap(400, 400, 3);
   const char* shown[] = {"%s%s%n%x", "ABCDEFGHIJKLMNOP", "", "Gamer", "Q Q"};
   const char* shown_scores[] = {"65535", "1234", "16961", "10", "-1"};
-  for (int i = 0; i < HIGH_SCORE_ROWS; ++i) {
-    textout_ex(expected.get(), font, shown[i], 80, 108 + 35 * i, TEXT_COLOUR, -1);
-    textout_ex(expected.get(), font, shown_scores[i], 290, 108 + 35 * i, TEXT_COLOUR, -1);
+  const int row_y[] = {108, 143, 178, 213, 248};
+  for (int i = 0; i < 5; ++i) {
+    textout_ex(expected.get(), font, shown[i], 80, row_y[i], TEXT_COLOUR, -1);
+    textout_ex(expected.get(), font, shown_scores[i], 290, row_y[i], TEXT_COLOUR, -1);
   }
   EXPECT_TRUE(same_pixels(drawn.get(), expected.get()));
   EXPECT_GT(text_pixels(drawn.get(), 108, 116), 0);
