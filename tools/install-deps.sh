@@ -1,10 +1,16 @@
 #!/bin/sh
-# Installs the Debian packages the build (and, with "test", the test suite)
-# needs; only what is missing, through sudo when not run as root.
+# Installs the Debian packages that are missing, through sudo when not run as
+# root: what building and playing the game needs; with "package" also what
+# cpack needs for the Debian package; with "test" that and the test
+# frameworks, the benchmark library and the tools the test suite drives.
 set -e
-packages="cmake g++ make pkg-config liballegro4-dev libgtest-dev libbenchmark-dev"
-if [ "$1" = "test" ]; then
-  packages="$packages python3 xvfb xdotool x11-utils imagemagick libx11-dev"
+packages="cmake g++ make pkg-config liballegro4-dev libpng-dev"
+case "${1:-}" in
+  package | test) packages="$packages dpkg-dev file" ;;
+esac
+if [ "${1:-}" = "test" ]; then
+  packages="$packages libgtest-dev libbenchmark-dev python3 xvfb xdotool x11-utils imagemagick libx11-dev"
+  packages="$packages desktop-file-utils appstream"
 fi
 missing=""
 for p in $packages; do
