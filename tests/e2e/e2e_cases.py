@@ -13,10 +13,10 @@ import sys
 sys.dont_write_bytecode = True
 
 from game_session import GameSession
-from screens import (COLUMN_PITCH, FIGURE_LAST_X, FIGURE_START_X, GAME_OVER, INTRO_FIRST_PICTURE, NAME_ENTRY, NAME_FIELD_BOX, PLAY,
-                     SCORE_TABLE, TITLE_PLAY, TITLE_QUIT, WIPE_PAST_THE_MIDDLE, column_under_figure_is_empty,
-                     figure_box, is_grey_picture, press_to_leave, press_to_reach, press_until, settled_pixels,
-                     wait_for_any, wait_for_screen)
+from screens import (COLUMN_PITCH, FIGURE_LAST_X, FIGURE_START_X, GAME_OVER, INTRO_PICTURES, NAME_ENTRY, NAME_FIELD_BOX,
+                     PLAY, SCORE_TABLE, TITLE_PLAY, TITLE_QUIT, WIPE_PAST_THE_MIDDLE, capture_of, coloured_pixels,
+                     column_under_figure_is_empty, figure_box, press_to_leave, press_to_reach, press_until,
+                     settled_pixels, wait_for_any, wait_for_screen)
 
 # Typed characters go through the keyboard buffer: a short press is enough.
 TYPING_HOLD_SECONDS = 0.08
@@ -55,8 +55,10 @@ def expect(condition, message):
 def reach_title(s, shot="title"):
     s.start_game()
     s.wait_for_window()
-    intro = wait_for_screen(s, INTRO_FIRST_PICTURE, 20, "intro")
-    expect(is_grey_picture(intro), "the intro must be grey: %s" % intro)
+    wait_for_any(s, INTRO_PICTURES, 20)
+    coloured = coloured_pixels(capture_of(s, INTRO_PICTURES, 10))
+    s.screenshot("intro")
+    expect(coloured == 0, "the intro must be grey: %d pixels of a picture are in colour" % coloured)
     return wait_for_screen(s, TITLE_PLAY, 30, shot)
 
 
@@ -188,7 +190,7 @@ def quit_rewrites_the_table_as_loaded(s):
 def esc_held_from_the_intro_quits(s):
     s.start_game()
     s.wait_for_window()
-    wait_for_screen(s, INTRO_FIRST_PICTURE, 20)
+    wait_for_any(s, INTRO_PICTURES, 20)
     s.key_down("Escape")
     try:
         status = s.wait_for_exit(30)

@@ -16,12 +16,20 @@ PRESS_ATTEMPTS = 3
 HELD_KEY_SECONDS = 0.15
 
 
+# The game window's size.
+SCREEN_SIZE = 400
+
+
 class Screen:
     """A screen as probe pixels: (x, y, "rrggbb", what is there)."""
 
     def __init__(self, name, probes):
         self.name = name
         self.probes = probes
+
+    def shown_in(self, capture):
+        """Whether a capture of the whole window shows this screen."""
+        return all(capture[y * SCREEN_SIZE + x] == wanted for x, y, wanted, _ in self.probes)
 
     def mismatches(self, session):
         """The probes the window does not show: (what, x, y, wanted, seen)."""
@@ -41,6 +49,16 @@ INTRO_FIRST_PICTURE = Screen("the intro's first picture", [
     (5, 5, "000000", "the top-left corner"),
     (395, 395, "000000", "the bottom-right corner"),
 ])
+
+# The last, held longest: a ring of balls around the name.
+INTRO_LAST_PICTURE = Screen("the intro's last picture", [
+    (200, 60, "aeaeae", "the ring's top ball"),
+    (100, 100, "242424", "the disc inside the ring"),
+    (200, 140, "181818", "the disc above the name"),
+    (5, 5, "000000", "the top-left corner"),
+    (395, 395, "000000", "the bottom-right corner"),
+])
+INTRO_PICTURES = [INTRO_FIRST_PICTURE, INTRO_LAST_PICTURE]
 
 _TITLE_BACKGROUND = [
     (30, 25, "ffef9a", "the Z of the headline"),
@@ -184,6 +202,25 @@ def wait_for_any(session, screens, timeout):
         if time.time() > deadline:
             _give_up(session, " or ".join(s.name for s in screens), timeout, [])
         time.sleep(POLL_SECONDS)
+
+
+def capture_of(session, screens, timeout):
+    """A capture of the whole window, one "rrggbb" per pixel row by row, taken
+    while it shows one of `screens`."""
+    deadline = time.time() + timeout
+    while True:
+        session.assert_running()
+        capture = session.pixels(0, 0, SCREEN_SIZE, SCREEN_SIZE)
+        if capture and any(screen.shown_in(capture) for screen in screens):
+            return capture
+        if time.time() > deadline:
+            _give_up(session, "a capture of " + " or ".join(s.name for s in screens), timeout, [])
+        time.sleep(POLL_SECONDS)
+
+
+def coloured_pixels(capture):
+    """How many pixels of a capture are not a shade of grey."""
+    return sum(1 for p in capture if not p[0:2] == p[2:4] == p[4:6])
 
 
 def press_until(session, key, done, what, hold=HELD_KEY_SECONDS):
