@@ -172,16 +172,6 @@ class GameSession:
         colours = self.pixels(x, y)
         return colours[0] if colours else None
 
-    def colours_in(self, path):
-        """Number of distinct colours of a screenshot: 1 means a blank window."""
-        out = subprocess.run(["identify", "-format", "%k", path], capture_output=True, text=True, check=True)
-        return int(out.stdout.strip())
-
-    def centre_colour(self, path):
-        out = subprocess.run(["convert", path, "-crop", "1x1+200+200", "-format", "%[hex:p{0,0}]", "info:"],
-                             capture_output=True, text=True, check=True)
-        return out.stdout.strip()
-
     # -- acting ---------------------------------------------------------------
 
     def focus(self):
@@ -202,11 +192,6 @@ class GameSession:
 
     def key_up(self, k):
         self.xdotool("keyup", k)
-
-    def type_text(self, text):
-        self.focus()
-        for ch in text:
-            self.key(ch if ch != " " else "space")
 
     def click_close_button(self):
         subprocess.run([self.send_close, self.window], env=self.env(), check=True)

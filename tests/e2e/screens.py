@@ -1,8 +1,7 @@
 """Tells the game's screens apart. Each screen is known by a few probe pixels
 whose colours only it shows, and only once its palette fade has ended, which
 is when the screen starts to take keys. Presses are still checked on screen:
-a busy machine can make the game miss one. The screenshot measures at the
-end judge whole pictures."""
+a busy machine can make the game miss one."""
 
 import subprocess
 import time
@@ -252,35 +251,3 @@ def press_to_leave(session, key, screen):
     has ended)."""
     press_until(session, key, lambda: session.game.poll() is not None or not showing(session, screen),
                 "leaving " + screen.name)
-
-
-def stats(path):
-    """(most saturated pixel 0-1, mean brightness 0-1) of a screenshot."""
-    out = subprocess.run(
-        ["convert", path, "-colorspace", "HSL", "-format", "%[fx:maxima.g] %[fx:mean.b]", "info:"],
-        capture_output=True, text=True, check=True)
-    saturation, lightness = out.stdout.split()
-    return float(saturation), float(lightness)
-
-
-def is_colourful(path):
-    saturation, lightness = stats(path)
-    return saturation > 0.3 and lightness < 0.97
-
-
-def is_grey_picture(path):
-    saturation, lightness = stats(path)
-    return saturation < 0.05 and lightness < 0.97
-
-
-def wait_for(session, predicate, name, timeout, what):
-    """Screenshots the window until `predicate` holds; returns the last shot."""
-    deadline = time.time() + timeout
-    while True:
-        session.assert_running()
-        shot = session.screenshot(name)
-        if predicate(shot):
-            return shot
-        if time.time() > deadline:
-            raise AssertionError("waited %d s for %s; last screenshot %s" % (timeout, what, shot))
-        time.sleep(0.1)
