@@ -2,7 +2,9 @@
 // trusting anything that already stands at a name: the new table goes into a
 // freshly created file beside the one it replaces, is flushed, renamed over it,
 // and then the folder's entry is flushed too.
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,7 +31,11 @@ constexpr int TEMP_NAME_TRIES = 100;
 constexpr int TEMP_NAME_LETTERS = 8;
 const char TEMP_NAME_ALPHABET[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 constexpr unsigned TEMP_NAME_ALPHABET_SIZE = sizeof TEMP_NAME_ALPHABET - 1;
+// A temporary file is named "<file>.tmp-<pid>-<letters>", so that the game
+// that made it can be told apart.
 const char* const TEMP_INFIX = ".tmp-";
+const char TEMP_PID_END = '-';
+constexpr int DECIMAL = 10;
 // The one fixed name that older versions wrote through.
 const char* const OLD_TEMP_SUFFIX = ".tmp";
 constexpr std::size_t LINK_BUFFER_START = 256;
@@ -92,7 +100,7 @@ class TempFile {
  public:
   explicit TempFile(const std::string& beside) {
     for (unsigned i = 0; i < TEMP_NAME_TRIES; ++i) {
-      const std::string name = beside + TEMP_INFIX + random_letters(i);
+      const std::string name = beside + TEMP_INFIX + std::to_string(getpid()) + TEMP_PID_END + random_letters(i);
       const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NEW_FILE_MODE);
       if (fd >= 0) {
         fd_.reset(fd);
@@ -139,10 +147,39 @@ bool sync_folder(const std::string& folder) {
 
 // What an interrupted older version left at its fixed name; a link there is
 // removed, never followed, and a directory is not ours to remove.
-void remove_old_temp(const std::string& file_name) {
-  const std::string old = file_name + OLD_TEMP_SUFFIX;
+void remove_if_file_or_link(const std::string& path) {
   struct stat info;
-  if (lstat(old.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))) unlink(old.c_str());
+  if (lstat(path.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))) unlink(path.c_str());
+}
+
+void remove_old_temp(const std::string& file_name) { remove_if_file_or_link(file_name + OLD_TEMP_SUFFIX); }
+
+// True for the name of a temporary file of `target` whose game has ended.
+bool is_orphan_temp(const std::string& name, const std::string& prefix) {
+  if (name.compare(0, prefix.size(), prefix) != 0) return false;
+  const char* digits = name.c_str() + prefix.size();
+  char* end = nullptr;
+  const long pid = std::strtol(digits, &end, DECIMAL);
+  if (end == digits || *end != TEMP_PID_END || pid <= 0 || pid == getpid()) return false;
+  return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+struct DirCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+
+// A save killed before its rename leaves its temporary file; a later save
+// clears those whose game no longer runs. A game still running may be in the
+// middle of its own save, so its file stays.
+void remove_orphan_temps(const std::string& target) {
+  const std::string folder = folder_of(target);
+  const std::size_t slash = target.rfind('/');
+  const std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + TEMP_INFIX;
+  const std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+  if (!dir) return;
+  while (const dirent* entry = readdir(dir.get())) {
+    if (is_orphan_temp(entry->d_name, prefix)) remove_if_file_or_link(folder + "/" + entry->d_name);
+  }
 }
 
 }  // namespace
@@ -168,5 +205,6 @@ int save_high_scores(const char* file_name) {
   temp.keep();
 
   remove_old_temp(file_name);
+  remove_orphan_temps(target);
   return sync_folder(folder_of(target)) ? -1 : 0;
 }

@@ -407,6 +407,35 @@ TEST_P(HighScoreUnsavable, ReportsItAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Targets, HighScoreUnsavable, ::testing::ValuesIn(UNSAVABLE_CASES),
                          [](const auto& info) { return info.param.name; });
 
+// The process number of a program that has ended.
+pid_t ended_pid() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+// A save killed before its rename leaves "<file>.tmp-<pid>-<letters>" behind;
+// the next save clears those of games that have ended, and leaves alone one of
+// a game still running, which may be half way through its own save.
+TEST_F(HighScoreSave, ClearsWhatKilledSavesLeftButNotASaveInProgress) {
+  write_file("hiscores.bin", old_);
+  const std::string ended = std::to_string(ended_pid());
+  const std::string running = std::to_string(getppid());
+  write_file("hiscores.bin.tmp-" + ended + "-k1lled00", Bytes(40, 1));
+  fs::create_symlink(outside_.path() / "precious", dir_ / ("hiscores.bin.tmp-" + ended + "-k1lled01"));
+  write_file("hiscores.bin.tmp-" + running + "-runn1ng0", Bytes(40, 1));
+  write_file("other.bin.tmp-" + ended + "-k1lled00", Bytes(40, 1));
+  write_file("hiscores.bin.tmp-mine", Bytes(40, 1));
+  std::ofstream(outside_.path() / "precious") << "precious";
+
+  EXPECT_EQ(save_high_scores(path("hiscores.bin").c_str()), -1);
+  EXPECT_EQ(read_file("hiscores.bin"), new_);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"hiscores.bin", "hiscores.bin.tmp-" + running + "-runn1ng0",
+                                                 "hiscores.bin.tmp-mine", "other.bin.tmp-" + ended + "-k1lled00"}));
+  EXPECT_TRUE(fs::exists(outside_.path() / "precious"));
+}
+
 TEST_F(HighScoreSave, AFifoAtTheNameIsLeftAloneAndNotWaitedOn) {
   PrimedFifo fifo(path("hiscores.bin"), "x");
   ASSERT_TRUE(fifo.made());
