@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -352,18 +353,17 @@ TEST(DatafileStructure, EveryBitFlipInObjectZerosFramingIsRefused) {
 
 class DatafileOnDisk : public ::testing::Test {
  protected:
+  // Each test in a scratch folder of its own, as the game's working folder.
   void SetUp() override {
-    char pattern[] = "/tmp/zirk-datafile-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "zirk-datafile-XXXXXX").string();
+    ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
     dir_ = pattern;
-    char here[4096];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    home_ = here;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    home_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
   }
   void TearDown() override {
-    ASSERT_EQ(chdir(home_.c_str()), 0);
-    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
+    std::filesystem::current_path(home_);
+    std::filesystem::remove_all(dir_);
   }
 
   static void write_file(const char* name, const Bytes& b) {
@@ -394,8 +394,8 @@ class DatafileOnDisk : public ::testing::Test {
     return problem;
   }
 
-  std::string dir_;
-  std::string home_;
+  std::filesystem::path dir_;
+  std::filesystem::path home_;
 };
 
 TEST_F(DatafileOnDisk, TheRealFileLoadsPackedPlainOrThroughALink) {
