@@ -1,0 +1,38 @@
+// The temporary files of the score save: each is created under a name nobody
+// had, so that nothing already standing at a name can redirect a save or stop
+// the next one, and what a save cut short left behind is cleared later.
+#pragma once
+
+#include <string>
+
+#include "front/high_scores_fd.h"
+
+// The folder part of a path: "." when there is none.
+std::string folder_of(const std::string& path);
+
+// A new file beside `beside`, named "<beside>.tmp-<pid>-<letters>" so that the
+// game that made it can be told apart. O_EXCL refuses anything already at the
+// name, a link included. Removed again unless kept.
+class TempFile {
+ public:
+  explicit TempFile(const std::string& beside);
+  ~TempFile();
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  bool valid() const { return fd_.valid(); }
+  int fd() const { return fd_.get(); }
+  const std::string& path() const { return path_; }
+  bool close() { return fd_.close(); }
+  // The file has become the table under another name.
+  void keep() { path_.clear(); }
+
+ private:
+  UniqueFd fd_;
+  std::string path_;
+};
+
+// Clears what earlier saves left: the fixed "<file_name>.tmp" of older
+// versions, and the temporary files beside `target` of games that have ended.
+// Only files and links are removed, never followed; a directory is not ours.
+void remove_stale_temps(const std::string& file_name, const std::string& target);
