@@ -18,7 +18,7 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "packaging"))
-from player_session import PlayerSession, differing_pixels, wait_for_still_colour_screen  # noqa: E402
+from player_session import PlayerSession, differing_pixels, wait_for_lasting_screen, wait_for_still_colour_screen  # noqa: E402
 
 # More than the timer bar alone changes in half a second: bubbles leave
 # their column for the figure's hands.
@@ -79,9 +79,8 @@ def main():
             step(s, "Left")
             take(s, args.out, "game", s.screenshot("game"))
             s.key("Escape")
-            time.sleep(0.9)
-            hold = wait_for_still_colour_screen(s, "game_over", 20)
-            take(s, args.out, "scores", wait_for_still_colour_screen(s, "scores", 30, unlike=hold))
+            # Past the game-over picture's 2 s pause: the table waits for a key.
+            take(s, args.out, "scores", wait_for_lasting_screen(s, "scores", 3.5))
             s.key("x")
             time.sleep(2)
             s.key("Down", "Return")

@@ -139,7 +139,7 @@ void paint_arrow(Canvas& c, double cx, double tip_y, double w, double h) {
 
 // Columns of bubbles hanging from the top of a grid of `cols` x `rows`
 // cells inside the square lo..hi; `held` is drawn at the foot of the grid.
-struct Board {
+struct Columns {
   int cols, rows;
   std::vector<std::vector<int>> columns;  // colours from the top down
   int held_column = -1;
@@ -147,7 +147,7 @@ struct Board {
   bool arrow = false;
 };
 
-void paint_board(Canvas& c, const Board& board, double lo, double hi, Detail detail) {
+void paint_board(Canvas& c, const Columns& board, double lo, double hi, Detail detail) {
   const double cell = (hi - lo) / std::max(board.cols, board.rows);
   const double left = (lo + hi) / 2 - cell * board.cols / 2;
   const double r = cell / 2 - std::max(0.4, cell * 0.04);
@@ -211,18 +211,18 @@ Canvas paint_icon(int size) {
     paint_bubble(c, {lo + cell * 1.5, lo + cell * 1.5, r, GREEN}, Detail::FLAT);
   } else if (size <= 32) {
     paint_tile(c, 1.0, 5.0, false);
-    const Board board{3, 3, {{RED, RED, YELLOW}, {BLUE}, {GREEN, VIOLET}}, -1, {}};
+    const Columns board{3, 3, {{RED, RED, YELLOW}, {BLUE}, {GREEN, VIOLET}}, -1, {}};
     paint_board(c, board, 3.0, size - 3.0, Detail::SHADED);
   } else if (size <= 64) {
     // Room for a held bubble waiting under the short column.
     paint_tile(c, size / 32.0, size / 6.0, size >= 64);
-    const Board board{4, 4, {{RED, YELLOW}, {BLUE, BLUE, GREEN}, {VIOLET}, {GREEN, RED}}, 2, {YELLOW}};
+    const Columns board{4, 4, {{RED, YELLOW}, {BLUE, BLUE, GREEN}, {VIOLET}, {GREEN, RED}}, 2, {YELLOW}};
     const double pad = size / 14.0;
     paint_board(c, board, pad, size - pad, size >= 64 ? Detail::FULL : Detail::SHADED);
   } else {
     // All five colours, and a pair of greens about to land on a green foot.
     paint_tile(c, size / 32.0, size / 6.0, true);
-    const Board board{5, 5,
+    const Columns board{5, 5,
                       {{RED, RED, YELLOW}, {GREEN, BLUE}, {VIOLET, YELLOW, BLUE, BLUE}, {GREEN}, {YELLOW, VIOLET, RED}},
                       3, {GREEN, GREEN}, true};
     const double pad = size / 14.0;

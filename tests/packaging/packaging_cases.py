@@ -16,7 +16,7 @@ import sys
 import tempfile
 import time
 
-from player_session import PlayerSession, differing_pixels, wait_for_still_colour_screen
+from player_session import PlayerSession, differing_pixels, wait_for_lasting_screen, wait_for_still_colour_screen
 
 CASES = {}
 
@@ -40,6 +40,8 @@ DEFAULT_ROWS = [("Gamer", 10)] * 5
 # Not in score order: a table read from the file comes back unsorted, one the
 # game made up itself would be the defaults.
 HAND_WRITTEN_ROWS = [("ZED", 50), ("AMY", 900), ("BOB", 300), ("KIM", 7), ("LEE", 65535)]
+# Longer than any pause of the game-over sequence.
+SCORE_TABLE_LASTS = 3.5
 # Where the score table screen draws its five rows.
 SCORE_ROWS_AREA = "300x180+70+100"
 ABOVE_SCORE_ROWS = "400x95+0+0"
@@ -144,9 +146,9 @@ def a_game_to_the_score_table(s, name):
     s.key("space")
     time.sleep(2.5)
     s.key("Escape")
-    time.sleep(0.9)
-    hold = wait_for_still_colour_screen(s, name + "_game_over", 20)
-    table = wait_for_still_colour_screen(s, name + "_score_table", 30, unlike=hold)
+    # The game-over picture holds for 2 s (or is cut short while ESC is down);
+    # the score table waits for a key.
+    table = wait_for_lasting_screen(s, name + "_score_table", SCORE_TABLE_LASTS)
     s.key("x")
     wait_for_still_colour_screen(s, name + "_title_again", 30, unlike=table)
     s.key("Down", "Return")

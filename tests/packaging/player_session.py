@@ -152,3 +152,27 @@ def wait_for_still_colour_screen(session, name, timeout=30, unlike=None):
         if time.time() > deadline:
             raise AssertionError("waited %d s for a still screen; last screenshot %s" % (timeout, shot))
         time.sleep(0.25)
+
+
+def wait_for_lasting_screen(session, name, lasting, timeout=40):
+    """The next colour screen that stays unchanged for `lasting` seconds: a
+    screen that waits for a key, not an animation's pause."""
+    deadline = time.time() + timeout
+    first = None
+    since = None
+    while True:
+        session.assert_running()
+        shot = session.screenshot(name)
+        saturation, lightness = saturation_and_lightness(shot)
+        if saturation > 0.3 and lightness < 0.97 and first is not None and differing_pixels(first, shot) == 0:
+            if time.time() - since >= lasting:
+                return shot
+        elif saturation > 0.3 and lightness < 0.97:
+            first = shot + ".first.png"
+            os.replace(shot, first)
+            since = time.time()
+        else:
+            first = None
+        if time.time() > deadline:
+            raise AssertionError("waited %d s for a screen to last %d s; last screenshot %s" % (timeout, lasting, shot))
+        time.sleep(0.25)
