@@ -47,8 +47,9 @@ class Board {
   // Throws std::logic_error when called before set_bubble_images.
   void draw(BITMAP* destination, int x, int y) const;
 
-  // Read-only views for tests, tools and benchmarks; the game never needs them.
-  // Coordinates cover the storage rows; outside them they throw std::out_of_range.
+  // ---- For tests, tools and benchmarks only; the game calls none of these. ----
+  // Read-only views. Coordinates cover the storage rows; outside them they
+  // throw std::out_of_range.
   int cell_at(int column, int row) const;
   int state_at(int column, int row) const;
   int height_of(int column) const;
@@ -57,11 +58,11 @@ class Board {
   bool is_busy() const { return busy; }
   const BITMAP* shadow_bitmap() const { return shadow.get(); }
 
-  // For tests and tools only: makes the board a stable position holding
-  // `visible` (element c + r * columns() for every visible cell, values 0-5),
-  // with every state idle, nothing dirty, empty storage rows and fresh heights.
-  // The counters and the column offsets are kept. Throws std::invalid_argument
-  // for a wrong size or value.
+  // Makes the board a stable position holding `visible` (element
+  // c + r * columns() for every visible cell, values 0-5), with every state
+  // idle, nothing dirty, empty storage rows and fresh heights. The counters
+  // and the column offsets are kept. Throws std::invalid_argument for a wrong
+  // size or value.
   void load_cells(const std::vector<std::int32_t>& visible);
 
  private:
