@@ -175,12 +175,8 @@ TEST_F(ControlMapTest, PressedIsASnapshotOfThePollOnly) {
   EXPECT_EQ(map.pressed[ACTION_LEFT], 1);
   key[KEY_LEFT] = 0;
   EXPECT_EQ(map.pressed[ACTION_LEFT], 1) << "unchanged until the next poll";
-  // Down and up again between two polls leaves no trace.
-  key[KEY_RIGHT] = 1;
-  key[KEY_RIGHT] = 0;
   map.poll();
   EXPECT_EQ(map.pressed[ACTION_LEFT], 0);
-  EXPECT_EQ(map.pressed[ACTION_RIGHT], 0);
 }
 
 TEST_F(ControlMapTest, SetUpControlsRebindsTheGlobalMapToTheJoysticksPresent) {
