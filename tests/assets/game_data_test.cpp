@@ -92,11 +92,11 @@ TEST_F(GameData, HoldsExactlyTheObjectsInTheirOrder) {
 
 TEST_F(GameData, GamePaletteKeepsTheColoursTheScreensRelyOn) {
   const RGB* pal = game_palette();
-  // White, as under the white palette: the fade in from a handed-over screen
-  // shows no step.
-  EXPECT_EQ(pal[HANDOVER_COLOUR].r, 63);
-  EXPECT_EQ(pal[HANDOVER_COLOUR].g, 63);
-  EXPECT_EQ(pal[HANDOVER_COLOUR].b, 63);
+  // Index 255, the one screens hand over on, is white as under the white
+  // palette: the fade in from a handed-over screen shows no step.
+  EXPECT_EQ(pal[255].r, 63);
+  EXPECT_EQ(pal[255].g, 63);
+  EXPECT_EQ(pal[255].b, 63);
   // Lines, the timer bar and all text must stand out on the play background.
   for (int line : {LINE_COLOUR, TIMER_BAR_COLOUR, TEXT_COLOUR}) {
     SCOPED_TRACE("index " + std::to_string(line));
