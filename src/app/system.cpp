@@ -7,6 +7,7 @@
 
 #include "app/close_request.h"
 #include "app/tick_wait.h"
+#include "app/timer_slack.h"
 
 std::atomic<std::int32_t> g_ticks{0};
 BITMAP* g_back_buffer = nullptr;
@@ -39,9 +40,18 @@ void show_splash(bool fullscreen) {
   fade_from(splash_palette, g_white_palette, SPLASH_FADE_SPEED);
 }
 
+// The library's background thread, started with it, runs its jobs (the
+// window's events, some sound drivers' mixing) every 10 ms, yet sleeps only
+// 1 ms between looks at its clock. Started under a wide timer slack, it wakes
+// about once per job instead of a thousand times a second, and a key held for
+// one tick still reaches key[] before it is let go. Threads started later,
+// the timer's among them, keep the main thread's exact timing.
+constexpr unsigned long BACKGROUND_THREAD_SLACK_NS = 10'000'000;
+
 // The window system now and then turns the library away just after it has
 // started itself; a moment later it takes it.
 bool start_library() {
+  const LentTimerSlack slack(BACKGROUND_THREAD_SLACK_NS);
   for (int attempt = 0; attempt < LIBRARY_START_ATTEMPTS; ++attempt) {
     if (allegro_init() == 0) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(LIBRARY_RETRY_MS));

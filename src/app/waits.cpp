@@ -1,22 +1,33 @@
 #include "app/waits.h"
 
 #include "app/close_request.h"
+#include "app/system.h"
+#include "app/tick_wait.h"
 
 namespace {
 constexpr int REST_SLICE_MS = 10;
+// Should the timer stall, a key wait still looks again this often.
+constexpr int KEY_LOOK_LONGEST_MS = 50;
+
+// A key wait looks at the keyboard and the close request once a tick, as
+// the screens read their input. Without a timer (headless runs) it looks
+// again at once.
+void sleep_until_next_look() {
+  if (tick_timer_running()) wait_while_counter_is(g_ticks, g_ticks.load(), KEY_LOOK_LONGEST_MS);
+}
 }  // namespace
 
 void wait_while_key_down(int scancode) {
   while (key[scancode]) {
     throw_if_close_requested();
-    rest(1);
+    sleep_until_next_look();
   }
 }
 
 void wait_for_keypress() {
   while (!keypressed()) {
     throw_if_close_requested();
-    rest(1);
+    sleep_until_next_look();
   }
 }
 

@@ -13,6 +13,7 @@
 #include "app/system.h"
 #include "app/tick_loop.h"
 #include "app/tick_wait.h"
+#include "app/timer_slack.h"
 #include "app/waits.h"
 
 namespace {
@@ -201,6 +202,71 @@ TEST(TickWait, ReturnsOnceTheCounterMoves) {
   // Woken by the count, not by the minute running out.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
+
+// A timer that only has to be there: the key waits pace themselves by
+// g_ticks, which the test counts itself.
+class TimerRunning : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_ticks.store(0);
+    timer_driver = &present_timer_;
+    g_looks.store(0);
+  }
+  void TearDown() override {
+    install_keyboard_hooks(nullptr, nullptr);
+    timer_driver = nullptr;
+    g_ticks.store(0);
+  }
+  static std::atomic<int> g_looks;
+  // A key is waiting from the twelfth tick on.
+  static int key_from_tick_12() {
+    ++g_looks;
+    return g_ticks.load() >= 12;
+  }
+
+ private:
+  TIMER_DRIVER present_timer_{};
+};
+std::atomic<int> TimerRunning::g_looks{0};
+
+// Twelve ticks 8 ms apart: a wait that looks once a tick looks about a dozen
+// times, one that polls every millisecond about a hundred.
+TEST_F(TimerRunning, KeyWaitLooksOnceATickUntilTheKeyComes) {
+  install_keyboard_hooks(key_from_tick_12, nullptr);
+  std::thread timer([] {
+    for (int i = 0; i < 12; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(8));
+      timer_tick();
+    }
+  });
+  wait_for_keypress();
+  timer.join();
+  EXPECT_EQ(g_ticks.load(), 12) << "returned before the key came";
+  EXPECT_GE(g_looks.load(), 2);
+  EXPECT_LE(g_looks.load(), 25) << "polled between ticks";
+}
+
+#ifdef __linux__
+// Threads started while the slack is lent keep it; the lender gets its own
+// back.
+TEST(LentTimerSlack, ThreadsStartedMeanwhileKeepItAndTheLenderGetsItsOwnBack) {
+  const long own = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+  ASSERT_NE(own, 7000000) << "pick another value to lend";
+  long started_meanwhile = 0;
+  long lender_meanwhile = 0;
+  {
+    const LentTimerSlack lent(7000000);
+    lender_meanwhile = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+    std::thread([&] { started_meanwhile = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0); }).join();
+  }
+  long started_after = 0;
+  std::thread([&] { started_after = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0); }).join();
+  EXPECT_EQ(lender_meanwhile, 7000000);
+  EXPECT_EQ(started_meanwhile, 7000000);
+  EXPECT_EQ(prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0), own);
+  EXPECT_EQ(started_after, own);
+}
+#endif
 
 // The window closes in the test; the next test starts with it open again.
 class ClosedWindow : public ::testing::Test {
