@@ -11,6 +11,8 @@ esac
 if [ "${1:-}" = "test" ]; then
   packages="$packages libgtest-dev libbenchmark-dev python3 xvfb xdotool x11-utils imagemagick libx11-dev"
   packages="$packages desktop-file-utils appstream"
+  # clang with libFuzzer builds the datafile fuzzer
+  packages="$packages clang-14 libfuzzer-14-dev libclang-rt-14-dev"
 fi
 missing=""
 for p in $packages; do
