@@ -188,6 +188,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--run-dir", default=os.path.join(here, "..", "build", "run"))
     parser.add_argument("--seed", type=int, default=10)
+    parser.add_argument("--dat", default="/usr/bin/dat",
+                        help="Allegro's dat tool, the one the build packs gfx.dat with")
     parser.add_argument("--kind", help="try only copies of this kind of damage")
     parser.add_argument("--limit", type=int, default=0, help="try only the first N copies")
     parser.add_argument("--verbose", action="store_true", help="print every case")
@@ -209,7 +211,7 @@ def main():
             packed = f.read()
         plain_path = os.path.join(scratch, "plain.dat")
         shutil.copy(os.path.join(run_dir, "gfx.dat"), plain_path)
-        subprocess.run(["dat", plain_path, "-c0", "-s1"], check=True, stdout=subprocess.DEVNULL)
+        subprocess.run([args.dat, plain_path, "-c0", "-s1"], check=True, stdout=subprocess.DEVNULL)
         with open(plain_path, "rb") as f:
             plain = f.read()
         os.remove(plain_path)
