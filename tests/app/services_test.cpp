@@ -62,14 +62,13 @@ TEST(PlayJittered, VolumeTakesOneOfFiveStepsAndPitchStaysInItsBand) {
   }
 }
 
+// glibc's rand() after srand(3) gives 1205554746, then 483147985: the first
+// sets the pitch, the second the volume.
 TEST(PlayJittered, DrawsThePitchBeforeTheVolume) {
   std::srand(3);
-  const int pitch = random_below(100) + 950;
-  const int step = random_below(5) + 6;
-  std::srand(3);
   const Jitter j = draw_jitter(100);
-  EXPECT_EQ(j.frequency, pitch);
-  EXPECT_EQ(j.volume, 100 * step / 10);
+  EXPECT_EQ(j.frequency, 1011);
+  EXPECT_EQ(j.volume, 80);
 }
 
 TEST(PlayJittered, MissingSampleStillTakesItsDrawsAndPlaysNothing) {
