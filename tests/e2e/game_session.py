@@ -13,8 +13,13 @@ class GameSession:
     """One Xvfb server, one game process in a scratch working directory."""
 
     def __init__(self, run_dir, send_close, shots_dir, with_datafile=True, hiscores=None, dat_tool=None,
-                 read_pixels=None):
+                 read_pixels=None, command=None, cwd=None, game_env=None):
         self.run_dir = run_dir
+        # An installed command instead of the build's game: it finds its own
+        # data, so nothing is copied; it runs in `cwd` with `game_env` added.
+        self.command = command or os.path.join(run_dir, "zirkulon")
+        self.cwd = cwd
+        self.game_env = dict(game_env or {})
         self.send_close = send_close
         # Built beside send_close unless named.
         self.read_pixels = read_pixels or os.path.join(os.path.dirname(send_close), "read_pixels")
@@ -22,7 +27,7 @@ class GameSession:
         self.dat_tool = dat_tool
         self.shots_dir = shots_dir
         self.work = tempfile.mkdtemp(prefix="zirk-e2e-")
-        for name in DATA_FILES:
+        for name in DATA_FILES if command is None else []:
             if name == "gfx.dat" and not with_datafile:
                 continue
             src = os.path.join(run_dir, name)
@@ -74,8 +79,8 @@ class GameSession:
         if self.output:
             self.output.close()
         self.output = open(os.path.join(self.work, "output.txt"), "w+")
-        self.game = subprocess.Popen([os.path.join(self.run_dir, "zirkulon")], cwd=self.work,
-                                     env=self.env(**extra_env), stdout=self.output,
+        self.game = subprocess.Popen([self.command], cwd=self.cwd or self.work,
+                                     env=self.env(**dict(self.game_env, **extra_env)), stdout=self.output,
                                      stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
 
     def stop_pixel_reader(self):

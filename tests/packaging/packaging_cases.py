@@ -1,7 +1,7 @@
 """The game as it is installed and packaged: the install's files, the
 `zirkulon` command with its per-player folder, and the Debian package.
 
-Usage: packaging_cases.py CASE --build DIR --shots DIR
+Usage: packaging_cases.py CASE --build DIR --shots DIR --read-pixels PROGRAM
 """
 
 import argparse
@@ -14,9 +14,13 @@ import struct
 import subprocess
 import sys
 import tempfile
-import time
 
-from player_session import PlayerSession, differing_pixels, wait_for_lasting_screen, wait_for_still_colour_screen
+# The game's screens are told apart as the e2e cases tell them apart.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from game_session import GameSession
+from screens import (INTRO_PICTURES, PLAY, SCORE_TABLE, SCREEN_SIZE, TITLE_PLAY, TITLE_QUIT, capture_of,
+                     press_to_leave, press_to_reach, wait_for_any, wait_for_screen)
 
 CASES = {}
 
@@ -40,11 +44,12 @@ DEFAULT_ROWS = [("Gamer", 10)] * 5
 # Not in score order: a table read from the file comes back unsorted, one the
 # game made up itself would be the defaults.
 HAND_WRITTEN_ROWS = [("ZED", 50), ("AMY", 900), ("BOB", 300), ("KIM", 7), ("LEE", 65535)]
-# Longer than any pause of the game-over sequence.
-SCORE_TABLE_LASTS = 3.5
-# Where the score table screen draws its five rows.
-SCORE_ROWS_AREA = "300x180+70+100"
-ABOVE_SCORE_ROWS = "400x95+0+0"
+# Where the score table screen draws its five rows, and the part above them,
+# as (x, y, width, height).
+SCORE_ROWS_BOX = (70, 100, 300, 180)
+ABOVE_SCORE_ROWS_BOX = (0, 0, 400, 95)
+# A first start makes the player's folder and runs the whole intro.
+TITLE_TIMEOUT = 60
 
 
 def case(fn):
@@ -117,53 +122,77 @@ def expect_links_into(folder, data_dir):
 
 # -- the game's screens, as the command shows them ----------------------------
 
+def player_session(args, command, home, data_home, cwd):
+    """The command as a player starts it: under its own Xvfb, HOME and
+    XDG_DATA_HOME in the scratch folder, the current directory elsewhere."""
+    return GameSession(None, None, args.shots, read_pixels=args.read_pixels, command=command, cwd=cwd,
+                       game_env={"HOME": home, "XDG_DATA_HOME": data_home})
+
+
+def start_to_title(s, shot):
+    s.start_game()
+    s.wait_for_window(timeout=30)
+    wait_for_screen(s, TITLE_PLAY, TITLE_TIMEOUT, shot)
+
+
+def quit_at_the_title(s):
+    press_to_reach(s, "Down", TITLE_QUIT)
+    press_to_leave(s, "Return", TITLE_QUIT)
+    return s.wait_for_exit(20)
+
+
 def quit_through_the_intro(s):
-    """Holds ESC from the first frame: the intro ends, then the title quits."""
-    s.start()
-    s.wait_for_window()
-    s.hold_key("Escape")
+    """Holds ESC from the intro's first picture: the intro ends, then the
+    title quits."""
+    s.start_game()
+    s.wait_for_window(timeout=30)
+    wait_for_any(s, INTRO_PICTURES, 30)
+    s.key_down("Escape")
     try:
         status = s.wait_for_exit(40)
     finally:
-        s.release_key("Escape")
+        s.key_up("Escape")
     return status
 
 
 def quit_from_the_title(s):
-    s.start()
-    s.wait_for_window()
-    wait_for_still_colour_screen(s, "title", 40)
-    s.key("Down", "Return")
-    return s.wait_for_exit(20)
+    start_to_title(s, "title")
+    return quit_at_the_title(s)
+
+
+def differing_pixels(a, b, box):
+    """Pixels that differ between two captures of the window within `box`."""
+    x, y, w, h = box
+    return sum(1 for row in range(y, y + h) for col in range(x, x + w)
+               if a[row * SCREEN_SIZE + col] != b[row * SCREEN_SIZE + col])
 
 
 def a_game_to_the_score_table(s, name):
     """Title, a game left at once with ESC, the score table (a score of 0 never
-    reaches name entry), the title again and quit; returns the table's shot."""
-    s.start()
-    s.wait_for_window()
-    wait_for_still_colour_screen(s, name + "_title", 40)
-    s.key("space")
-    time.sleep(2.5)
-    s.key("Escape")
-    # The game-over picture holds for 2 s (or is cut short while ESC is down);
-    # the score table waits for a key.
-    table = wait_for_lasting_screen(s, name + "_score_table", SCORE_TABLE_LASTS)
-    s.key("x")
-    wait_for_still_colour_screen(s, name + "_title_again", 30, unlike=table)
-    s.key("Down", "Return")
-    expect(s.wait_for_exit(20) == 0, "quit after a game gave status %s:\n%s" % (s.game.returncode, s.output_text()))
+    reaches name entry), the title again and quit; returns a capture of the
+    table."""
+    start_to_title(s, name + "_title")
+    press_to_leave(s, "space", TITLE_PLAY)
+    # ESC counts once the page has turned in and play has begun.
+    wait_for_screen(s, PLAY, 20, name + "_play")
+    press_to_leave(s, "Escape", PLAY)
+    wait_for_screen(s, SCORE_TABLE, 20, name + "_score_table")
+    table = capture_of(s, [SCORE_TABLE], 10)
+    press_to_leave(s, "x", SCORE_TABLE)
+    wait_for_screen(s, TITLE_PLAY, 30, name + "_title_again")
+    status = quit_at_the_title(s)
+    expect(status == 0, "quit after a game gave status %s:\n%s" % (status, s.output_text()))
     return table
 
 
 # -- cases ---------------------------------------------------------------------
 
 @case
-def install_puts_every_file_in_place(build, scratch, shots):
+def install_puts_every_file_in_place(args, scratch):
     """cmake --install lays out the command, the private binary, the data, the
     desktop entry, the metainfo, an icon per size, the manual and the docs."""
     prefix = os.path.join(scratch, "prefix")
-    install(build, prefix)
+    install(args.build, prefix)
     expect(files_under(prefix) == INSTALLED_FILES,
            "installed files:\n  %s" % "\n  ".join(files_under(prefix)))
     for path in INSTALLED_FILES:
@@ -182,7 +211,7 @@ def install_puts_every_file_in_place(build, scratch, shots):
 
 
 @case
-def installed_command_keeps_scores_in_the_players_folder(build, scratch, shots):
+def installed_command_keeps_scores_in_the_players_folder(args, scratch):
     prefix = os.path.join(scratch, "prefix")
     home = os.path.join(scratch, "home")
     data_home = os.path.join(home, "data")  # made by the command
@@ -190,7 +219,7 @@ def installed_command_keeps_scores_in_the_players_folder(build, scratch, shots):
     links = os.path.join(scratch, "links")
     for folder in (home, elsewhere, links):
         os.makedirs(folder)
-    install(build, prefix)
+    install(args.build, prefix)
     data_dir = os.path.join(prefix, "share/games/zirkulon")
     folder = os.path.join(data_home, "zirkulon")
     scores = os.path.join(folder, "hiscores.bin")
@@ -199,7 +228,7 @@ def installed_command_keeps_scores_in_the_players_folder(build, scratch, shots):
     run("chmod", "-R", "a-w", prefix)
     before = snapshot(prefix)
     try:
-        with PlayerSession(os.path.join(prefix, COMMAND), home, data_home, elsewhere, shots) as s:
+        with player_session(args, os.path.join(prefix, COMMAND), home, data_home, elsewhere) as s:
             status = quit_through_the_intro(s)
             expect(status == 0, "first run gave status %d:\n%s" % (status, s.output_text()))
             expect(read_rows(scores) == DEFAULT_ROWS, "first run wrote %r" % read_rows(scores))
@@ -221,9 +250,9 @@ def installed_command_keeps_scores_in_the_players_folder(build, scratch, shots):
             own_table = a_game_to_the_score_table(s, "hand_written")
             expect(open(scores, "rb").read() == score_file(HAND_WRITTEN_ROWS),
                    "the hand-written table came back as %r" % read_rows(scores))
-            expect(differing_pixels(defaults_table, own_table, SCORE_ROWS_AREA) > 200,
+            expect(differing_pixels(defaults_table, own_table, SCORE_ROWS_BOX) > 200,
                    "the score table shows the same rows for the defaults and the hand-written file")
-            expect(differing_pixels(defaults_table, own_table, ABOVE_SCORE_ROWS) == 0,
+            expect(differing_pixels(defaults_table, own_table, ABOVE_SCORE_ROWS_BOX) == 0,
                    "the score table differs above its rows")
     finally:
         run("chmod", "-R", "u+w", prefix)
@@ -232,9 +261,9 @@ def installed_command_keeps_scores_in_the_players_folder(build, scratch, shots):
 
 
 @case
-def unwritable_folder_stops_before_the_game(build, scratch, shots):
+def unwritable_folder_stops_before_the_game(args, scratch):
     prefix = os.path.join(scratch, "prefix")
-    install(build, prefix)
+    install(args.build, prefix)
     command = os.path.join(prefix, COMMAND)
     env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
 
@@ -267,9 +296,9 @@ def unwritable_folder_stops_before_the_game(build, scratch, shots):
 
 
 @case
-def debian_package_installs_and_runs_unpacked(build, scratch, shots):
+def debian_package_installs_and_runs_unpacked(args, scratch):
     out = os.path.join(scratch, "out")
-    run("cpack", "-G", "DEB", "--config", os.path.join(build, "CPackConfig.cmake"), "-B", out)
+    run("cpack", "-G", "DEB", "--config", os.path.join(args.build, "CPackConfig.cmake"), "-B", out)
     arch = run("dpkg", "--print-architecture").strip()
     debs = glob.glob(os.path.join(out, "*.deb"))
     expect(len(debs) == 1 and os.path.basename(debs[0]).startswith("zirkulon_")
@@ -301,7 +330,7 @@ def debian_package_installs_and_runs_unpacked(build, scratch, shots):
     os.makedirs(elsewhere)
     # An empty XDG_DATA_HOME counts as unset: the folder is the default one.
     folder = os.path.join(home, ".local/share/zirkulon")
-    with PlayerSession(os.path.join(root, "usr/games/zirkulon"), home, "", elsewhere, shots) as s:
+    with player_session(args, os.path.join(root, "usr/games/zirkulon"), home, "", elsewhere) as s:
         status = quit_through_the_intro(s)
         expect(status == 0, "status %d:\n%s" % (status, s.output_text()))
         expect(read_rows(os.path.join(folder, "hiscores.bin")) == DEFAULT_ROWS, "defaults expected")
@@ -320,10 +349,11 @@ def main():
     parser.add_argument("case", choices=sorted(CASES))
     parser.add_argument("--build", required=True)
     parser.add_argument("--shots", required=True)
+    parser.add_argument("--read-pixels", required=True, help="the e2e cases' pixel reader")
     args = parser.parse_args()
     scratch = tempfile.mkdtemp(prefix="zirk-pkg-")
     try:
-        CASES[args.case](args.build, scratch, args.shots)
+        CASES[args.case](args, scratch)
     except AssertionError as failure:
         print("FAILED: %s" % failure)
         return 1
