@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/close_request.h"
+#include "app/screen_copy.h"
 #include "app/tick_wait.h"
 #include "app/timer_slack.h"
 
@@ -129,9 +130,7 @@ void wait_for_tick(const std::atomic<std::int32_t>& counter) {
   } while (!wait_while_counter_is(counter, start, TICK_WAIT_SLICE_MS));
 }
 
-void present() {
-  blit(g_back_buffer, screen, 0, 0, 0, 0, g_back_buffer->w, g_back_buffer->h);
-}
+void present() { copy_to_screen(g_back_buffer); }
 
 int screen_width() { return gfx_driver ? SCREEN_W : SCREEN_WIDTH; }
 

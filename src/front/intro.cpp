@@ -6,6 +6,7 @@
 #include "app/images.h"
 #include "app/palette_indices.h"
 #include "app/resource.h"
+#include "app/screen_copy.h"
 #include "app/system.h"
 #include "app/waits.h"
 #include "front/intro_sequence.h"
@@ -35,7 +36,7 @@ class ScreenStage : public IntroStage {
  public:
   explicit ScreenStage(IntroSound& sound) : sound_(sound) {}
   void show_picture(int picture) override {
-    blit(g_images[SLOT_INTRO_FIRST + picture], screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+    copy_to_screen(g_images[SLOT_INTRO_FIRST + picture]);
   }
   void hold(int milliseconds) override { rest_watching_close(milliseconds); }
   // Started a tick before the loop's first step; nobody hears 17 ms.

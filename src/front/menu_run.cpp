@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/close_request.h"
+#include "app/screen_copy.h"
 #include "app/system.h"
 #include "app/tick_wait.h"
 #include "front/menu.h"
@@ -220,7 +221,7 @@ class MenuRun {
       menu_->present_hook(target_);
     } else if (target_ != screen) {
       scare_mouse();
-      blit(target_, screen, 0, 0, 0, 0, target_->w, target_->h);
+      copy_to_screen(target_);
       unscare_mouse();
     }
   }

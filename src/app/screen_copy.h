@@ -1,0 +1,30 @@
+// Whole-picture copies to the screen that send only the rows the screen does
+// not already show. The library turns every row it is sent into the window's
+// own pixel format, and most frames change few rows.
+#pragma once
+
+#include <allegro.h>
+
+#include <vector>
+
+struct RowRun {
+  int top;
+  int rows;
+};
+
+// Whether the rows of the two bitmaps can be compared byte for byte: same
+// size, same depth, both with their rows in plain memory.
+bool rows_comparable(BITMAP* wanted, BITMAP* shown);
+
+// The runs of rows, top to bottom, where `shown` differs from `wanted`.
+// Both must be comparable.
+std::vector<RowRun> changed_row_runs(BITMAP* wanted, BITMAP* shown);
+
+// Blits to `shown` the rows of `wanted` it differs in; returns their number.
+// Both must be comparable.
+int copy_changed_rows(BITMAP* wanted, BITMAP* shown);
+
+// Makes the screen show `source` from its top left corner, exactly as a blit
+// of the whole bitmap would. Only where the screen's rows are known to be the
+// very pixels on display does it look at them and skip the unchanged ones.
+void copy_to_screen(BITMAP* source);
