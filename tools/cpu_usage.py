@@ -19,6 +19,8 @@ import sys
 import tempfile
 import time
 
+from xvfb import start_xvfb
+
 DATA_FILES = ["gfx.dat", "peng.wav", "up.wav", "paper.wav", "orc.wav", "allegro.tga"]
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 SCREENS = ["intro", "title", "play", "game over", "name entry", "score table"]
@@ -73,13 +75,8 @@ class Walk:
                 shutil.copy(os.path.join(run_dir, name), self.work)
         with open(os.path.join(self.work, "hiscores.bin"), "wb") as f:
             f.write(score_file())
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x480x24",
-                                      "-nolisten", "tcp"], pass_fds=(write_end,),
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as reply:
-            self.env = dict(os.environ, DISPLAY=":" + reply.readline().strip())
+        self.xvfb, display = start_xvfb()
+        self.env = dict(os.environ, DISPLAY=display)
         self.game = subprocess.Popen([os.path.join(os.path.abspath(run_dir), "zirkulon")], cwd=self.work,
                                      env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL)

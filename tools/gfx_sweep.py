@@ -33,6 +33,8 @@ import sys
 import tempfile
 import time
 
+from xvfb import start_xvfb
+
 DATA_FILES = ["peng.wav", "up.wav", "paper.wav", "orc.wav"]
 MESSAGE = "Datafile gfx.dat"
 # A refused file ends within a second or two of start-up; an accepted one
@@ -114,16 +116,7 @@ class Display:
     """One Xvfb server for the whole sweep."""
 
     def __init__(self):
-        read_end, write_end = os.pipe()
-        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x480x24",
-                                        "-nolisten", "tcp"], pass_fds=(write_end,),
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as reply:
-            number = reply.readline().strip()
-        if not number:
-            raise RuntimeError("could not start Xvfb")
-        self.name = ":" + number
+        self.server, self.name = start_xvfb()
 
     def env(self):
         env = dict(os.environ, DISPLAY=self.name)

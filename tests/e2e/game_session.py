@@ -4,7 +4,11 @@ import os
 import shutil
 import subprocess
 import tempfile
+import sys
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from xvfb import start_xvfb  # noqa: E402
 
 DATA_FILES = ["gfx.dat", "peng.wav", "up.wav", "paper.wav", "orc.wav", "allegro.tga"]
 
@@ -51,18 +55,7 @@ class GameSession:
     # -- set-up and tear-down -------------------------------------------------
 
     def start_x(self):
-        # Xvfb picks a free display itself and tells us which, so tests that
-        # run side by side never share a server.
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x480x24",
-                                      "-nolisten", "tcp"], pass_fds=(write_end,),
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as reply:
-            number = reply.readline().strip()
-        if not number:
-            raise RuntimeError("could not start Xvfb")
-        self.display = ":" + number
+        self.xvfb, self.display = start_xvfb()
 
     def env(self, **extra):
         env = dict(os.environ)

@@ -1,0 +1,22 @@
+"""Starts an Xvfb server for the scripts and tests that run the real game."""
+
+import os
+import subprocess
+
+
+def start_xvfb():
+    """Returns the server's process and its display name (":N")."""
+    # Xvfb picks a free display itself and tells us which, so runs side by
+    # side never share a server.
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x480x24",
+                               "-nolisten", "tcp"], pass_fds=(write_end,),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as reply:
+        number = reply.readline().strip()
+    if not number:
+        server.kill()
+        server.wait()
+        raise RuntimeError("could not start Xvfb")
+    return server, ":" + number
