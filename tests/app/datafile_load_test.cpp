@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -453,11 +454,27 @@ TEST_F(DatafileOnDisk, WhatIsNotARegularReadableFileIsNamed) {
             "with \"slh!\" or \"slh.\").");
 }
 
+// Root reads every file, so the load runs in a child that first gives root up.
 TEST_F(DatafileOnDisk, AFileThatCannotBeReadIsNamed) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  constexpr uid_t NOBODY = 65534;
+  enum { CHILD_SAW_IT = 0, CHILD_SAW_OTHER = 1, CHILD_CANNOT_DROP_ROOT = 2 };
   write_file("gfx.dat", read_file(REAL_DATAFILE));
   ASSERT_EQ(chmod("gfx.dat", 0), 0);
-  EXPECT_EQ(start_up_message(), "Datafile gfx.dat cannot be opened: Permission denied.");
+  ASSERT_EQ(chmod(".", 0755), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) _exit(CHILD_CANNOT_DROP_ROOT);
+    std::string problem;
+    DATAFILE* data = load_checked_datafile("gfx.dat", problem);
+    _exit(!data && problem == "Datafile gfx.dat cannot be opened: Permission denied." ? CHILD_SAW_IT
+                                                                                      : CHILD_SAW_OTHER);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the load crashed";
+  if (WEXITSTATUS(status) == CHILD_CANNOT_DROP_ROOT) GTEST_SKIP() << "cannot give up root here";
+  EXPECT_EQ(WEXITSTATUS(status), CHILD_SAW_IT);
 }
 
 TEST_F(DatafileOnDisk, TruncatedPackedCopiesAreRefusedAsTruncated) {
