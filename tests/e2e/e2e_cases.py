@@ -15,7 +15,7 @@ sys.dont_write_bytecode = True
 from game_session import GameSession
 from screens import (COLUMN_PITCH, FIGURE_LAST_X, FIGURE_START_X, GAME_OVER, INTRO_PICTURES, NAME_ENTRY, NAME_FIELD_BOX,
                      PLAY, SCORE_TABLE, TITLE_PLAY, TITLE_QUIT, WIPE_PAST_THE_MIDDLE, capture_of, coloured_pixels,
-                     column_under_figure_is_empty, figure_box, press_to_leave, press_to_reach, press_until,
+                     column_under_figure_is_empty, figure_box, hold_escape_from_the_intro, press_to_leave, press_to_reach, press_until,
                      settled_pixels, wait_for_any, wait_for_screen)
 
 # Typed characters go through the keyboard buffer: a short press is enough.
@@ -190,12 +190,7 @@ def quit_rewrites_the_table_as_loaded(s):
 def esc_held_from_the_intro_quits(s):
     s.start_game()
     s.wait_for_window()
-    wait_for_any(s, INTRO_PICTURES, 20)
-    s.key_down("Escape")
-    try:
-        status = s.wait_for_exit(30)
-    finally:
-        s.key_up("Escape")
+    status = hold_escape_from_the_intro(s, 20)
     expect(status == 0, "status %d" % status)
     expect(read_rows(s.hiscores_path) == [("Gamer", 10)] * 5, "defaults expected on disk")
 

@@ -251,3 +251,14 @@ def press_to_leave(session, key, screen):
     has ended)."""
     press_until(session, key, lambda: session.game.poll() is not None or not showing(session, screen),
                 "leaving " + screen.name)
+
+
+def hold_escape_from_the_intro(session, timeout):
+    """Holds ESC from the intro's first picture until the game exits (the
+    intro ends, then the title quits); returns the exit status."""
+    wait_for_any(session, INTRO_PICTURES, timeout)
+    session.key_down("Escape")
+    try:
+        return session.wait_for_exit(timeout + 10)
+    finally:
+        session.key_up("Escape")

@@ -19,8 +19,8 @@ import tempfile
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from game_session import GameSession
-from screens import (INTRO_PICTURES, PLAY, SCORE_TABLE, SCREEN_SIZE, TITLE_PLAY, TITLE_QUIT, capture_of,
-                     press_to_leave, press_to_reach, wait_for_any, wait_for_screen)
+from screens import (PLAY, SCORE_TABLE, SCREEN_SIZE, TITLE_PLAY, TITLE_QUIT, capture_of,
+                     hold_escape_from_the_intro, press_to_leave, press_to_reach, wait_for_screen)
 
 CASES = {}
 
@@ -146,13 +146,7 @@ def quit_through_the_intro(s):
     title quits."""
     s.start_game()
     s.wait_for_window(timeout=30)
-    wait_for_any(s, INTRO_PICTURES, 30)
-    s.key_down("Escape")
-    try:
-        status = s.wait_for_exit(40)
-    finally:
-        s.key_up("Escape")
-    return status
+    return hold_escape_from_the_intro(s, 30)
 
 
 def quit_from_the_title(s):
