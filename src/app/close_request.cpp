@@ -4,11 +4,17 @@
 
 #include <atomic>
 
+#include "app/tick_wait.h"
+
 namespace {
 std::atomic<bool> g_close_requested{false};
 }  // namespace
 
-void on_close_button() { g_close_requested.store(true); }
+void on_close_button() {
+  g_close_requested.store(true);
+  // Sleeping loops look at once instead of at their next tick.
+  wake_waiters();
+}
 END_OF_FUNCTION(on_close_button)
 
 bool close_requested() { return g_close_requested.load(); }

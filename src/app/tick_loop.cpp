@@ -31,8 +31,8 @@ void run_tick_loop(TickScreen& screen, bool wait_for_fresh_tick) {
   while (!ended) {
     throw_if_close_requested();
     run_tick_pass(screen, ended);
-    // Sleep instead of spinning through empty passes; waking at least every
-    // half tick still reads input twice a tick.
+    // Sleep instead of spinning through empty passes; the next tick or a
+    // close request wakes the loop.
     if (!ended) wait_while_counter_is(g_ticks, 0, TICK_WAIT_SLICE_MS);
   }
 }

@@ -1,7 +1,7 @@
 // The loop that ties an animated screen to g_ticks: run every pending logic
 // tick, draw once if any ran, and with nothing pending sleep until the timer
-// counts the next tick or half a tick has passed, whichever comes first. A
-// screen supplies only its step, its drawing and its end tests.
+// counts the next tick or the window is closed. A screen supplies only its
+// step, its drawing and its end tests.
 #pragma once
 
 class TickScreen {

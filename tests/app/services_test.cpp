@@ -202,6 +202,34 @@ TEST(TickWait, ReturnsOnceTheCounterMoves) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
+// Wake-up calls that count nothing end a wait at once: the close button's
+// among them, so a sleeping loop sees the request without waiting for a tick.
+TEST(TickWait, AWakeUpCallOrACloseRequestEndsTheWaitWithoutACount) {
+  struct Case {
+    const char* what;
+    void (*wake)();
+  };
+  const Case cases[] = {{"wake_waiters", wake_waiters}, {"close button", on_close_button}};
+  for (const Case& c : cases) {
+    std::atomic<std::int32_t> counter{5};
+    std::atomic<bool> returned{false};
+    const auto start = std::chrono::steady_clock::now();
+    // A call made before the wait begins is not the wait's to see: call
+    // again until it has returned.
+    std::thread waker([&c, &returned] {
+      while (!returned.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        c.wake();
+      }
+    });
+    EXPECT_FALSE(wait_while_counter_is(counter, 5, 60000)) << c.what;
+    returned.store(true);
+    waker.join();
+    clear_close_request();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << c.what;
+  }
+}
+
 // A timer that only has to be there: the key waits pace themselves by
 // g_ticks, which the test counts itself.
 class TimerRunning : public ::testing::Test {
