@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "app/display_flush.h"
+
 namespace {
 
 // The X11 window driver keeps the screen as plain rows of the screen's depth
@@ -49,8 +51,10 @@ int copy_changed_rows(BITMAP* wanted, BITMAP* shown) {
 }
 
 void copy_to_screen(BITMAP* source) {
-  if (screen_rows_are_the_picture() && is_memory_bitmap(source) && rows_comparable(source, screen))
-    copy_changed_rows(source, screen);
-  else
+  if (screen_rows_are_the_picture() && is_memory_bitmap(source) && rows_comparable(source, screen)) {
+    if (copy_changed_rows(source, screen) == 0) return;
+  } else {
     blit(source, screen, 0, 0, 0, 0, source->w, source->h);
+  }
+  flush_display();
 }

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/close_request.h"
+#include "app/key_latch.h"
 #include "app/screen_copy.h"
 #include "app/tick_wait.h"
 #include "app/timer_slack.h"
@@ -43,11 +44,13 @@ void show_splash(bool fullscreen) {
 
 // The library's background thread, started with it, runs its jobs (the
 // window's events, some sound drivers' mixing) every 10 ms, yet sleeps only
-// 1 ms between looks at its clock. Started under a wide timer slack, it wakes
-// about once per job instead of a thousand times a second, and a key held for
-// one tick still reaches key[] before it is let go. Threads started later,
-// the timer's among them, keep the main thread's exact timing.
-constexpr unsigned long BACKGROUND_THREAD_SLACK_NS = 10'000'000;
+// 1 ms between looks at its clock, and each look at the window costs a round
+// trip to the X server. Started under a wide timer slack, it wakes about once
+// in 20 ms instead of a thousand times a second: keys reach key[] up to a
+// tick later (the key latch keeps short taps), frames are flushed by the game
+// itself, and sound drivers fill their buffers for the whole gap. Threads
+// started later, the timer's among them, keep the main thread's exact timing.
+constexpr unsigned long BACKGROUND_THREAD_SLACK_NS = 20'000'000;
 
 // The window system now and then turns the library away just after it has
 // started itself; a moment later it takes it.
@@ -116,6 +119,7 @@ void system_setup(int width, int height, int rate, bool fullscreen) {
   clear_to_color(screen, HANDOVER_COLOUR);
 
   install_keyboard();
+  install_key_latch();
   install_joystick(JOY_TYPE_AUTODETECT);
   install_mouse();
   install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr);

@@ -1,6 +1,7 @@
 #include "app/waits.h"
 
 #include "app/close_request.h"
+#include "app/key_latch.h"
 #include "app/system.h"
 #include "app/tick_wait.h"
 
@@ -18,7 +19,7 @@ void sleep_until_next_look() {
 }  // namespace
 
 void wait_while_key_down(int scancode) {
-  while (key[scancode]) {
+  while (key_down(scancode)) {
     throw_if_close_requested();
     sleep_until_next_look();
   }

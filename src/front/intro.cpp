@@ -4,6 +4,7 @@
 #include <allegro.h>
 
 #include "app/images.h"
+#include "app/key_latch.h"
 #include "app/palette_indices.h"
 #include "app/resource.h"
 #include "app/screen_copy.h"
@@ -41,7 +42,7 @@ class ScreenStage : public IntroStage {
   void hold(int milliseconds) override { rest_watching_close(milliseconds); }
   // Started a tick before the loop's first step; nobody hears 17 ms.
   void start_sound() override { sound_.start(); }
-  bool escape_held() override { return key[KEY_ESC]; }
+  bool escape_held() override { return key_down(KEY_ESC); }
   void run_frames(TickScreen& frames) override { run_tick_loop(frames, true); }
 
  private:

@@ -1,9 +1,10 @@
 // The menu's run loop: one full frame per pass, one pass per timer tick (the
-// display shows no more). The mouse is sampled once per frame; key[] is read
-// where it is needed.
+// display shows no more). The mouse is sampled once per frame; the keys are
+// read where they are needed.
 #include <cstdlib>
 
 #include "app/close_request.h"
+#include "app/key_latch.h"
 #include "app/screen_copy.h"
 #include "app/system.h"
 #include "app/tick_wait.h"
@@ -75,7 +76,7 @@ class MenuRun {
       draw_item(item);
       if ((flags_ & MENU_MOUSE) && mouse_changed && item_contains(item, x_, y_)) mouse_on(item);
     }
-    if (key[KEY_ESC]) {
+    if (key_down(KEY_ESC)) {
       selected_ = nullptr;
       running_ = false;
     }
@@ -177,9 +178,9 @@ class MenuRun {
       horizontal_ = vertical_ = 0;
       return false;
     }
-    const bool h = steer(horizontal_, key[KEY_LEFT], -1, key[KEY_RIGHT]);
-    const bool v = steer(vertical_, key[KEY_DOWN], +1, key[KEY_UP]);
-    if (key[KEY_ENTER] || key[KEY_SPACE]) {
+    const bool h = steer(horizontal_, key_down(KEY_LEFT), -1, key_down(KEY_RIGHT));
+    const bool v = steer(vertical_, key_down(KEY_DOWN), +1, key_down(KEY_UP));
+    if (key_down(KEY_ENTER) || key_down(KEY_SPACE)) {
       running_ = false;
       fire(MENU_EVENT_PRESS, selected_);
       fire(MENU_EVENT_ACTIVATE, selected_);

@@ -5,6 +5,7 @@
 #include <allegro.h>
 
 #include "app/images.h"
+#include "app/key_latch.h"
 #include "app/system.h"
 #include "app/waits.h"
 #include "front/title_menu.h"
@@ -24,5 +25,5 @@ int run_title() {
 
 int finish_title(int menu_result) {
   wait_while_key_down(KEY_SPACE);
-  return title_choice(menu_result, key[KEY_ESC]);
+  return title_choice(menu_result, key_down(KEY_ESC));
 }

@@ -2,6 +2,8 @@
 
 #include <allegro.h>
 
+#include "app/key_latch.h"
+
 ControlMap g_controls;
 
 namespace {
@@ -65,7 +67,7 @@ ControlMap::ControlMap() : pressed() {
 void ControlMap::poll() {
   poll_joystick();
   for (int i = 0; i < ACTION_COUNT; ++i) {
-    if (key[key_code[i]])
+    if (key_down(key_code[i]))
       pressed[i] = 1;
     else
       pressed[i] = joy_flag[i] ? *joy_flag[i] : 0;

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/images.h"
+#include "app/key_latch.h"
 #include "app/sound.h"
 #include "app/system.h"
 
@@ -159,7 +160,7 @@ void GameOverScreen::draw() {
 }
 
 void GameOverScreen::after_draw() {
-  if (key[KEY_ESC]) state_.done = true;
+  if (key_down(KEY_ESC)) state_.done = true;
 }
 
 void game_over_sequence(BITMAP* picture) {

@@ -1,6 +1,7 @@
 #include "play/opening_wipe.h"
 
 #include "app/images.h"
+#include "app/key_latch.h"
 #include "app/palette_indices.h"
 #include "app/system.h"
 
@@ -44,7 +45,7 @@ OpeningWipeScreen::OpeningWipeScreen(BITMAP* frame)
 
 void OpeningWipeScreen::step() { wipe_step(wipe); }
 
-bool OpeningWipeScreen::ended_by_ticks() const { return wipe_covers(wipe, screen_w) || key[KEY_ESC]; }
+bool OpeningWipeScreen::ended_by_ticks() const { return wipe_covers(wipe, screen_w) || key_down(KEY_ESC); }
 
 void OpeningWipeScreen::draw() {
   draw_wipe(g_back_buffer, wipe, old_picture.get(), frame);

@@ -3,6 +3,7 @@
 #include <allegro.h>
 
 #include "app/images.h"
+#include "app/key_latch.h"
 #include "app/sound.h"
 #include "app/system.h"
 #include "app/waits.h"
@@ -29,8 +30,8 @@ PlayCommand DeviceCommands::command(const PlayState&, const Board&) {
   c.left = g_controls.pressed[ACTION_LEFT] != 0;
   c.right = g_controls.pressed[ACTION_RIGHT] != 0;
   c.fire = g_controls.pressed[ACTION_FIRE] != 0;
-  c.next_row = key[KEY_0] != 0;
-  c.quit = key[KEY_ESC] != 0;
+  c.next_row = key_down(KEY_0);
+  c.quit = key_down(KEY_ESC);
   return c;
 }
 

@@ -16,10 +16,19 @@ from game_session import GameSession
 from screens import (COLUMN_PITCH, FIGURE_LAST_X, FIGURE_START_X, GAME_OVER, INTRO_PICTURES, NAME_ENTRY, NAME_FIELD_BOX,
                      PLAY, SCORE_TABLE, TITLE_PLAY, TITLE_QUIT, WIPE_PAST_THE_MIDDLE, capture_of, coloured_pixels,
                      column_under_figure_is_empty, figure_box, hold_escape_from_the_intro, press_to_leave, press_to_reach, press_until,
-                     settled_pixels, wait_for_any, wait_for_screen)
+                     settled_pixels, shows_within, wait_for_any, wait_for_screen)
 
 # Typed characters go through the keyboard buffer: a short press is enough.
 TYPING_HOLD_SECONDS = 0.08
+# A tap with no hold at all: the press and its release often reach the game in
+# one batch of window events.
+TAP_SECONDS = 0
+TAPS = 30
+# A busy machine may hold the game up past a tap now and then; a game that
+# drops folded taps misses about a third of them.
+TAPS_MISSED_AT_MOST = 2
+# How long a seen tap may take to show.
+TAP_SHOWS_WITHIN_SECONDS = 2
 
 CASES = {}
 
@@ -193,6 +202,24 @@ def esc_held_from_the_intro_quits(s):
     status = hold_escape_from_the_intro(s, 20)
     expect(status == 0, "status %d" % status)
     expect(read_rows(s.hiscores_path) == [("Gamer", 10)] * 5, "defaults expected on disk")
+
+
+@case
+def taps_shorter_than_a_tick_count(s):
+    """Each tap of Down and Up, however short, moves the title's selection."""
+    reach_title(s)
+    missed = 0
+    for i in range(TAPS):
+        key, lit = ("Down", TITLE_QUIT) if i % 2 == 0 else ("Up", TITLE_PLAY)
+        s.note("tap %d: %s" % (i + 1, key))
+        s.key(key, hold=TAP_SECONDS)
+        if not shows_within(s, lit, TAP_SHOWS_WITHIN_SECONDS):
+            missed += 1
+            s.note("tap %d missed" % (i + 1))
+            press_to_reach(s, key, lit)
+    expect(missed <= TAPS_MISSED_AT_MOST, "%d of %d taps were missed" % (missed, TAPS))
+    choose_quit(s)
+    expect(s.wait_for_exit(10) == 0, "quit must end with status 0")
 
 
 @case

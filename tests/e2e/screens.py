@@ -189,6 +189,17 @@ def wait_for_screen(session, screen, timeout, shot=None):
         time.sleep(POLL_SECONDS)
 
 
+def shows_within(session, screen, timeout):
+    """Whether the window comes to show `screen` within `timeout` seconds."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        session.assert_running()
+        if showing(session, screen):
+            return True
+        time.sleep(POLL_SECONDS)
+    return showing(session, screen)
+
+
 def wait_for_any(session, screens, timeout):
     """Waits until the window shows one of `screens`; returns that one."""
     deadline = time.time() + timeout

@@ -38,7 +38,8 @@ INSTALLED_FILES = sorted(
 EXECUTABLES = {COMMAND, "lib/games/zirkulon/zirkulon"}
 # What dpkg-shlibdeps may find in the game binary: Allegro and the C and C++
 # runtimes; anything more means the binary links something it should not.
-ALLOWED_DEPENDS = {"liballegro4.4", "libc6", "libgcc-s1", "libstdc++6"}
+# The game flushes its frames to the X server through Xlib itself.
+ALLOWED_DEPENDS = {"liballegro4.4", "libc6", "libgcc-s1", "libstdc++6", "libx11-6"}
 
 DEFAULT_ROWS = [("Gamer", 10)] * 5
 # Not in score order: a table read from the file comes back unsorted, one the
