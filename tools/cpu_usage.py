@@ -48,13 +48,26 @@ def score_file():
     return data
 
 
-def cpu_seconds(stat_path):
-    """User plus system time of a process or thread, from its stat file."""
-    with open(stat_path) as f:
-        # The command name may hold spaces: the fields proper follow its ')'.
-        fields = f.read().rsplit(")", 1)[1].split()
-    utime, stime = int(fields[11]), int(fields[12])
-    return (utime + stime) / CLOCK_TICKS
+def cpu_seconds(pid, tid=None):
+    """CPU time of a whole process (all its threads) or of one thread. The
+    scheduler's own count (schedstat) is exact to the nanosecond; user plus
+    system time from the stat file counts in clock ticks of 10 ms, too coarse
+    for a few seconds at 2 %."""
+    tasks = [tid] if tid else [int(t) for t in os.listdir("/proc/%d/task" % pid)]
+    total = 0.0
+    for task in tasks:
+        base = "/proc/%d/task/%d/" % (pid, task)
+        try:
+            with open(base + "schedstat") as f:
+                total += int(f.read().split()[0]) / 1e9
+        except FileNotFoundError:
+            # A thread that ended meanwhile; a kernel without schedstat.
+            if os.path.exists(base + "stat"):
+                with open(base + "stat") as f:
+                    # The command name may hold spaces: the fields follow ')'.
+                    fields = f.read().rsplit(")", 1)[1].split()
+                total += (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+    return total
 
 
 def peak_resident_mb(pid):
@@ -121,11 +134,10 @@ class Walk:
         time, the part of it spent on the main thread). The rest is the
         library's own timer and window threads."""
         pid = self.game.pid
-        process, main_thread = "/proc/%d/stat" % pid, "/proc/%d/task/%d/stat" % (pid, pid)
-        whole, main = cpu_seconds(process), cpu_seconds(main_thread)
+        whole, main = cpu_seconds(pid), cpu_seconds(pid, pid)
         wall = time.monotonic()
         time.sleep(seconds)
-        whole, main = cpu_seconds(process) - whole, cpu_seconds(main_thread) - main
+        whole, main = cpu_seconds(pid) - whole, cpu_seconds(pid, pid) - main
         wall = time.monotonic() - wall
         self.check_running()
         return 100.0 * whole / wall, 100.0 * main / wall
