@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/display_flush.h"
+#include "app/x11_window.h"
 
 namespace {
 

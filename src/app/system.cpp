@@ -10,6 +10,7 @@
 #include "app/screen_copy.h"
 #include "app/tick_wait.h"
 #include "app/timer_slack.h"
+#include "app/x11_window.h"
 
 std::atomic<std::int32_t> g_ticks{0};
 BITMAP* g_back_buffer = nullptr;
@@ -96,6 +97,7 @@ void system_setup(int width, int height, int rate, bool fullscreen) {
   bool mode_set = fullscreen && try_graphics_mode(GFX_AUTODETECT_FULLSCREEN, width, height);
   if (!mode_set && !try_graphics_mode(GFX_AUTODETECT_WINDOWED, width, height))
     fatal_error("Unable to set a graphics mode");
+  look_for_window_events_cheaply();
 
   install_timer();
 

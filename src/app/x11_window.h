@@ -1,0 +1,13 @@
+// How the game meets the library's X11 window driver. That driver queues what
+// it draws and leaves the sending to its background thread, and that thread
+// makes a round trip to the X server at every look for events. System calls
+// are most of what the game costs the processor, so both are trimmed here.
+// Elsewhere, and without a window, these do nothing.
+#pragma once
+
+// Sends the window's queued drawing to the display at once.
+void flush_display();
+// From now on the background thread reads the window's events with a plain
+// non-blocking read, and hands them to the library's own handling only when
+// there are some. Call once the graphics mode is set.
+void look_for_window_events_cheaply();
