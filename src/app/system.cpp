@@ -44,14 +44,14 @@ void show_splash(bool fullscreen) {
 }
 
 // The library's background thread, started with it, runs its jobs (the
-// window's events, some sound drivers' mixing) every 10 ms, yet sleeps only
-// 1 ms between looks at its clock, and each look at the window costs a round
-// trip to the X server. Started under a wide timer slack, it wakes about once
-// in 20 ms instead of a thousand times a second: keys reach key[] up to a
-// tick later (the key latch keeps short taps), frames are flushed by the game
-// itself, and sound drivers fill their buffers for the whole gap. Threads
-// started later, the timer's among them, keep the main thread's exact timing.
-constexpr unsigned long BACKGROUND_THREAD_SLACK_NS = 20'000'000;
+// window's events, the ALSA driver's mixing) every 10 ms, yet sleeps only
+// 1 ms between looks at its clock. Started under a timer slack of 15 ms, it
+// wakes some 60 times a second instead of a thousand: keys reach key[] up to
+// a tick later (the key latch keeps short taps), frames are flushed by the
+// game itself, and the ALSA driver, which sends one fragment of about 23 ms
+// per job, still gets more jobs than fragments are played. Threads started
+// later, the timer's among them, keep the main thread's exact timing.
+constexpr unsigned long BACKGROUND_THREAD_SLACK_NS = 15'000'000;
 
 // The window system now and then turns the library away just after it has
 // started itself; a moment later it takes it.
