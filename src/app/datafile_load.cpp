@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <utility>
 
 #include "app/datafile_check.h"
 #include "app/datafile_structure.h"
+#include "app/unique_fd.h"
 
 namespace {
 
@@ -19,25 +19,6 @@ constexpr std::size_t PACKFILE_MAGIC_BYTES = 4;
 const unsigned char PACKED_MAGIC[] = {'s', 'l', 'h', '!'};
 const unsigned char PLAIN_MAGIC[] = {'s', 'l', 'h', '.'};
 constexpr std::size_t READ_CHUNK = 64 * 1024;
-
-class FileDescriptor {
- public:
-  FileDescriptor() = default;
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_ = -1;
-};
 
 struct PackfileCloser {
   void operator()(PACKFILE* f) const { pack_fclose(f); }
@@ -66,7 +47,7 @@ std::string size_problem(const std::string& name, const struct stat& info) {
 
 // The type is known before anything is opened, so a pipe or a device is
 // never opened at all; O_NONBLOCK covers a swap between the look and the open.
-std::string open_regular_file(const char* path, const std::string& name, FileDescriptor& file) {
+std::string open_regular_file(const char* path, const std::string& name, UniqueFd& file) {
   struct stat info;
   if (lstat(path, &info) != 0) {
     if (errno == ENOENT) return name + " not found.";
@@ -80,15 +61,13 @@ std::string open_regular_file(const char* path, const std::string& name, FileDes
   if (problem.empty()) problem = size_problem(name, info);
   if (!problem.empty()) return problem;
 
-  FileDescriptor opened(open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (opened.get() < 0) return name + " cannot be opened: " + describe_error(errno) + ".";
-  if (fstat(opened.get(), &info) != 0)
+  file.reset(open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!file.valid()) return name + " cannot be opened: " + describe_error(errno) + ".";
+  if (fstat(file.get(), &info) != 0)
     return name + " cannot be read: " + describe_error(errno) + ".";
   problem = kind_problem(name, info.st_mode);
   if (problem.empty()) problem = size_problem(name, info);
-  if (!problem.empty()) return problem;
-  file = std::move(opened);
-  return std::string();
+  return problem;
 }
 
 // Later opens go through the descriptor already checked, so the name cannot
@@ -113,7 +92,7 @@ std::string check_packfile_magic(int fd, const std::string& name) {
   return std::string();
 }
 
-std::string read_unpacked(const char* path, FileDescriptor& file,
+std::string read_unpacked(const char* path, UniqueFd& file,
                           std::vector<unsigned char>& bytes) {
   const std::string name = std::string("Datafile ") + path;
   bytes.clear();
@@ -141,13 +120,13 @@ std::string read_unpacked(const char* path, FileDescriptor& file,
 }  // namespace
 
 std::string read_datafile_bytes(const char* path, std::vector<unsigned char>& bytes) {
-  FileDescriptor file;
+  UniqueFd file;
   return read_unpacked(path, file, bytes);
 }
 
 DATAFILE* load_checked_datafile(const char* path, std::string& problem) {
   const std::string name = std::string("Datafile ") + path;
-  FileDescriptor file;
+  UniqueFd file;
   std::vector<unsigned char> bytes;
   problem = read_unpacked(path, file, bytes);
   if (!problem.empty()) return nullptr;

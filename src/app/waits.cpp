@@ -7,14 +7,12 @@
 
 namespace {
 constexpr int REST_SLICE_MS = 10;
-// Should the timer stall, a key wait still looks again this often.
-constexpr int KEY_LOOK_LONGEST_MS = 50;
 
 // A key wait looks at the keyboard and the close request once a tick, as
 // the screens read their input. Without a timer (headless runs) it looks
 // again at once.
 void sleep_until_next_look() {
-  if (tick_timer_running()) wait_while_counter_is(g_ticks, g_ticks.load(), KEY_LOOK_LONGEST_MS);
+  if (tick_timer_running()) wait_while_counter_is(g_ticks, g_ticks.load(), TICK_WAIT_SLICE_MS);
 }
 }  // namespace
 

@@ -13,7 +13,7 @@
 
 #include "front/high_score_record.h"
 #include "front/high_scores.h"
-#include "front/high_scores_fd.h"
+#include "app/unique_fd.h"
 #include "front/high_scores_temp.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "front/high_scores_fd.h"
+#include "app/unique_fd.h"
 
 // The folder part of a path: "." when there is none.
 std::string folder_of(const std::string& path);

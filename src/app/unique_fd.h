@@ -1,4 +1,4 @@
-// The one owner of an open file descriptor of the score file's code.
+// The one owner of an open file descriptor.
 #pragma once
 
 #include <unistd.h>
