@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstddef>
 
+#include "app/unique_fd.h"
 #include "front/high_score_record.h"
 #include "front/high_scores.h"
-#include "app/unique_fd.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/unique_fd.h"
 #include "front/high_score_record.h"
 #include "front/high_scores.h"
-#include "app/unique_fd.h"
 #include "front/high_scores_temp.h"
 
 namespace {
