@@ -34,10 +34,14 @@ void fill_ramp(PALETTE pal, Ramp ramp, Rgb dark, Rgb mid, Rgb light) {
   }
 }
 
-// The five bubble colours: red, yellow, green, blue, violet, chosen to stay
-// apart in hue and in brightness.
+// A colour given in the palette's own 6-bit steps, so it lands exactly.
+constexpr Rgb six_bit(int r, int g, int b) { return {r / 63.0, g / 63.0, b / 63.0}; }
+
+// The five bubble colours: red-orange, yellow, mint green, blue and lilac.
+// No two are close in lightness, and their hues keep them apart for eyes that
+// mix up red and green, or blue and yellow.
 constexpr Rgb BUBBLE_RGB[BUBBLE_COLOURS] = {
-    {0.92, 0.16, 0.18}, {1.00, 0.80, 0.10}, {0.20, 0.78, 0.26}, {0.20, 0.45, 1.00}, {0.72, 0.28, 0.92}};
+    six_bit(63, 15, 0), six_bit(63, 60, 0), six_bit(0, 57, 39), six_bit(0, 27, 54), six_bit(54, 36, 63)};
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Full-screen pictures of the game palette: title, menu items, the two
 // score screens and the picture a lost game uncovers.
 #include <cmath>
+#include <initializer_list>
 
 #include "front/high_scores.h"
 #include "paint.h"
@@ -19,8 +20,17 @@ struct Dice {
   }
 };
 
+// The night sky's shade of navy from the top row to the last.
+constexpr double SKY_TOP = 0.03, SKY_BOTTOM = 0.30;
+
+// Rows y0 to y1 of the starless sky.
+void sky_rows(BITMAP* b, int y0, int y1) {
+  const auto shade = [b](int y) { return SKY_TOP + (SKY_BOTTOM - SKY_TOP) * y / (b->h - 1); };
+  vertical_gradient(b, 0, y0, b->w - 1, y1, NAVY, shade(y0), shade(y1));
+}
+
 void night_sky(BITMAP* b) {
-  vertical_gradient(b, 0, 0, b->w - 1, b->h - 1, NAVY, 0.03, 0.30);
+  sky_rows(b, 0, b->h - 1);
   Dice dice{7};
   for (int i = 0; i < 70; ++i) putpixel(b, dice.below(b->w), dice.below(b->h * 2 / 3), NAVY.at(0.55 + dice.below(40) / 100.0));
 }
@@ -57,6 +67,24 @@ void centred_small_text(BITMAP* b, const char* text, int y, int colour) {
   small_text(b, text, (b->w - small_text_width(text)) / 2, y, colour);
 }
 
+// A line of keys, each in the text colour and followed by what it does.
+struct Control {
+  const char* key;
+  const char* action;
+};
+void controls_line(BITMAP* b, std::initializer_list<Control> controls, int y) {
+  constexpr int AFTER_KEY = 8, AFTER_ACTION = 26;
+  int width = -AFTER_ACTION;
+  for (const Control& c : controls) width += small_text_width(c.key) + AFTER_KEY + small_text_width(c.action) + AFTER_ACTION;
+  int x = (b->w - width) / 2;
+  for (const Control& c : controls) {
+    small_text(b, c.key, x, y, TEXT_COLOUR);
+    x += small_text_width(c.key) + AFTER_KEY;
+    small_text(b, c.action, x, y, LINE_COLOUR);
+    x += small_text_width(c.action) + AFTER_ACTION;
+  }
+}
+
 void stand_figure(BITMAP* b, bool worried, int x, int y) {
   BITMAP* sheet = make_figure_sheet(worried);
   masked_blit(sheet, b, 0, 0, x, y, FIGURE_W, FIGURE_H);
@@ -74,11 +102,16 @@ BITMAP* make_title_background() {
   big.shadow_offset = 5;
   headline(b, "ZIRKULON", SCREEN_WIDTH / 2, 20, big);
   centred_small_text(b, "A BUBBLE JUGGLING PUZZLE", 94, TEXT_COLOUR);
-  // A circle of bubbles around the figure, below the menu.
-  const double cx = 200, cy = 330, r = 58;
+  static_assert(TITLE_CONTROLS_LINES == 2, "the title paints two lines of keys");
+  // No stars among the keys, where they would read as dots of the text.
+  sky_rows(b, TITLE_CONTROLS_Y - 2, TITLE_CONTROLS_Y + TITLE_CONTROLS_LINES * TITLE_CONTROLS_SPACING);
+  controls_line(b, {{"Left/Right", "walk"}, {"Space", "grab/throw"}}, TITLE_CONTROLS_Y);
+  controls_line(b, {{"0", "next row"}, {"P", "pause"}, {"Esc", "leave"}}, TITLE_CONTROLS_Y + TITLE_CONTROLS_SPACING);
+  // A flat circle of bubbles around the figure, below the keys.
+  const double cx = 200, cy = 338, r = 58;
   for (int k = 0; k < 10; ++k) {
     const double a = M_PI * (0.95 + k / 9.0 * 1.1);
-    shaded_ball(b, cx + std::cos(a) * r * 1.9, cy + std::sin(a) * r * 0.9 + 4, 14, bubble_ramp(k % BUBBLE_COLOURS));
+    shaded_ball(b, cx + std::cos(a) * r * 1.9, cy + std::sin(a) * r * 0.78 + 4, 14, bubble_ramp(k % BUBBLE_COLOURS));
   }
   bubble_heap(b, 320, 11);
   stand_figure(b, false, 165, 300);

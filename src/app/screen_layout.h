@@ -26,6 +26,11 @@ constexpr int PANEL_BORDER = 3;
 constexpr int TITLE_ITEM_X = 0;
 constexpr int PLAY_ITEM_Y = 126;
 constexpr int QUIT_ITEM_Y = 185;
+// The keys under the title menu: lines of text, the first with its top at
+// this row, one every TITLE_CONTROLS_SPACING pixels.
+constexpr int TITLE_CONTROLS_Y = 240;
+constexpr int TITLE_CONTROLS_SPACING = 22;
+constexpr int TITLE_CONTROLS_LINES = 2;
 
 // The score table: names and scores left-aligned at these columns, one row
 // of text every SCORE_ROW_SPACING pixels.

@@ -3,6 +3,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -245,6 +246,32 @@ TEST_F(GameData, ScoreScreensLeaveTheTextPlacesReadable) {
     int close = 0;
     for (int y = a.y0; y < a.y1; ++y)
       for (int x = a.x0; x < a.x1; ++x) close += std::fabs(luminance(pal[getpixel(b, x, y)]) - text) < 25.0;
+    EXPECT_EQ(close, 0);
+  }
+}
+
+// The keys under the title menu: below the quit item, every line holding keys
+// (text colour) and what they do (line colour), and nothing else there as
+// bright as either, no bubble, figure or star.
+TEST_F(GameData, TitleShowsTheKeysReadablyBelowTheMenu) {
+  EXPECT_LE(QUIT_ITEM_Y + bitmap(OBJ_QUIT_HIGHLIGHTED)->h, TITLE_CONTROLS_Y);
+  BITMAP* title = bitmap(OBJ_TITLE_BACKGROUND);
+  const RGB* pal = game_palette();
+  for (int line = 0; line < TITLE_CONTROLS_LINES; ++line) {
+    SCOPED_TRACE("line " + std::to_string(line + 1));
+    const int top = TITLE_CONTROLS_Y + line * TITLE_CONTROLS_SPACING;
+    int keys = 0, actions = 0, close = 0;
+    for (int y = top; y < top + TEXT_ROW_HEIGHT; ++y)
+      for (int x = 0; x < SCREEN_WIDTH; ++x) {
+        const int c = getpixel(title, x, y);
+        if (c == TEXT_COLOUR) ++keys;
+        else if (c == LINE_COLOUR) ++actions;
+        else
+          close += luminance(pal[c]) > std::min(luminance(pal[TEXT_COLOUR]), luminance(pal[LINE_COLOUR])) - 25.0;
+      }
+    // One letter of the game's text has about 40 pixels of ink.
+    EXPECT_GT(keys, 3 * 40);
+    EXPECT_GT(actions, 10 * 40);
     EXPECT_EQ(close, 0);
   }
 }

@@ -63,18 +63,18 @@ _TITLE_BACKGROUND = [
     (30, 25, "ffef9a", "the Z of the headline"),
     (80, 45, "fbcf51", "the I of the headline"),
     (395, 200, "0c1434", "the sky at the right edge"),
-    (5, 395, "8230aa", "the heap's left bubble"),
-    (200, 390, "86aeff", "the heap's middle bubble"),
+    (5, 395, "9a65b6", "the heap's left bubble"),
+    (200, 390, "69aaeb", "the heap's middle bubble"),
 ]
 # A highlighted item has a gold bubble at each end of its panel.
 TITLE_PLAY = Screen("the title with PLAY highlighted", _TITLE_BACKGROUND + [
-    (122, 152, "ffcf28", "PLAY's left bubble"),
-    (277, 152, "ffcf28", "PLAY's right bubble"),
+    (122, 152, "fff310", "PLAY's left bubble"),
+    (277, 152, "fff310", "PLAY's right bubble"),
     (122, 211, "0c1434", "the sky left of QUIT"),
 ])
 TITLE_QUIT = Screen("the title with QUIT highlighted", _TITLE_BACKGROUND + [
-    (122, 211, "ffcf28", "QUIT's left bubble"),
-    (277, 211, "ffcf28", "QUIT's right bubble"),
+    (122, 211, "fff310", "QUIT's left bubble"),
+    (277, 211, "fff310", "QUIT's right bubble"),
     (122, 152, "0c1030", "the sky left of PLAY"),
 ])
 
@@ -103,8 +103,8 @@ GAME_OVER = Screen("the game-over picture", [
     (395, 5, "2c0c45", "the violet sky's top-right"),
     (108, 76, "e7514d", "the G of GAME"),
     (200, 300, "187d92", "the worried figure's shirt"),
-    (5, 395, "185d24", "the heap's left bubble"),
-    (395, 395, "ffeb9e", "the heap's right bubble"),
+    (5, 395, "006d51", "the heap's left bubble"),
+    (395, 395, "fffb96", "the heap's right bubble"),
 ])
 
 # The name field runs across the screen; the typed name sits in its middle.
@@ -114,16 +114,16 @@ NAME_ENTRY = Screen("the name entry", [
     (4, 190, "71b6ff", "the name field's left rim"),
     (395, 190, "71b6ff", "the name field's right rim"),
     (20, 195, "080c24", "inside the name field"),
-    (5, 395, "be2028", "the heap's left bubble"),
-    (395, 395, "aa41db", "the heap's right bubble"),
+    (5, 395, "d33004", "the heap's left bubble"),
+    (395, 395, "cb8aef", "the heap's right bubble"),
 ])
 
 SCORE_TABLE = Screen("the score table", [
     (86, 52, "fbc338", "the H of HIGH SCORES"),
     (30, 108, "14285d", "the first row's panel, left"),
     (369, 108, "14285d", "the first row's panel, right"),
-    (52, 256, "be55eb", "the fifth row's bubble"),
-    (5, 395, "ffe375", "the heap's left bubble"),
+    (52, 256, "df9aff", "the fifth row's bubble"),
+    (5, 395, "fff769", "the heap's left bubble"),
 ])
 
 # The play screen's figure starts under column 4 and steps a column at a time;
