@@ -16,9 +16,12 @@ import sys
 import tempfile
 import time
 
+# Keep the source tree free of compiled helpers.
+sys.dont_write_bytecode = True
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "tests", "packaging"))
-from player_session import PlayerSession, differing_pixels, wait_for_lasting_screen, wait_for_still_colour_screen  # noqa: E402
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+from game_session import GameSession  # noqa: E402
+from screens import PLAY, SCORE_TABLE, SCREEN_SIZE, TITLE_PLAY, TITLE_QUIT, capture_of, press_to_leave, press_to_reach, wait_for_screen  # noqa: E402
 
 # More than the timer bar alone changes in half a second: bubbles leave
 # their column for the figure's hands.
@@ -30,7 +33,8 @@ def score_file(rows):
     return b"".join(name.encode("ascii").ljust(16, b"\0") + struct.pack("<H", score) for name, score in rows)
 
 
-def take(session, out, name, shot):
+def take(session, out, name):
+    shot = session.screenshot(name)
     path = os.path.join(out, name + ".png")
     # Stripped of the capture time, so an unchanged picture stays unchanged.
     subprocess.run(["convert", shot, "-strip", path], check=True)
@@ -43,12 +47,16 @@ def step(session, key):
     time.sleep(0.5)
 
 
+def differing_pixels(a, b):
+    return sum(1 for i in range(SCREEN_SIZE * SCREEN_SIZE) if a[i] != b[i])
+
+
 def grab_a_run(session):
     """Walks right until a grab takes bubbles: the column above may be empty."""
     for _ in range(12):
-        before = session.screenshot("before_grab")
+        before = capture_of(session, [PLAY], 5)
         step(session, "space")
-        if differing_pixels(before, session.screenshot("after_grab")) > GRAB_CHANGES_PIXELS:
+        if differing_pixels(before, capture_of(session, [PLAY], 5)) > GRAB_CHANGES_PIXELS:
             return
         step(session, "Right")
     raise RuntimeError("no grab took any bubbles")
@@ -68,22 +76,26 @@ def main():
         os.makedirs(os.path.join(data_home, "zirkulon"))
         with open(os.path.join(data_home, "zirkulon", "hiscores.bin"), "wb") as f:
             f.write(score_file(TABLE))
-        shots = os.path.join(scratch, "shots")
-        with PlayerSession(os.path.join(prefix, "bin", "zirkulon"), scratch, data_home, scratch, shots) as s:
-            s.start()
-            s.wait_for_window()
-            take(s, args.out, "title", wait_for_still_colour_screen(s, "title", 40))
-            s.key("space")
-            time.sleep(3)
+        with GameSession(None, None, os.path.join(scratch, "shots"),
+                         read_pixels=os.path.join(args.build, "tests", "e2e", "read_pixels"),
+                         command=os.path.join(prefix, "bin", "zirkulon"), cwd=scratch,
+                         game_env={"HOME": scratch, "XDG_DATA_HOME": data_home}) as s:
+            s.start_game()
+            s.wait_for_window(timeout=30)
+            wait_for_screen(s, TITLE_PLAY, 60)
+            take(s, args.out, "title")
+            press_to_leave(s, "space", TITLE_PLAY)
+            wait_for_screen(s, PLAY, 20)
             grab_a_run(s)
             step(s, "Left")
-            take(s, args.out, "game", s.screenshot("game"))
-            s.key("Escape")
-            # Past the game-over picture's 2 s pause: the table waits for a key.
-            take(s, args.out, "scores", wait_for_lasting_screen(s, "scores", 3.5))
-            s.key("x")
-            time.sleep(2)
-            s.key("Down", "Return")
+            take(s, args.out, "game")
+            press_to_leave(s, "Escape", PLAY)
+            wait_for_screen(s, SCORE_TABLE, 20)
+            take(s, args.out, "scores")
+            press_to_leave(s, "x", SCORE_TABLE)
+            wait_for_screen(s, TITLE_PLAY, 30)
+            press_to_reach(s, "Down", TITLE_QUIT)
+            press_to_leave(s, "Return", TITLE_QUIT)
             s.wait_for_exit(20)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
