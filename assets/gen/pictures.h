@@ -29,5 +29,6 @@ constexpr int FONT_CELL_H = 20;
 // The menu items' pictures; the play item must end above the quit item.
 constexpr int MENU_ITEM_H = 52;
 static_assert(PLAY_ITEM_Y + MENU_ITEM_H <= QUIT_ITEM_Y, "the title's menu items overlap");
+static_assert(QUIT_ITEM_Y + MENU_ITEM_H <= TITLE_CONTROLS_Y, "the title's keys run into the menu");
 
 }  // namespace gen

@@ -260,10 +260,12 @@ TEST_F(GameData, TitleShowsTheKeysReadablyBelowTheMenu) {
   for (int line = 0; line < TITLE_CONTROLS_LINES; ++line) {
     SCOPED_TRACE("line " + std::to_string(line + 1));
     const int top = TITLE_CONTROLS_Y + line * TITLE_CONTROLS_SPACING;
-    int keys = 0, actions = 0, close = 0;
+    int keys = 0, actions = 0, close = 0, at_the_edges = 0;
     for (int y = top; y < top + TEXT_ROW_HEIGHT; ++y)
       for (int x = 0; x < SCREEN_WIDTH; ++x) {
         const int c = getpixel(title, x, y);
+        // A line too long for the screen is cut off at its ends.
+        if ((c == TEXT_COLOUR || c == LINE_COLOUR) && (x < 4 || x >= SCREEN_WIDTH - 4)) ++at_the_edges;
         if (c == TEXT_COLOUR) ++keys;
         else if (c == LINE_COLOUR) ++actions;
         else
@@ -273,6 +275,7 @@ TEST_F(GameData, TitleShowsTheKeysReadablyBelowTheMenu) {
     EXPECT_GT(keys, 3 * 40);
     EXPECT_GT(actions, 10 * 40);
     EXPECT_EQ(close, 0);
+    EXPECT_EQ(at_the_edges, 0);
   }
 }
 
