@@ -24,7 +24,13 @@ std::vector<RowRun> changed_row_runs(BITMAP* wanted, BITMAP* shown);
 // Both must be comparable.
 int copy_changed_rows(BITMAP* wanted, BITMAP* shown);
 
-// Makes the screen show `source` from its top left corner, exactly as a blit
-// of the whole bitmap would. Only where the screen's rows are known to be the
-// very pixels on display does it look at them and skip the unchanged ones.
+// Paints `source` onto `target` with every pixel an n × n block, no
+// smoothing. `target` is n times as wide and as high, of the same depth, and
+// both keep their rows in plain memory.
+void enlarge(BITMAP* source, BITMAP* target, int n);
+
+// Makes the screen show `source` from its top left corner, each pixel as a
+// block of the display's scale (display_scale.h): at scale 1 exactly as a
+// blit of the whole bitmap would. Only where the screen's rows are known to be
+// the very pixels on display does it look at them and skip the unchanged ones.
 void copy_to_screen(BITMAP* source);

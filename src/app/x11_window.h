@@ -11,3 +11,9 @@ void flush_display();
 // non-blocking read, and hands them to the library's own handling only when
 // there are some. Call once the graphics mode is set.
 void look_for_window_events_cheaply();
+
+// The name, class and icon the desktop knows the window by. Call the first
+// before the library starts (the window is made then), the second once the
+// graphics mode is set.
+void prepare_window_identity();
+void set_window_identity();
