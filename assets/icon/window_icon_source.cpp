@@ -16,9 +16,10 @@ namespace {
 // An XPM pixel of at least this opacity is drawn; the rest is left out, as
 // the format has no partial cover.
 constexpr int XPM_OPAQUE_FROM = 128;
-// Characters an XPM colour key may use: printable, no quote or backslash.
+// Characters an XPM colour key may use: printable, each once, no space,
+// quote or backslash.
 const std::string XPM_KEY_CHARS =
-    ".#abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+@$%&*=-;:>,<1/()[]{}!~^_|?'`";
+    ".#abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+@$%&*=-;:>,</()[]{}!~^_|?'`";
 const char* const XPM_NONE_KEY_CHAR = " ";
 
 struct FileCloser {

@@ -23,6 +23,9 @@ class GameSession:
         # enlarges its 400 x 400 picture there.
         self.screen_size = screen_size
         self.scale = scale
+        # The desktop icons the build painted, for the cases that read the
+        # window's own.
+        self.icon_dir = None
         # An installed command instead of the build's game: it finds its own
         # data, so nothing is copied; it runs in `cwd` with `game_env` added.
         self.command = command or os.path.join(run_dir, "zirkulon")
