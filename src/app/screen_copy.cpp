@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "app/display_scale.h"
 #include "app/resource.h"
 #include "app/x11_window.h"
@@ -25,15 +29,42 @@ bool row_differs(BITMAP* wanted, BITMAP* shown, int y, int row_bytes) {
 
 int bytes_per_pixel(BITMAP* b) { return (bitmap_color_depth(b) + BITS_PER_BYTE - 1) / BITS_PER_BYTE; }
 
-// One row, each pixel written n times side by side.
+// One row, each pixel written N times side by side; a constant N lets the
+// compiler unroll the inner loop.
+template <int N, typename Pixel>
+void widen_row_by(const Pixel* from, Pixel* to, int width) {
+  for (int x = 0; x < width; ++x)
+    for (int k = 0; k < N; ++k) to[x * N + k] = from[x];
+}
+
 template <typename Pixel>
 void widen_row(const Pixel* from, Pixel* to, int width, int n) {
-  if (n == 2) {
-    for (int x = 0; x < width; ++x) to[2 * x] = to[2 * x + 1] = from[x];
-    return;
+  switch (n) {
+    case 2:
+      return widen_row_by<2>(from, to, width);
+    case 3:
+      return widen_row_by<3>(from, to, width);
+    case 4:
+      return widen_row_by<4>(from, to, width);
+    default:
+      for (int x = 0; x < width; ++x)
+        for (int k = 0; k < n; ++k) to[x * n + k] = from[x];
   }
-  for (int x = 0; x < width; ++x)
-    for (int k = 0; k < n; ++k) to[x * n + k] = from[x];
+}
+
+// The game's own case, 8-bit pixels doubled: sixteen at a time where the
+// processor can.
+void double_bytes(const std::uint8_t* from, std::uint8_t* to, int width) {
+  int x = 0;
+#ifdef __SSE2__
+  constexpr int LANES = 16;
+  for (; x + LANES <= width; x += LANES) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * x), _mm_unpacklo_epi8(v, v));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * x + LANES), _mm_unpackhi_epi8(v, v));
+  }
+#endif
+  for (; x < width; ++x) to[2 * x] = to[2 * x + 1] = from[x];
 }
 
 // 24-bit pixels have no integer type of their own.
@@ -45,7 +76,10 @@ void widen_row_bytes(const unsigned char* from, unsigned char* to, int width, in
 void widen_row_of_depth(const void* from, void* to, int width, int n, int pixel_bytes) {
   switch (pixel_bytes) {
     case 1:
-      widen_row(static_cast<const std::uint8_t*>(from), static_cast<std::uint8_t*>(to), width, n);
+      if (n == 2)
+        double_bytes(static_cast<const std::uint8_t*>(from), static_cast<std::uint8_t*>(to), width);
+      else
+        widen_row(static_cast<const std::uint8_t*>(from), static_cast<std::uint8_t*>(to), width, n);
       break;
     case 2:
       widen_row(static_cast<const std::uint16_t*>(from), static_cast<std::uint16_t*>(to), width, n);
@@ -59,29 +93,14 @@ void widen_row_of_depth(const void* from, void* to, int width, int n, int pixel_
   }
 }
 
-// The enlarged frame the scaled copy compares with the screen and sends from;
-// made again when the picture's size or depth changes.
-BITMAP* enlarged_frame(BITMAP* source, int n) {
-  static BitmapPtr frame;
-  const int depth = bitmap_color_depth(source);
-  if (!frame || frame->w != source->w * n || frame->h != source->h * n || bitmap_color_depth(frame.get()) != depth)
-    frame.reset(create_bitmap_ex(depth, source->w * n, source->h * n));
-  return frame.get();
-}
-
-// Sends the enlarged picture, only the rows the screen does not already show
-// where their pixels can be read.
+// Sends the enlarged picture, only the blocks the screen does not already
+// show where their pixels can be read.
 void copy_enlarged_to_screen(BITMAP* source, int n) {
-  BITMAP* frame = is_memory_bitmap(source) ? enlarged_frame(source, n) : nullptr;
-  if (!frame) {
+  static ScaledCopy copy;
+  if (!is_memory_bitmap(source)) {
     stretch_blit(source, screen, 0, 0, source->w, source->h, 0, 0, source->w * n, source->h * n);
-  } else {
-    enlarge(source, frame, n);
-    if (screen_rows_are_the_picture() && rows_comparable(frame, screen)) {
-      if (copy_changed_rows(frame, screen) == 0) return;
-    } else {
-      blit(frame, screen, 0, 0, 0, 0, frame->w, frame->h);
-    }
+  } else if (copy.copy(source, screen, n, screen_rows_are_the_picture()) == 0) {
+    return;
   }
   flush_display();
 }
@@ -95,6 +114,48 @@ void enlarge(BITMAP* source, BITMAP* target, int n) {
     widen_row_of_depth(source->line[y], first, source->w, n, bytes_per_pixel(source));
     for (int k = 1; k < n; ++k) std::memcpy(target->line[y * n + k], first, row_bytes);
   }
+}
+
+int ScaledCopy::copy(BITMAP* source, BITMAP* shown, int n, bool shown_readable) {
+  const int depth = bitmap_color_depth(source);
+  const bool remade = !last_ || !rows_comparable(source, last_.get());
+  if (remade) {
+    frame_.reset(create_bitmap_ex(depth, source->w * n, source->h * n));
+    last_.reset(create_bitmap_ex(depth, source->w, source->h));
+    if (!frame_ || !last_) {
+      last_.reset();
+      stretch_blit(source, shown, 0, 0, source->w, source->h, 0, 0, source->w * n, source->h * n);
+      return source->h;
+    }
+  }
+  BITMAP* frame = frame_.get();
+  BITMAP* last = last_.get();
+  const bool compare_shown = shown_readable && rows_comparable(frame, shown);
+  const int source_bytes = source->w * bytes_per_pixel(source);
+  const int frame_bytes = frame->w * bytes_per_pixel(frame);
+  std::vector<RowRun> runs;  // in source rows
+  for (int y = 0; y < source->h; ++y) {
+    const bool changed = remade || row_differs(source, last, y, source_bytes);
+    if (changed) {
+      std::memcpy(last->line[y], source->line[y], source_bytes);
+      unsigned char* first = frame->line[y * n];
+      widen_row_of_depth(source->line[y], first, source->w, n, bytes_per_pixel(source));
+      for (int k = 1; k < n; ++k) std::memcpy(frame->line[y * n + k], first, frame_bytes);
+    }
+    // Whatever was drawn over the screen since (a clear at a hand-over) shows
+    // in the first row of each block it touched.
+    if (compare_shown && !row_differs(frame, shown, y * n, frame_bytes)) continue;
+    if (!runs.empty() && runs.back().top + runs.back().rows == y)
+      ++runs.back().rows;
+    else
+      runs.push_back({y, 1});
+  }
+  int sent = 0;
+  for (const RowRun& run : runs) {
+    blit(frame, shown, 0, run.top * n, 0, run.top * n, frame->w, run.rows * n);
+    sent += run.rows;
+  }
+  return sent;
 }
 
 bool rows_comparable(BITMAP* wanted, BITMAP* shown) {

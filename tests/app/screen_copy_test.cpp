@@ -203,4 +203,53 @@ TEST_F(ScaledScreen, ShowsEveryFrameEnlarged) {
   EXPECT_EQ(getpixel(screen, 8, 9), 1);
 }
 
+// Frame after frame into a readable window of twice the size: only the rows
+// that changed since the last picture, or that the window no longer shows,
+// are sent, each as its whole block.
+TEST(ScaledCopy, SendsOnlyChangedOrOverdrawnRowsAsBlocks) {
+  Bitmap window(create_bitmap_ex(8, 2 * W, 2 * H));
+  clear_to_color(window.get(), 0);
+  Bitmap frame = make(8, 1);
+  ScaledCopy copy;
+  const auto shows = [&](BITMAP* picture) {
+    for (int y = 0; y < 2 * H; ++y)
+      for (int x = 0; x < 2 * W; ++x)
+        if (getpixel(window.get(), x, y) != getpixel(picture, x / 2, y / 2)) return false;
+    return true;
+  };
+  EXPECT_EQ(copy.copy(frame.get(), window.get(), 2, true), H) << "the first picture whole";
+  EXPECT_TRUE(shows(frame.get()));
+  EXPECT_EQ(copy.copy(frame.get(), window.get(), 2, true), 0) << "the same picture again";
+
+  putpixel(frame.get(), 4, 2, 9);
+  putpixel(frame.get(), 0, 3, 9);
+  putpixel(frame.get(), 5, 6, 9);
+  EXPECT_EQ(copy.copy(frame.get(), window.get(), 2, true), 3);
+  EXPECT_TRUE(shows(frame.get()));
+
+  clear_to_color(window.get(), 255);
+  EXPECT_EQ(copy.copy(frame.get(), window.get(), 2, true), H) << "a hand-over clear of the window";
+  EXPECT_TRUE(shows(frame.get()));
+
+  putpixel(window.get(), 11, 10, 200);
+  EXPECT_EQ(copy.copy(frame.get(), window.get(), 2, true), 1) << "a pixel drawn over the window";
+  EXPECT_TRUE(shows(frame.get()));
+
+  EXPECT_EQ(copy.copy(frame.get(), window.get(), 2, false), H) << "a window that cannot be read gets it all";
+  EXPECT_TRUE(shows(frame.get()));
+}
+
+TEST(ScaledCopy, APictureOfAnotherSizeStartsAfresh) {
+  Bitmap window(create_bitmap_ex(8, 3 * W, 3 * H));
+  ScaledCopy copy;
+  Bitmap frame = make(8, 4);
+  EXPECT_EQ(copy.copy(frame.get(), window.get(), 3, true), H);
+  Bitmap smaller(create_bitmap_ex(8, W, H - 2));
+  clear_to_color(smaller.get(), 6);
+  // A window of another size than the enlarged picture is not compared.
+  EXPECT_EQ(copy.copy(smaller.get(), window.get(), 3, true), H - 2);
+  EXPECT_EQ(getpixel(window.get(), 3 * W - 1, 3 * (H - 2) - 1), 6);
+  EXPECT_EQ(getpixel(window.get(), 0, 3 * (H - 2)), 4) << "below the smaller picture";
+}
+
 }  // namespace
