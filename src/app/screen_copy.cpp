@@ -1,5 +1,6 @@
 #include "app/screen_copy.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -50,6 +51,19 @@ void widen_row(const Pixel* from, Pixel* to, int width, int n) {
       for (int x = 0; x < width; ++x)
         for (int k = 0; k < n; ++k) to[x * n + k] = from[x];
   }
+}
+
+struct ByteSpan {
+  int begin, end;
+};
+
+// Of two rows known to differ.
+ByteSpan differing_bytes(const unsigned char* a, const unsigned char* b, int bytes) {
+  int begin = 0;
+  while (a[begin] == b[begin]) ++begin;
+  int end = bytes;
+  while (a[end - 1] == b[end - 1]) --end;
+  return {begin, end};
 }
 
 // The game's own case, 8-bit pixels doubled: sixteen at a time where the
@@ -133,7 +147,13 @@ int ScaledCopy::copy(BITMAP* source, BITMAP* shown, int n, bool shown_readable) 
   const bool compare_shown = shown_readable && rows_comparable(frame, shown);
   const int source_bytes = source->w * bytes_per_pixel(source);
   const int frame_bytes = frame->w * bytes_per_pixel(frame);
-  std::vector<RowRun> runs;  // in source rows
+  const int pixel_bytes = bytes_per_pixel(frame);
+  // Runs of blocks to send, in source rows, and the window's columns that
+  // differ in any of them.
+  struct Box {
+    int top, rows, left, right;
+  };
+  std::vector<Box> boxes;
   for (int y = 0; y < source->h; ++y) {
     const bool changed = remade || row_differs(source, last, y, source_bytes);
     if (changed) {
@@ -144,16 +164,28 @@ int ScaledCopy::copy(BITMAP* source, BITMAP* shown, int n, bool shown_readable) 
     }
     // Whatever was drawn over the screen since (a clear at a hand-over) shows
     // in the first row of each block it touched.
-    if (compare_shown && !row_differs(frame, shown, y * n, frame_bytes)) continue;
-    if (!runs.empty() && runs.back().top + runs.back().rows == y)
-      ++runs.back().rows;
-    else
-      runs.push_back({y, 1});
+    // Only the columns that differ are sent: the library turns every pixel
+    // it is sent into the window's format, four times as many as the game's.
+    int left = 0, right = frame->w;
+    if (compare_shown) {
+      if (!row_differs(frame, shown, y * n, frame_bytes)) continue;
+      const ByteSpan span = differing_bytes(frame->line[y * n], shown->line[y * n], frame_bytes);
+      left = span.begin / pixel_bytes;
+      right = (span.end + pixel_bytes - 1) / pixel_bytes;
+    }
+    if (!boxes.empty() && boxes.back().top + boxes.back().rows == y) {
+      Box& box = boxes.back();
+      ++box.rows;
+      box.left = std::min(box.left, left);
+      box.right = std::max(box.right, right);
+    } else {
+      boxes.push_back({y, 1, left, right});
+    }
   }
   int sent = 0;
-  for (const RowRun& run : runs) {
-    blit(frame, shown, 0, run.top * n, 0, run.top * n, frame->w, run.rows * n);
-    sent += run.rows;
+  for (const Box& box : boxes) {
+    blit(frame, shown, box.left, box.top * n, box.left, box.top * n, box.right - box.left, box.rows * n);
+    sent += box.rows;
   }
   return sent;
 }

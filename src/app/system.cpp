@@ -125,7 +125,7 @@ void system_setup(int width, int height, int rate, bool fullscreen) {
   bool mode_set = fullscreen && try_graphics_mode(GFX_AUTODETECT_FULLSCREEN, width, height);
   if (!mode_set && !try_scaled_window(width, height)) fatal_error("Unable to set a graphics mode");
   look_for_window_events_cheaply();
-  set_window_identity();
+  set_window_icons();
 
   install_timer();
 

@@ -2,7 +2,17 @@
 
 #include <allegro.h>
 
+#ifdef ALLEGRO_WITH_XWINDOWS
+#include <X11/Xatom.h>
+#include <xalleg.h>
+
+#include <vector>
+
 #include "app/window_icon.h"
+
+// The picture the X11 driver gives each window it makes (the library's own
+// unless replaced before it starts).
+extern "C" void* allegro_icon;
 
 namespace {
 
@@ -10,20 +20,6 @@ namespace {
 // window's instance.
 const char* const WINDOW_CLASS = "zirkulon";
 const char* const WINDOW_INSTANCE = "Zirkulon";
-
-}  // namespace
-
-#ifdef ALLEGRO_WITH_XWINDOWS
-#include <X11/Xatom.h>
-#include <xalleg.h>
-
-#include <vector>
-
-// The picture the X11 driver gives each window it makes (the library's own
-// unless replaced before it starts).
-extern "C" void* allegro_icon;
-
-namespace {
 
 bool x11_window_open() { return system_driver && system_driver->id == SYSTEM_XWINDOWS && _xwin.display; }
 
@@ -56,7 +52,7 @@ void prepare_window_identity() {
   xwin_set_window_name(WINDOW_INSTANCE, WINDOW_CLASS);
 }
 
-void set_window_identity() {
+void set_window_icons() {
   if (!x11_window_open()) return;
   // Xlib takes 32-bit properties as longs, whatever their width.
   const std::vector<unsigned long> cardinals(WINDOW_ICON_CARDINALS, WINDOW_ICON_CARDINALS + WINDOW_ICON_CARDINAL_COUNT);
@@ -74,6 +70,6 @@ void set_window_identity() {
 void flush_display() {}
 void look_for_window_events_cheaply() {}
 void prepare_window_identity() {}
-void set_window_identity() {}
+void set_window_icons() {}
 
 #endif

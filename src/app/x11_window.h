@@ -12,8 +12,9 @@ void flush_display();
 // there are some. Call once the graphics mode is set.
 void look_for_window_events_cheaply();
 
-// The name, class and icon the desktop knows the window by. Call the first
-// before the library starts (the window is made then), the second once the
-// graphics mode is set.
+// The class, instance name and icon the desktop knows the window by: the
+// first before the library starts (it makes the window then: class, name and
+// the older icon picture), the second once the graphics mode is set (the
+// icon at every size, which today's desktops read).
 void prepare_window_identity();
-void set_window_identity();
+void set_window_icons();

@@ -239,6 +239,25 @@ TEST(ScaledCopy, SendsOnlyChangedOrOverdrawnRowsAsBlocks) {
   EXPECT_TRUE(shows(frame.get()));
 }
 
+// The window's format costs per pixel sent: a change sends only the columns
+// that differ, here 2 and 3 of the picture, 4 to 7 of the window.
+TEST(ScaledCopy, SendsOnlyTheColumnsThatDiffer) {
+  Bitmap window(create_bitmap_ex(8, 2 * W, 2 * H));
+  Bitmap frame = make(8, 1);
+  ScaledCopy copy;
+  copy.copy(frame.get(), window.get(), 2, true);
+  // Marks in the block's second row, which the copy takes on trust.
+  putpixel(window.get(), 3, 5, 50);
+  putpixel(window.get(), 8, 5, 51);
+  putpixel(frame.get(), 2, 2, 9);
+  putpixel(frame.get(), 3, 2, 9);
+  EXPECT_EQ(copy.copy(frame.get(), window.get(), 2, true), 1);
+  EXPECT_EQ(getpixel(window.get(), 4, 4), 9);
+  EXPECT_EQ(getpixel(window.get(), 7, 5), 9);
+  EXPECT_EQ(getpixel(window.get(), 3, 5), 50) << "left of the change";
+  EXPECT_EQ(getpixel(window.get(), 8, 5), 51) << "right of the change";
+}
+
 TEST(ScaledCopy, APictureOfAnotherSizeStartsAfresh) {
   Bitmap window(create_bitmap_ex(8, 3 * W, 3 * H));
   ScaledCopy copy;
