@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "app/screen_copy.h"
 #include "board/board.h"
 #include "play/play_draw.h"
 #include "play/play_screen.h"
@@ -52,6 +53,48 @@ void BM_FullPlayFrame(benchmark::State& run) {
   }
 }
 BENCHMARK(BM_FullPlayFrame);
+
+// The same frame sent as the game sends it to the X11 window, whose rows it
+// can read: at n = 1 the rows that differ from the window's, at n > 1 through
+// the scaled copy (only changed rows enlarged, blocks compared by their first
+// row). The timer bar moves a pixel every frame, as in play.
+void BM_PlayFrameToWindow(benchmark::State& run) {
+  const int n = static_cast<int>(run.range(0));
+  StandInArt art;
+  BITMAP* window = art.own(400 * n, 400 * n, 0);
+  ScaledCopy scaled;
+  Board board(BOARD_SIZE);
+  board.set_bubble_images(&g_images[SLOT_BUBBLE_FIRST]);
+  fill_board(board);
+  PlayState state = start_play_state(BUBBLE_SIZE);
+  state.row_timer = 500;
+  state.held_colour = 2;
+  state.held_count = 4;
+  state.game_score = 12345;
+  int frame = 0;
+  for (auto _ : run) {
+    state.row_timer = 500 - frame++ % 400;
+    draw_play_frame(g_back_buffer, state, board);
+    if (n == 1)
+      copy_changed_rows(g_back_buffer, window);
+    else
+      scaled.copy(g_back_buffer, window, n, true);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PlayFrameToWindow)->Arg(1)->Arg(2);
+
+// Only the enlarging of a whole 400 x 400 frame.
+void BM_Enlarge(benchmark::State& run) {
+  const int n = static_cast<int>(run.range(0));
+  StandInArt art;
+  BITMAP* enlarged = art.own(400 * n, 400 * n, 0);
+  for (auto _ : run) {
+    enlarge(g_back_buffer, enlarged, n);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_Enlarge)->Arg(2)->Arg(3);
 
 void BM_BotLogicTicks(benchmark::State& run) {
   long long ticks = 0;

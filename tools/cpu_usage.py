@@ -3,11 +3,12 @@
 process's own CPU use on each (user plus system time over wall time, in % of
 one core), and its peak resident memory over the whole walk.
 
-Usage: tools/cpu_usage.py RUN_DIR [RUN_DIR ...]
+Usage: tools/cpu_usage.py [--screen WIDTHxHEIGHT] RUN_DIR [RUN_DIR ...]
 
 RUN_DIR holds the game binary and its data (build/run). Give two, e.g. the
 build of an older commit and the current one, to compare them in one run:
-each walk starts its own Xvfb and a fresh score file.
+each walk starts its own Xvfb and a fresh score file. The screen is 640x480
+unless given: --screen 3840x2160 opens the game's window at twice its size.
 """
 
 import argparse
@@ -19,7 +20,7 @@ import sys
 import tempfile
 import time
 
-from xvfb import start_xvfb
+from xvfb import DEFAULT_SIZE, start_xvfb
 
 DATA_FILES = ["gfx.dat", "peng.wav", "up.wav", "paper.wav", "orc.wav", "allegro.tga"]
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
@@ -81,14 +82,14 @@ def peak_resident_mb(pid):
 class Walk:
     """One Xvfb, one game in a scratch directory, keys sent with xdotool."""
 
-    def __init__(self, run_dir):
+    def __init__(self, run_dir, screen_size):
         self.work = tempfile.mkdtemp(prefix="zirk-cpu-")
         for name in DATA_FILES:
             if os.path.exists(os.path.join(run_dir, name)):
                 shutil.copy(os.path.join(run_dir, name), self.work)
         with open(os.path.join(self.work, "hiscores.bin"), "wb") as f:
             f.write(score_file())
-        self.xvfb, display = start_xvfb()
+        self.xvfb, display = start_xvfb(screen_size)
         self.env = dict(os.environ, DISPLAY=display)
         self.game = subprocess.Popen([os.path.join(os.path.abspath(run_dir), "zirkulon")], cwd=self.work,
                                      env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -147,9 +148,9 @@ class Walk:
         return [data[i:i + 16].split(b"\0")[0].decode("ascii", "replace") for i in range(0, len(data), 18)]
 
 
-def walk(run_dir):
+def walk(run_dir, screen_size):
     """Returns ({screen: cpu %}, peak resident MB) for one run of the game."""
-    w = Walk(run_dir)
+    w = Walk(run_dir, screen_size)
     figures = {}
     try:
         w.wait_for_window()
@@ -185,6 +186,8 @@ def walk(run_dir):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0],
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--screen", default=DEFAULT_SIZE, metavar="WIDTHxHEIGHT",
+                        help="the Xvfb screen's size (default %(default)s)")
     parser.add_argument("run_dirs", nargs="+", metavar="RUN_DIR")
     args = parser.parse_args()
     results = []
@@ -192,8 +195,9 @@ def main():
         if not os.access(os.path.join(run_dir, "zirkulon"), os.X_OK):
             parser.error("no game binary in %s" % run_dir)
         print("walking %s ..." % run_dir, file=sys.stderr)
-        results.append(walk(run_dir))
+        results.append(walk(run_dir, args.screen))
 
+    print("Screen %s" % args.screen)
     print("CPU in % of one core: the whole process (goal: at most {:.0f} %) and, in brackets,"
           " its main thread".format(GOAL_CPU_PERCENT))
     for i, run_dir in enumerate(args.run_dirs):

@@ -4,12 +4,17 @@ import os
 import subprocess
 
 
-def start_xvfb():
-    """Returns the server's process and its display name (":N")."""
+# A screen under 1080 lines: the game's window keeps its own size there.
+DEFAULT_SIZE = "640x480"
+
+
+def start_xvfb(size=DEFAULT_SIZE):
+    """Returns the server's process and its display name (":N"). `size` is
+    the screen's "WIDTHxHEIGHT"."""
     # Xvfb picks a free display itself and tells us which, so runs side by
     # side never share a server.
     read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x480x24",
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", size + "x24",
                                "-nolisten", "tcp"], pass_fds=(write_end,),
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)

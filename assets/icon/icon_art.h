@@ -8,6 +8,11 @@ namespace icon {
 
 // The sizes the icon theme gets, in pixels.
 constexpr int SIZES[] = {16, 22, 24, 32, 48, 64, 128, 256};
+// The sizes the game's window carries itself, for taskbars and switchers:
+// the theme's, short of the largest, which no window list shows.
+constexpr int WINDOW_SIZES[] = {16, 22, 24, 32, 48, 64, 128};
+// The one size of the older window managers' icon picture.
+constexpr int WINDOW_PICTURE_SIZE = 48;
 
 struct Rgb {
   double r, g, b;  // 0..1

@@ -5,6 +5,8 @@
 //
 // Usage: make_icons OUT_DIR  ->  OUT_DIR/<N>x<N>/apps/zirkulon.png, the
 // icon theme's own layout.
+//        make_icons --window-icon OUT.cpp  ->  the window's own icon, the
+// same pictures as source for the game (window_icon_source.h).
 #include <png.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "icon_art.h"
+#include "window_icon_source.h"
 
 namespace {
 
@@ -33,8 +36,13 @@ bool write_png(const std::string& path, const icon::Canvas& canvas) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--window-icon") {
+    if (icon::write_window_icon_source(argv[2])) return 0;
+    std::fprintf(stderr, "make_icons: cannot write %s\n", argv[2]);
+    return 1;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: make_icons OUT_DIR\n");
+    std::fprintf(stderr, "usage: make_icons OUT_DIR | make_icons --window-icon OUT.cpp\n");
     return 2;
   }
   const std::string out = argv[1];

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "app/resource.h"
+
 struct RowRun {
   int top;
   int rows;
@@ -24,7 +26,27 @@ std::vector<RowRun> changed_row_runs(BITMAP* wanted, BITMAP* shown);
 // Both must be comparable.
 int copy_changed_rows(BITMAP* wanted, BITMAP* shown);
 
-// Makes the screen show `source` from its top left corner, exactly as a blit
-// of the whole bitmap would. Only where the screen's rows are known to be the
-// very pixels on display does it look at them and skip the unchanged ones.
+// Paints `source` onto `target` with every pixel an n × n block, no
+// smoothing. `target` is n times as wide and as high, of the same depth, and
+// both keep their rows in plain memory.
+void enlarge(BITMAP* source, BITMAP* target, int n);
+
+// Copies pictures to a bitmap n times their size (the enlarged window's
+// screen) as n x n blocks. It keeps the last picture and its enlarged copy, so
+// a frame enlarges only the rows that changed, and, where `shown` can be read,
+// sends only the blocks whose first row it does not already show.
+class ScaledCopy {
+ public:
+  // Returns the number of the picture's rows sent.
+  int copy(BITMAP* source, BITMAP* shown, int n, bool shown_readable);
+
+ private:
+  BitmapPtr frame_;  // the last picture enlarged
+  BitmapPtr last_;   // the last picture
+};
+
+// Makes the screen show `source` from its top left corner, each pixel as a
+// block of the display's scale (display_scale.h): at scale 1 exactly as a
+// blit of the whole bitmap would. Only where the screen's rows are known to be
+// the very pixels on display does it look at them and skip the unchanged ones.
 void copy_to_screen(BITMAP* source);

@@ -6,7 +6,9 @@
 #include <thread>
 
 #include "app/close_request.h"
+#include "app/display_scale.h"
 #include "app/key_latch.h"
+#include "app/resource.h"
 #include "app/screen_copy.h"
 #include "app/tick_wait.h"
 #include "app/timer_slack.h"
@@ -25,15 +27,24 @@ constexpr int SPLASH_FADE_SPEED = 8;
 constexpr int LIBRARY_START_ATTEMPTS = 5;
 constexpr int LIBRARY_RETRY_MS = 200;
 
+// The card, centred on a picture of the game's size that is blank (index 0,
+// as a new screen is) around it, copied to the screen as every frame is.
+void show_splash_card(BITMAP* image) {
+  const BitmapPtr picture(create_bitmap(screen_width(), screen_height()));
+  if (picture) {
+    clear_bitmap(picture.get());
+    blit(image, picture.get(), 0, 0, (picture->w - image->w) / 2, (picture->h - image->h) / 2, image->w, image->h);
+    copy_to_screen(picture.get());
+  }
+}
+
 void show_splash(bool fullscreen) {
   PALETTE splash_palette;
   for (int i = 0; i < PAL_SIZE; ++i) splash_palette[i] = g_white_palette[i];
-  BITMAP* image = load_bitmap("allegro.tga", splash_palette);
+  const BitmapPtr image = load_splash_card(splash_palette);
   if (image) {
-    blit(image, screen, 0, 0, (SCREEN_W - image->w) / 2, (SCREEN_H - image->h) / 2, image->w,
-         image->h);
+    show_splash_card(image.get());
     fade_from(g_white_palette, splash_palette, SPLASH_FADE_SPEED);
-    destroy_bitmap(image);
   } else {
     // Without the card the window stays white through the hold and the fade.
     for (int i = 0; i < PAL_SIZE; ++i) splash_palette[i] = g_white_palette[i];
@@ -57,6 +68,7 @@ constexpr unsigned long BACKGROUND_THREAD_SLACK_NS = 15'000'000;
 // started itself; a moment later it takes it.
 bool start_library() {
   const LentTimerSlack slack(BACKGROUND_THREAD_SLACK_NS);
+  prepare_window_identity();
   for (int attempt = 0; attempt < LIBRARY_START_ATTEMPTS; ++attempt) {
     if (allegro_init() == 0) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(LIBRARY_RETRY_MS));
@@ -64,7 +76,23 @@ bool start_library() {
   return false;
 }
 
+// The desktop's size decides the window's scale; a window that large refused
+// still leaves the plain one.
+bool try_scaled_window(int width, int height) {
+  int desktop_w = 0, desktop_h = 0;
+  if (get_desktop_resolution(&desktop_w, &desktop_h) != 0) desktop_w = desktop_h = 0;
+  const int factor = scale_for_desktop(desktop_w, desktop_h);
+  if (factor > 1 && try_graphics_mode(GFX_AUTODETECT_WINDOWED, width * factor, height * factor)) {
+    set_display_scale(factor);
+    return true;
+  }
+  set_display_scale(1);
+  return try_graphics_mode(GFX_AUTODETECT_WINDOWED, width, height);
+}
+
 }  // namespace
+
+BitmapPtr load_splash_card(RGB* palette) { return BitmapPtr(load_bitmap_if_regular(SPLASH_FILE, palette)); }
 
 BITMAP* make_off_screen_video_bitmap(int width, int height) {
   BITMAP* b = create_video_bitmap(width, height);
@@ -95,9 +123,9 @@ void system_setup(int width, int height, int rate, bool fullscreen) {
   if (!start_library()) fatal_error("Unable to set a graphics mode");
 
   bool mode_set = fullscreen && try_graphics_mode(GFX_AUTODETECT_FULLSCREEN, width, height);
-  if (!mode_set && !try_graphics_mode(GFX_AUTODETECT_WINDOWED, width, height))
-    fatal_error("Unable to set a graphics mode");
+  if (!mode_set && !try_scaled_window(width, height)) fatal_error("Unable to set a graphics mode");
   look_for_window_events_cheaply();
+  set_window_icons();
 
   install_timer();
 
@@ -107,8 +135,8 @@ void system_setup(int width, int height, int rate, bool fullscreen) {
   }
   set_palette(g_white_palette);
 
-  g_back_buffer = make_off_screen_video_bitmap(SCREEN_W, SCREEN_H);
-  if (!g_back_buffer) g_back_buffer = create_bitmap(SCREEN_W, SCREEN_H);
+  g_back_buffer = make_off_screen_video_bitmap(width, height);
+  if (!g_back_buffer) g_back_buffer = create_bitmap(width, height);
   if (!g_back_buffer) fatal_error("Unable to create double buffer");
 
   vsync();
@@ -138,7 +166,8 @@ void wait_for_tick(const std::atomic<std::int32_t>& counter) {
 
 void present() { copy_to_screen(g_back_buffer); }
 
-int screen_width() { return gfx_driver ? SCREEN_W : SCREEN_WIDTH; }
+int screen_width() { return gfx_driver ? SCREEN_W / display_scale() : SCREEN_WIDTH; }
+int screen_height() { return gfx_driver ? SCREEN_H / display_scale() : SCREEN_HEIGHT; }
 
 void fatal_error(const char* text) {
   allegro_message("%s\n", text);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "app/palette_indices.h"
+#include "app/resource.h"
 #include "app/screen_layout.h"
 
 constexpr int TICKS_PER_SECOND = 60;
@@ -27,12 +28,18 @@ void timer_tick();
 // Returns once `counter` holds a different value than on entry.
 void wait_for_tick(const std::atomic<std::int32_t>& counter);
 void present();
+// The splash card of the working directory with its palette, or null when
+// there is none: anything but a regular file counts as none.
+constexpr const char* SPLASH_FILE = "allegro.tga";
+BitmapPtr load_splash_card(RGB* palette);
 // A video bitmap that is not the visible screen, or null.
 BITMAP* make_off_screen_video_bitmap(int width, int height);
 
-// The display's width; before a display exists (tests, tools) the width the
-// game always asks for.
+// The size of the picture the display shows, in the game's own pixels (the
+// window may show each as a block, display_scale.h); before a display exists
+// (tests, tools) the size the game always asks for.
 int screen_width();
+int screen_height();
 
 // Shows the text and ends the process with status 1.
 [[noreturn]] void fatal_error(const char* text);

@@ -3,9 +3,23 @@
 #include <allegro.h>
 
 #ifdef ALLEGRO_WITH_XWINDOWS
+#include <X11/Xatom.h>
 #include <xalleg.h>
 
+#include <vector>
+
+#include "app/window_icon.h"
+
+// The picture the X11 driver gives each window it makes (the library's own
+// unless replaced before it starts).
+extern "C" void* allegro_icon;
+
 namespace {
+
+// The class names the desktop entry (StartupWMClass); the name is the
+// window's instance.
+const char* const WINDOW_CLASS = "zirkulon";
+const char* const WINDOW_INSTANCE = "Zirkulon";
 
 bool x11_window_open() { return system_driver && system_driver->id == SYSTEM_XWINDOWS && _xwin.display; }
 
@@ -33,9 +47,29 @@ void look_for_window_events_cheaply() {
   XUNLOCK();
 }
 
+void prepare_window_identity() {
+  allegro_icon = const_cast<char**>(WINDOW_ICON_XPM);
+  xwin_set_window_name(WINDOW_INSTANCE, WINDOW_CLASS);
+}
+
+void set_window_icons() {
+  if (!x11_window_open()) return;
+  // Xlib takes 32-bit properties as longs, whatever their width.
+  const std::vector<unsigned long> cardinals(WINDOW_ICON_CARDINALS, WINDOW_ICON_CARDINALS + WINDOW_ICON_CARDINAL_COUNT);
+  XLOCK();
+  const Window window = _xwin.wm_window != None ? _xwin.wm_window : _xwin.window;
+  const Atom icon = XInternAtom(_xwin.display, "_NET_WM_ICON", False);
+  XChangeProperty(_xwin.display, window, icon, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(cardinals.data()), static_cast<int>(cardinals.size()));
+  XFlush(_xwin.display);
+  XUNLOCK();
+}
+
 #else
 
 void flush_display() {}
 void look_for_window_events_cheaply() {}
+void prepare_window_identity() {}
+void set_window_icons() {}
 
 #endif

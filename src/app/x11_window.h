@@ -11,3 +11,10 @@ void flush_display();
 // non-blocking read, and hands them to the library's own handling only when
 // there are some. Call once the graphics mode is set.
 void look_for_window_events_cheaply();
+
+// The class, instance name and icon the desktop knows the window by: the
+// first before the library starts (it makes the window then: class, name and
+// the older icon picture), the second once the graphics mode is set (the
+// icon at every size, which today's desktops read).
+void prepare_window_identity();
+void set_window_icons();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/close_request.h"
+#include "app/display_scale.h"
 #include "app/key_latch.h"
 #include "app/screen_copy.h"
 #include "app/system.h"
@@ -37,11 +38,15 @@ bool steer(int& direction, bool preferred_held, int preferred, bool other_held) 
   return moved;
 }
 
+// An enlarged window shows only what is copied to it, never the game-sized
+// drawing straight on the screen.
+BITMAP* default_target() { return display_scale() > 1 ? g_back_buffer : screen; }
+
 class MenuRun {
  public:
   MenuRun(Menu* menu, BITMAP* target)
       : menu_(menu),
-        target_(target ? target : screen),
+        target_(target ? target : default_target()),
         flags_(menu->flags ? menu->flags : MENU_MOUSE | MENU_KEYBOARD) {
     event_.menu = menu;
     if (!(flags_ & MENU_MOUSE)) {
@@ -109,8 +114,10 @@ class MenuRun {
     prev_x_ = x_;
     prev_y_ = y_;
     prev_b_ = b_;
-    x_ = mouse_x;
-    y_ = mouse_y;
+    // The mouse moves over the enlarged window; the menu lies in the game's
+    // own pixels.
+    x_ = game_coordinate(mouse_x);
+    y_ = game_coordinate(mouse_y);
     b_ = mouse_b;
     event_.dx = x_ - prev_x_;
     event_.dy = y_ - prev_y_;

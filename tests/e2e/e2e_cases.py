@@ -1,6 +1,6 @@
 """The game as a player meets it, under Xvfb with real key events.
 
-Usage: e2e_cases.py CASE --run-dir DIR --send-close PROGRAM --shots DIR --dat PROGRAM
+Usage: e2e_cases.py CASE --run-dir DIR --send-close PROGRAM --shots DIR --dat PROGRAM [--icons DIR]
 """
 
 import argparse
@@ -310,6 +310,10 @@ def directory_named_hiscores_gives_the_default_table(s):
     expect(rows == [("Gamer", 10)] * 5, "rows %r" % rows)
 
 
+from window_cases import WINDOW_CASES  # noqa: E402
+CASES.update(WINDOW_CASES)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("case", choices=sorted(CASES))
@@ -317,8 +321,10 @@ def main():
     parser.add_argument("--send-close", required=True)
     parser.add_argument("--shots", required=True)
     parser.add_argument("--dat", required=True, help="Allegro's datafile tool")
+    parser.add_argument("--icons", help="the desktop icons, as the icon theme's folders")
     args = parser.parse_args()
     with GameSession(args.run_dir, args.send_close, args.shots, dat_tool=args.dat) as session:
+        session.icon_dir = args.icons
         try:
             CASES[args.case](session)
         except AssertionError as failure:

@@ -17,8 +17,15 @@ class GameSession:
     """One Xvfb server, one game process in a scratch working directory."""
 
     def __init__(self, run_dir, send_close, shots_dir, with_datafile=True, hiscores=None, dat_tool=None,
-                 read_pixels=None, command=None, cwd=None, game_env=None):
+                 read_pixels=None, command=None, cwd=None, game_env=None, screen_size=None, scale=1):
         self.run_dir = run_dir
+        # The X screen, and the whole factor by which the game's window
+        # enlarges its 400 x 400 picture there.
+        self.screen_size = screen_size
+        self.scale = scale
+        # The desktop icons the build painted, for the cases that read the
+        # window's own.
+        self.icon_dir = None
         # An installed command instead of the build's game: it finds its own
         # data, so nothing is copied; it runs in `cwd` with `game_env` added.
         self.command = command or os.path.join(run_dir, "zirkulon")
@@ -55,7 +62,7 @@ class GameSession:
     # -- set-up and tear-down -------------------------------------------------
 
     def start_x(self):
-        self.xvfb, self.display = start_xvfb()
+        self.xvfb, self.display = (start_xvfb(self.screen_size) if self.screen_size else start_xvfb())
 
     def env(self, **extra):
         env = dict(os.environ)
@@ -153,8 +160,23 @@ class GameSession:
         return path
 
     def pixels(self, x, y, w=1, h=1):
-        """Colours of a box of the game window as "rrggbb" strings, row by
-        row; None when the window cannot be read."""
+        """Colours of a box of the game's picture as "rrggbb" strings, row by
+        row; None when the window cannot be read. The box is in the picture's
+        own pixels: in an enlarged window each is read as its whole block, and
+        a block not all of one colour reads as "blend", which no probe wants."""
+        n = self.scale
+        window_pixels = self.window_pixels(x * n, y * n, w * n, h * n)
+        if window_pixels is None or n == 1:
+            return window_pixels
+        colours = []
+        for row in range(h):
+            for col in range(w):
+                block = {window_pixels[(row * n + dy) * w * n + col * n + dx] for dy in range(n) for dx in range(n)}
+                colours.append(block.pop() if len(block) == 1 else "blend")
+        return colours
+
+    def window_pixels(self, x, y, w=1, h=1):
+        """Colours of a box of the window itself, in its own pixels."""
         if self.pixel_reader is None:
             self.pixel_reader = subprocess.Popen([self.read_pixels, self.window], env=self.env(), text=True,
                                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE)

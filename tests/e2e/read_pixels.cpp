@@ -1,6 +1,7 @@
 // Reads pixels of a window for the e2e tests, cheaply enough to poll many
 // times a second: one process per session instead of a screenshot per look.
-// Usage: read_pixels WINDOW-ID, then one request per line on stdin,
+// Usage: read_pixels DRAWABLE-ID (a window, or a pixmap of the screen's depth
+// such as a window's icon), then one request per line on stdin,
 // "X Y W H", answered by one line of W*H colours "rrggbb", row by row, or by
 // "error" when the window cannot be read (gone, or the box lies outside it).
 #include <X11/Xlib.h>
@@ -38,12 +39,20 @@ unsigned channel(unsigned long pixel, unsigned long mask) {
   return static_cast<unsigned>(((pixel >> shift) & field) * 255 / field);
 }
 
-bool answer(Display* display, Window window, int x, int y, int w, int h) {
+bool answer(Display* display, Drawable window, int x, int y, int w, int h) {
   g_x_failed = false;
   ImagePtr image(XGetImage(display, window, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes,
                            ZPixmap));
   XSync(display, False);
   if (!image || g_x_failed) return false;
+  // An image of a pixmap has no visual to take its channels from: a pixmap
+  // of the screen's depth holds the screen's own pixels.
+  if (image->red_mask == 0 && image->depth == DefaultDepth(display, DefaultScreen(display))) {
+    const Visual* visual = DefaultVisual(display, DefaultScreen(display));
+    image->red_mask = visual->red_mask;
+    image->green_mask = visual->green_mask;
+    image->blue_mask = visual->blue_mask;
+  }
   for (int row = 0; row < h; ++row)
     for (int col = 0; col < w; ++col) {
       const unsigned long p = XGetPixel(image.get(), col, row);
@@ -58,7 +67,7 @@ bool answer(Display* display, Window window, int x, int y, int w, int h) {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: read_pixels WINDOW-ID\n");
+    std::fprintf(stderr, "usage: read_pixels DRAWABLE-ID\n");
     return 2;
   }
   DisplayPtr display(XOpenDisplay(nullptr));
@@ -67,7 +76,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   XSetErrorHandler(note_x_error);
-  const Window window = static_cast<Window>(std::strtoul(argv[1], nullptr, 0));
+  const Drawable window = static_cast<Drawable>(std::strtoul(argv[1], nullptr, 0));
   int x, y, w, h;
   while (std::scanf("%d %d %d %d", &x, &y, &w, &h) == 4) {
     if (w <= 0 || h <= 0 || !answer(display.get(), window, x, y, w, h)) std::printf("error\n");

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/display_scale.h"
 #include "front/menu.h"
 #include "menu_test_support.h"
 #include "support/headless.h"
@@ -201,6 +202,20 @@ TEST_P(MenuMouseTest, FollowsThePointerAndButtons) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MenuMouseTest, ::testing::ValuesIn(MOUSE_CASES),
                          [](const auto& info) { return info.param.name; });
+
+// In a window enlarged twice the mouse moves in window pixels: (220, 410)
+// is the game's (110, 205), on item 2.
+TEST_F(MenuTest, MouseIsReadInTheGamesPixelsInAnEnlargedWindow) {
+  struct ScaleTwice {
+    ScaleTwice() { set_display_scale(2); }
+    ~ScaleTwice() { set_display_scale(1); }
+  } scale;
+  add_item({100, 100}, 1, ALIGN_TOP_LEFT);
+  add_item({100, 200}, 2, ALIGN_TOP_LEFT);
+  menu_->flags = MENU_MOUSE;
+  script_.frames = {{{}, 220, 410, 0}, {{}, 220, 410, 1}, {{}, 220, 410, 0}};
+  EXPECT_EQ(script_.run(menu_.get(), target_.get()), 2);
+}
 
 TEST_F(MenuTest, CancelledItemStaysSelectedButShowsNormal) {
   MenuItem* item = add_item({100, 100}, 1, ALIGN_TOP_LEFT);
