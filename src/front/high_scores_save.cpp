@@ -135,7 +135,7 @@ int save_high_scores(const char* file_name) {
   if (read == ScoreFileRead::UNREADABLE) return 0;
   const bool replacing = lstat(target.c_str(), &old_file) == 0;
   // Something that is no file took the name since the look above.
-  if (replacing && (read != ScoreFileRead::READ || !S_ISREG(old_file.st_mode))) return 0;
+  if (replacing && (read == ScoreFileRead::MISSING || !S_ISREG(old_file.st_mode))) return 0;
   merge_new_high_scores(table);
   unsigned char bytes[HIGH_SCORE_FILE_BYTES];
   encode_high_scores(table, bytes);
