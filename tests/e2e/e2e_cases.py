@@ -310,6 +310,41 @@ def directory_named_hiscores_gives_the_default_table(s):
     expect(rows == [("Gamer", 10)] * 5, "rows %r" % rows)
 
 
+def play_to_the_name_entry(s, shot):
+    """A game ended at once with Esc: its score of 0 beats a row without one."""
+    press_to_leave(s, "space", TITLE_PLAY)
+    wait_for_screen(s, PLAY, 20)
+    press_to_leave(s, "Escape", PLAY)
+    wait_for_screen(s, NAME_ENTRY, 30, shot)
+
+
+@case
+def a_second_game_keeps_the_name_another_entered(s):
+    """Two games run at once in one folder, each on its own X server. A stays
+    at the title with the table it loaded; B plays, enters a name and quits;
+    then A quits, and B's name stays on disk."""
+    two_rows = score_file([("ACE", 500), ("BEE", 400), ("", 0), ("", 0), ("", 0)])[:36]
+    with open(s.hiscores_path, "wb") as f:
+        f.write(two_rows)
+    with GameSession(s.run_dir, s.send_close, s.shots_dir + "_b", cwd=s.work) as b:
+        reach_title(s)
+        reach_title(b)
+        play_to_the_name_entry(b, "b_name_entry")
+        type_name(b, "bbb")
+        press_to_leave(b, "Return", NAME_ENTRY)
+        wait_for_screen(b, SCORE_TABLE, 20, "b_score_table")
+        press_to_leave(b, "x", SCORE_TABLE)
+        wait_for_screen(b, TITLE_PLAY, 20)
+        choose_quit(b)
+        expect(b.wait_for_exit(10) == 0, "B's quit failed")
+    expected = [("ACE", 500), ("BEE", 400), ("BBB", 0), ("Gamer", 0), ("Gamer", 0)]
+    rows = read_rows(s.hiscores_path)
+    expect(rows == expected, "after B: %r" % rows)
+    choose_quit(s)
+    expect(s.wait_for_exit(10) == 0, "A's quit failed")
+    rows = read_rows(s.hiscores_path)
+    expect(rows == expected, "A's quit lost B's row: %r" % rows)
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("case", choices=sorted(CASES))
