@@ -342,7 +342,7 @@ def read_board(s):
             return None
         top = next((y for y, p in enumerate(strip) if p != PLAY_BACKGROUND), None)
         colours = []
-        if top is not None and top < 12:
+        if top is not None and top < 16:
             for r in range(BOARD_READ_ROWS):
                 y = top + 14 + CELL * r
                 if y >= len(strip) or strip[y] == PLAY_BACKGROUND:
@@ -359,15 +359,24 @@ def foot_run(colours):
     return run
 
 
-def a_matching_throw(columns):
-    """(from, to) columns whose foot runs are of one colour and together three
-    or more, or None."""
-    for c, source in enumerate(columns):
-        for d, target in enumerate(columns):
-            if c != d and source and target and source[-1] == target[-1] \
-                    and foot_run(source) + foot_run(target) >= 3 and len(target) + foot_run(source) < 8:
-                return c, d
-    return None
+def next_throw(columns):
+    """(from, to): a throw that bursts a run if there is one; else one that
+    joins two runs of a colour; else the tallest column's run onto the
+    shortest other column."""
+    full = [c for c, colours in enumerate(columns) if colours]
+    if not full:
+        return None
+    fits = [(c, d) for c in full for d in range(len(columns)) if c != d and len(columns[d]) + foot_run(columns[c]) < 8]
+    same = [(c, d) for c, d in fits if columns[d] and columns[c][-1] == columns[d][-1]]
+    bursts = [(c, d) for c, d in same if foot_run(columns[c]) + foot_run(columns[d]) >= 3]
+    bursts += [(c, d) for c, d in fits if not columns[d] and foot_run(columns[c]) >= 3]
+    if bursts:
+        return bursts[0]
+    if same:
+        return min(same, key=lambda t: len(columns[t[1]]))
+    tallest = max(full, key=lambda c: len(columns[c]))
+    shortest = min((d for d in range(len(columns)) if d != tallest), key=lambda d: len(columns[d]))
+    return tallest, shortest
 
 
 def walk(s, where, to):
@@ -378,31 +387,30 @@ def walk(s, where, to):
 
 
 def play_for_points(s, seconds):
-    """Reads the board and throws a run onto one of its colour until the score
-    at the bottom of the play screen changes; whether it did."""
+    """Reads the board and throws runs onto runs of their colour until the
+    score at the bottom of the play screen changes; whether it did before the
+    game ended."""
     score_box = (0, 358, 200, 24)
     zero = settled_pixels(s, score_box)
     deadline = time.time() + seconds
     column = (FIGURE_START_X - 32) // CELL
     while time.time() < deadline and showing(s, PLAY):
+        if s.pixels(*score_box) != zero:
+            return showing(s, PLAY)
         columns = read_board(s)
         if columns is None or columns != read_board(s):
             continue
-        throw = a_matching_throw(columns)
+        throw = next_throw(columns)
         s.note("board %r, throw %r" % ([len(c) for c in columns], throw))
         if throw is None:
-            # Stir: one run somewhere else.
-            full = [c for c, colours in enumerate(columns) if colours]
-            throw = (full[0], (full[0] + 3) % 10) if full else (column, column)
+            return False
         column = walk(s, column, throw[0])
         s.key("space")
         time.sleep(POINTS_PAUSE_SECONDS)
         column = walk(s, column, throw[1])
         s.key("space")
         time.sleep(4 * POINTS_PAUSE_SECONDS)
-        if s.pixels(*score_box) != zero:
-            return True
-    return s.pixels(*score_box) != zero
+    return False
 
 
 @case
