@@ -103,6 +103,10 @@ std::string read_unpacked(const char* path, UniqueFd& file,
   PackfilePtr packed(pack_fopen(name_of_open_file(file.get(), path).c_str(), F_READ_PACKED));
   if (!packed) return name + " cannot be read.";
   // One chunk past the limit tells a file at the limit from one beyond it.
+  // Room for all of that at once: growing by doubling would copy 64 MiB into
+  // a new 128 MiB on the way, twice the cap for a file that is then refused.
+  // Pages are only taken as they are filled.
+  bytes.reserve(DATAFILE_MAX_BYTES + READ_CHUNK);
   while (bytes.size() <= DATAFILE_MAX_BYTES) {
     const std::size_t at = bytes.size();
     bytes.resize(at + READ_CHUNK);

@@ -1,15 +1,29 @@
 // The table of the five best scores.
 #include "front/high_scores.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 HighScoreEntry g_high_scores[HIGH_SCORE_ROWS + 1];
 
 namespace {
 constexpr int ALL_ROWS = HIGH_SCORE_ROWS + 1;
 constexpr int CANDIDATE_ROW = HIGH_SCORE_ROWS;
+
+// What reset gave each row, stored into a zeroed row as at program start.
+HighScoreEntry g_default_row;
+// The rows inserted since the last reset, load or save, whole as they went
+// into row 5: a save adds these, and only these, to the table on disk.
+std::vector<HighScoreEntry> g_new_rows;
+
+void insert_row(HighScoreEntry* table, const HighScoreEntry& row) {
+  table[CANDIDATE_ROW] = row;
+  std::qsort(table, ALL_ROWS, sizeof(HighScoreEntry), compare_high_scores);
+}
+
 }  // namespace
 
 void store_high_score_name(HighScoreEntry& row, const char* name) {
@@ -29,6 +43,10 @@ std::string high_score_name(const HighScoreEntry& row) {
 }
 
 void reset_high_scores(const char* name, int score) {
+  g_default_row = HighScoreEntry{};
+  store_high_score_name(g_default_row, name);
+  g_default_row.score = score;
+  g_new_rows.clear();
   for (int i = 0; i < HIGH_SCORE_ROWS; ++i) {
     store_high_score_name(g_high_scores[i], name);
     g_high_scores[i].score = score;
@@ -47,7 +65,24 @@ int compare_high_scores(const void* a, const void* b) {
 }
 
 void insert_high_score(const char* name, int score) {
-  store_high_score_name(g_high_scores[CANDIDATE_ROW], name);
-  g_high_scores[CANDIDATE_ROW].score = score;
-  std::qsort(g_high_scores, ALL_ROWS, sizeof(HighScoreEntry), compare_high_scores);
+  HighScoreEntry row = g_high_scores[CANDIDATE_ROW];
+  store_high_score_name(row, name);
+  row.score = score;
+  g_new_rows.push_back(row);
+  insert_row(g_high_scores, row);
 }
+
+void default_high_scores(HighScoreEntry* table) {
+  for (int i = 0; i < ALL_ROWS; ++i) table[i] = i < HIGH_SCORE_ROWS ? g_default_row : HighScoreEntry{};
+}
+
+void merge_new_high_scores(HighScoreEntry* table) {
+  for (const HighScoreEntry& row : g_new_rows) insert_row(table, row);
+}
+
+void adopt_saved_high_scores(const HighScoreEntry* table) {
+  std::copy(table, table + ALL_ROWS, g_high_scores);
+  g_new_rows.clear();
+}
+
+void forget_new_high_scores() { g_new_rows.clear(); }

@@ -15,17 +15,35 @@ struct HighScoreEntry {
 // Rows 0-4 are the table; row 5 is the candidate row of an insertion.
 extern HighScoreEntry g_high_scores[HIGH_SCORE_ROWS + 1];
 
+// Also forgets the rows inserted so far: a save adds only what comes after.
 void reset_high_scores(const char* name, int score);
-// -1 when read, 0 when the file cannot be opened. Only a regular file (or a
-// link to one) is read: anything else counts as missing and leaves the table.
+// -1 when read, 0 when the file is missing or cannot be read. Only a regular
+// file (or a link to one) is read: anything else counts as missing and leaves
+// the table. A file that cannot be read leaves the table too.
 int load_high_scores(const char* file_name);
-// -1 once the new table is durably in place, folder entry included; 0 when
-// anything failed, and then the old file is as it was unless only that last
-// flush of the folder failed. A link is kept: the file it leads to is
-// replaced. A directory, FIFO or device at the name is left alone.
+// Merges, under a lock on the score file's folder, the rows inserted since the
+// table was reset or loaded into the table on disk now, writes that, and makes
+// it the game's table. -1 once it is durably in place, folder entry included;
+// 0 when anything failed: then the file is as it was, unless only that last
+// flush of the folder failed. A file that exists but cannot be read is never
+// replaced; nor is a directory, FIFO or device at the name. A link is
+// followed only when it is the player's own, and the file it leads to is
+// replaced.
 int save_high_scores(const char* file_name);
 void insert_high_score(const char* name, int score);
 int compare_high_scores(const void* a, const void* b);
+
+// The table a game starts from before it loads: rows 0-4 as the last reset
+// left them; row 5 empty.
+void default_high_scores(HighScoreEntry* table);
+// Inserts into `table` (six rows) each row inserted into g_high_scores since
+// the last reset, load or adopted save, in the same order and the same way.
+void merge_new_high_scores(HighScoreEntry* table);
+// A save put `table` on disk with every new row in it: it becomes the game's
+// table, and no row waits to be added any more.
+void adopt_saved_high_scores(const HighScoreEntry* table);
+// The table was just loaded: no row waits to be added.
+void forget_new_high_scores();
 
 // Copies plain text: at most 16 characters, then a zero when there is room;
 // the bytes after that zero keep what they held.

@@ -1,19 +1,23 @@
 // Writing the table without ever risking the copy already on disk, and without
-// trusting anything that already stands at a name: the new table goes into a
-// freshly created file beside the one it replaces, is flushed, renamed over it,
-// and then the folder's entry is flushed too.
+// trusting anything that already stands at a name. Another game may share the
+// file, so the save locks the folder, reads the table on disk again and adds
+// this game's new rows to it. The result goes into a freshly created file
+// beside the one it replaces, is flushed, renamed over it, and then the
+// folder's entry is flushed too.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/unique_fd.h"
 #include "front/high_score_record.h"
 #include "front/high_scores.h"
+#include "front/high_scores_calls.h"
+#include "front/high_scores_file.h"
 #include "front/high_scores_temp.h"
 
 namespace {
@@ -22,6 +26,9 @@ constexpr mode_t PERMISSION_BITS = 07777;
 // As many links as the kernel itself follows before it gives up.
 constexpr int MAX_LINK_HOPS = 40;
 constexpr std::size_t LINK_BUFFER_START = 256;
+// A game holds the lock for a few milliseconds; one that holds it this long
+// is stuck, and the save gives up rather than hang the game.
+constexpr int LOCK_TRIES = 200;  // of 10 ms each
 
 bool read_link(const std::string& path, std::string* target) {
   std::vector<char> buffer(LINK_BUFFER_START);
@@ -37,7 +44,10 @@ bool read_link(const std::string& path, std::string* target) {
 }
 
 // Follows a chain of links to the name at its end, which need not exist yet:
-// a player's link to a score file elsewhere stays a link.
+// a player's link to a score file elsewhere stays a link. A link of anybody
+// else's is not followed, as the kernel does in a shared sticky folder: in a
+// folder others can write to, it could lead the save over any file of the
+// player's.
 bool resolve_links(std::string path, std::string* end) {
   for (int hop = 0; hop <= MAX_LINK_HOPS; ++hop) {
     struct stat info;
@@ -50,6 +60,7 @@ bool resolve_links(std::string path, std::string* end) {
       *end = path;
       return true;
     }
+    if (info.st_uid != geteuid()) return false;
     std::string target;
     if (!read_link(path, &target) || target.empty()) return false;
     path = target[0] == '/' ? target : folder_of(path) + "/" + target;
@@ -59,7 +70,7 @@ bool resolve_links(std::string path, std::string* end) {
 
 bool write_all(int fd, const unsigned char* bytes, std::size_t count) {
   while (count > 0) {
-    const ssize_t written = write(fd, bytes, count);
+    const ssize_t written = g_score_file_calls.write(fd, bytes, count);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return false;
     bytes += written;
@@ -68,33 +79,79 @@ bool write_all(int fd, const unsigned char* bytes, std::size_t count) {
   return true;
 }
 
-bool sync_folder(const std::string& folder) {
-  const UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  return fd.valid() && fsync(fd.get()) == 0;
-}
+// The folder of the score file, open and locked against the other games'
+// saves; the lock goes with the descriptor. The folder, not a lock file: it
+// stays the same inode across the rename and leaves nothing beside the table.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder)
+      : fd_(g_score_file_calls.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0)) {
+    if (!fd_.valid()) return;
+    for (int tries = 0; tries < LOCK_TRIES; ++tries) {
+      if (g_score_file_calls.flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) {
+        locked_ = true;
+        return;
+      }
+      // A file system without locks cannot be held by anybody either; the
+      // merge still keeps what was on disk a moment ago.
+      if (errno != EWOULDBLOCK && errno != EINTR) {
+        locked_ = true;
+        return;
+      }
+      g_score_file_calls.pause();
+    }
+  }
+  ~FolderLock() {
+    const int fd = fd_.release();
+    if (fd >= 0) g_score_file_calls.close(fd);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+  bool locked() const { return locked_; }
+  bool sync() const { return g_score_file_calls.fsync(fd_.get()) == 0; }
+
+ private:
+  UniqueFd fd_;
+  bool locked_ = false;
+};
 
 }  // namespace
 
 int save_high_scores(const char* file_name) {
-  unsigned char bytes[HIGH_SCORE_FILE_BYTES];
-  encode_high_scores(g_high_scores, bytes);
-
   std::string target;
   if (!resolve_links(file_name, &target)) return 0;
   struct stat old_file;
-  const bool replacing = lstat(target.c_str(), &old_file) == 0;
   // A directory, FIFO or device at the name is left alone.
-  if (replacing && !S_ISREG(old_file.st_mode)) return 0;
+  if (lstat(target.c_str(), &old_file) == 0 && !S_ISREG(old_file.st_mode)) return 0;
+
+  const FolderLock folder(folder_of(target));
+  if (!folder.locked()) return 0;
+  // Only now is the table on disk the one to add to. A file that cannot be
+  // read is never replaced: what it holds would be lost.
+  HighScoreEntry table[HIGH_SCORE_ROWS + 1];
+  default_high_scores(table);
+  const ScoreFileRead read = read_score_file(target.c_str(), O_NOFOLLOW, table);
+  if (read == ScoreFileRead::UNREADABLE) return 0;
+  const bool replacing = lstat(target.c_str(), &old_file) == 0;
+  // Something that is no file took the name since the look above.
+  if (replacing && (read == ScoreFileRead::MISSING || !S_ISREG(old_file.st_mode))) return 0;
+  merge_new_high_scores(table);
+  unsigned char bytes[HIGH_SCORE_FILE_BYTES];
+  encode_high_scores(table, bytes);
 
   TempFile temp(target);
   if (!temp.valid()) return 0;
   // The new table keeps the old file's permissions; when that fails it has the
   // usual ones, which is no reason to lose the scores.
   if (replacing) fchmod(temp.fd(), old_file.st_mode & PERMISSION_BITS);
-  if (!write_all(temp.fd(), bytes, sizeof bytes) || fsync(temp.fd()) != 0 || !temp.close()) return 0;
-  if (std::rename(temp.path().c_str(), target.c_str()) != 0) return 0;
+  if (!write_all(temp.fd(), bytes, sizeof bytes) || g_score_file_calls.fsync(temp.fd()) != 0 || !temp.close())
+    return 0;
+  if (g_score_file_calls.rename(temp.path().c_str(), target.c_str()) != 0) return 0;
   temp.keep();
+  // On disk now, flushed or not: adding the new rows again would double them.
+  adopt_saved_high_scores(table);
 
   remove_stale_temps(file_name, target);
-  return sync_folder(folder_of(target)) ? -1 : 0;
+  return folder.sync() ? -1 : 0;
 }

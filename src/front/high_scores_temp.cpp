@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "front/high_scores_calls.h"
+
 namespace {
 
 constexpr mode_t NEW_FILE_MODE = 0666;  // narrowed by the umask
@@ -50,7 +52,8 @@ bool is_orphan_temp(const std::string& name, const std::string& prefix) {
   char* end = nullptr;
   const long pid = std::strtol(digits, &end, DECIMAL);
   if (end == digits || *end != TEMP_PID_END || pid <= 0 || pid == getpid()) return false;
-  return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+  // Only a game that is gone is gone: one of another user's answers EPERM.
+  return g_score_file_calls.kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 struct DirCloser {
@@ -82,7 +85,8 @@ std::string folder_of(const std::string& path) {
 TempFile::TempFile(const std::string& beside) {
   for (unsigned i = 0; i < TEMP_NAME_TRIES; ++i) {
     const std::string name = beside + TEMP_INFIX + std::to_string(getpid()) + TEMP_PID_END + random_letters(i);
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NEW_FILE_MODE);
+    const int fd =
+        g_score_file_calls.open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NEW_FILE_MODE);
     if (fd >= 0) {
       fd_.reset(fd);
       path_ = name;
@@ -92,8 +96,13 @@ TempFile::TempFile(const std::string& beside) {
   }
 }
 
+bool TempFile::close() {
+  const int fd = fd_.release();
+  return fd >= 0 && g_score_file_calls.close(fd) == 0;
+}
+
 TempFile::~TempFile() {
-  fd_.close();
+  close();
   if (!path_.empty()) unlink(path_.c_str());
 }
 

@@ -23,7 +23,8 @@ class TempFile {
   bool valid() const { return fd_.valid(); }
   int fd() const { return fd_.get(); }
   const std::string& path() const { return path_; }
-  bool close() { return fd_.close(); }
+  // True when it closed cleanly.
+  bool close();
   // The file has become the table under another name.
   void keep() { path_.clear(); }
 

@@ -3,6 +3,7 @@
 #include <allegro.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -107,6 +108,18 @@ TEST(DatafileStructure, TheRealFileIsWhole) {
   EXPECT_EQ(check(real_bytes()), "");
 }
 
+// A whole datafile of exactly `size` bytes: one raw object filling it.
+Bytes datafile_of_size(std::size_t size) {
+  Bytes body(size - 20, 0x5A);
+  return DatafileBuilder(1).object("DATA", body).bytes;
+}
+
+TEST(DatafileStructure, TheSizeCapIsSixtyFourMebibytesExactly) {
+  constexpr std::size_t CAP = std::size_t(64) << 20;
+  EXPECT_EQ(check(datafile_of_size(CAP)), "");
+  EXPECT_EQ(check(datafile_of_size(CAP + 1)), "it unpacks to more than 67108864 bytes");
+}
+
 struct Damage {
   const char* what;
   std::function<void(Bytes&)> change;
@@ -161,6 +174,10 @@ const Damage DAMAGES[] = {
     {"palette colour", [](Bytes& b) { b[place_of(b, 21).data + 5 * 4 + 1] = 200; },
      "object 21 (a palette) gives colour 5 a component of 200, above the maximum 63: the file "
      "is damaged"},
+    // Blue, the last of the three, with red and green in range.
+    {"palette blue alone", [](Bytes& b) { b[place_of(b, 21).data + 7 * 4 + 2] = 64; },
+     "object 21 (a palette) gives colour 7 a component of 64, above the maximum 63: the file is "
+     "damaged"},
     {"palette size",
      [](Bytes& b) {
        put_be32(b, place_of(b, 20).header + 4, 1020);
@@ -510,6 +527,81 @@ TEST_F(DatafileOnDisk, AWholeFileMissingAnObjectIsStillCheckedAfterLoading) {
   put_be32(b, 4, 30);
   write_plain_datafile(b);
   EXPECT_EQ(start_up_message(), "gfx.dat object 30 (a bitmap) is missing: the file is truncated");
+}
+
+// ---------------------------------------------------------------------------
+// The 64 MiB cap, on the file and on what it unpacks to.
+
+constexpr std::size_t CAP = std::size_t(64) << 20;
+
+// `size` zero bytes written through the packfile layer's compression: a
+// file about an eighth of that.
+void write_packed_zeros(const char* name, std::size_t size) {
+  PACKFILE* out = pack_fopen(name, F_WRITE_PACKED);
+  ASSERT_NE(out, nullptr);
+  const Bytes chunk(std::size_t(1) << 20, 0);
+  while (size > 0) {
+    const std::size_t n = std::min(size, chunk.size());
+    ASSERT_EQ(pack_fwrite(chunk.data(), long(n), out), long(n));
+    size -= n;
+  }
+  pack_fclose(out);
+}
+
+TEST_F(DatafileOnDisk, AFileOfTheCapIsReadAndOneByteMoreIsNot) {
+  // Sparse: the plain form's tag, then zeros up to the size.
+  for (const std::size_t size : {CAP, CAP + 1}) {
+    std::ofstream("gfx.dat", std::ios::binary | std::ios::trunc) << "slh.";
+    std::filesystem::resize_file("gfx.dat", size);
+    Bytes bytes;
+    const std::string problem = read_datafile_bytes("gfx.dat", bytes);
+    if (size == CAP) {
+      EXPECT_EQ(problem, "");
+      EXPECT_EQ(bytes.size(), CAP - 4);
+    } else {
+      EXPECT_EQ(problem, "Datafile gfx.dat cannot be used: it is 67108865 bytes long, far more than any "
+                         "datafile of the game.");
+    }
+  }
+}
+
+TEST_F(DatafileOnDisk, WhatUnpacksToTheCapIsReadAndOneByteMoreIsNot) {
+  write_packed_zeros("gfx.dat", CAP);
+  Bytes bytes;
+  EXPECT_EQ(read_datafile_bytes("gfx.dat", bytes), "");
+  EXPECT_EQ(bytes.size(), CAP);
+
+  write_packed_zeros("gfx.dat", CAP + 1);
+  EXPECT_EQ(read_datafile_bytes("gfx.dat", bytes),
+            "Datafile gfx.dat cannot be used: it unpacks to more than 67108864 bytes, far more than any "
+            "datafile of the game.");
+}
+
+// A small file that would unpack to twice the cap: refused, and never held
+// whole. The peak is measured in a child, whose high-water mark starts fresh.
+TEST_F(DatafileOnDisk, APackedFileThatUnpacksPastTheCapIsRefusedWithoutReadingItWhole) {
+  write_packed_zeros("gfx.dat", 2 * CAP);
+  ASSERT_LT(std::filesystem::file_size("gfx.dat"), CAP / 4);
+  enum { CHILD_REFUSED_IT = 0, CHILD_READ_IT = 1, CHILD_TOOK_TOO_MUCH = 2 };
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rusage before, after;
+    getrusage(RUSAGE_SELF, &before);
+    Bytes bytes;
+    const std::string problem = read_datafile_bytes("gfx.dat", bytes);
+    getrusage(RUSAGE_SELF, &after);
+    const long grown_kib = after.ru_maxrss - before.ru_maxrss;
+    // The cap, a chunk past it and the library's buffers; nothing near twice.
+    const long allowed_kib = long((CAP + CAP / 8) / 1024);
+    if (problem.find("it unpacks to more than 67108864 bytes") == std::string::npos) _exit(CHILD_READ_IT);
+    _exit(grown_kib <= allowed_kib ? CHILD_REFUSED_IT : CHILD_TOOK_TOO_MUCH);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the read crashed";
+  EXPECT_NE(WEXITSTATUS(status), CHILD_READ_IT) << "not refused";
+  EXPECT_NE(WEXITSTATUS(status), CHILD_TOOK_TOO_MUCH) << "memory grew past the cap by more than an eighth";
 }
 
 }  // namespace

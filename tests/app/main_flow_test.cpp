@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/grey_ramp.h"
 #include "app/screen_cycle.h"
+#include "front/high_score_record.h"
 #include "front/high_scores.h"
 #include "front/title.h"
 
@@ -50,8 +53,8 @@ void fake_show_high_scores() {
 
 const CycleScreens FAKE_SCREENS = {fake_title, fake_game, fake_enter_name, fake_show_high_scores};
 
-// Rows 0-4 hold 900, 700, 500, 300 and 100; the score file lives in a fresh
-// folder of the system's temporary directory.
+// Rows 0-4 hold 900, 700, 500, 300 and 100, loaded from the score file in a
+// fresh folder of the system's temporary directory.
 class ScreenCycleTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -64,6 +67,15 @@ class ScreenCycleTest : public ::testing::Test {
     dir_ = pattern;
     score_file_ = (dir_ / "hiscores.bin").string();
     g_script.score_file = score_file_;
+    write_table();
+    ASSERT_EQ(load_high_scores(score_file_.c_str()), -1);
+  }
+
+  // What g_high_scores holds, as the score file.
+  void write_table() const {
+    unsigned char bytes[HIGH_SCORE_FILE_BYTES];
+    encode_high_scores(g_high_scores, bytes);
+    std::ofstream(score_file_, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
   }
   void TearDown() override {
     std::error_code ignored;
@@ -98,7 +110,12 @@ TEST_P(Qualifying, NameEntryAndSaveOnlyAboveTheFifthRow) {
   const std::vector<std::string> entered = {"game", "name " + std::to_string(c.score), "table"};
   const std::vector<std::string> passed = {"game", "table"};
   EXPECT_EQ(g_script.log, c.entered ? entered : passed);
-  EXPECT_EQ(fs::exists(score_file_), c.entered);
+  const std::vector<int> scores = scores_on_disk();
+  if (c.entered) {
+    EXPECT_EQ(std::count(scores.begin(), scores.end(), c.score), 1) << "the new row on disk";
+  } else {
+    EXPECT_EQ(scores, (std::vector<int>{900, 700, 500, 300, 100})) << "the file as it was";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scores, Qualifying,
@@ -112,6 +129,31 @@ TEST_F(ScreenCycleTest, AnEnteredNameIsOnDiskBeforeTheScoreTableOpens) {
   play_one_game(FAKE_SCREENS, score_file_.c_str());
   EXPECT_TRUE(g_script.file_at_table);
   EXPECT_EQ(scores_on_disk(), (std::vector<int>{900, 700, 500, 450, 300}));
+}
+
+// Another game in the same folder saved a row while this one was played: the
+// score table shown after the name entry holds both.
+std::vector<int> g_scores_shown;
+int game_beside_another() {
+  HighScoreEntry theirs[HIGH_SCORE_ROWS];
+  std::copy(g_high_scores, g_high_scores + HIGH_SCORE_ROWS, theirs);
+  theirs[4] = theirs[3];
+  theirs[3].score = 400;
+  unsigned char bytes[HIGH_SCORE_FILE_BYTES];
+  encode_high_scores(theirs, bytes);
+  std::ofstream(g_script.score_file, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+  return 450;
+}
+void show_scores_shown() {
+  g_scores_shown.clear();
+  for (int i = 0; i < HIGH_SCORE_ROWS; ++i) g_scores_shown.push_back(g_high_scores[i].score);
+}
+
+TEST_F(ScreenCycleTest, TheTableShownAfterANameHoldsTheRowsOfAnotherGameToo) {
+  const CycleScreens screens = {fake_title, game_beside_another, fake_enter_name, show_scores_shown};
+  play_one_game(screens, score_file_.c_str());
+  EXPECT_EQ(g_scores_shown, (std::vector<int>{900, 700, 500, 450, 400}));
+  EXPECT_EQ(scores_on_disk(), (std::vector<int>{900, 700, 500, 450, 400}));
 }
 
 TEST_F(ScreenCycleTest, TheTitleComesBackUntilItAnswersQuit) {

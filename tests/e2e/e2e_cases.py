@@ -8,6 +8,7 @@ import os
 import struct
 import subprocess
 import sys
+import time
 
 # Keep the source tree free of compiled helpers.
 sys.dont_write_bytecode = True
@@ -16,7 +17,7 @@ from game_session import GameSession
 from screens import (COLUMN_PITCH, FIGURE_LAST_X, FIGURE_START_X, GAME_OVER, INTRO_PICTURES, NAME_ENTRY, NAME_FIELD_BOX,
                      PLAY, SCORE_TABLE, TITLE_PLAY, TITLE_QUIT, WIPE_PAST_THE_MIDDLE, capture_of, coloured_pixels,
                      column_under_figure_is_empty, figure_box, hold_escape_from_the_intro, press_to_leave, press_to_reach, press_until,
-                     settled_pixels, shows_within, wait_for_any, wait_for_screen)
+                     settled_pixels, showing, shows_within, wait_for_any, wait_for_screen)
 
 # Typed characters go through the keyboard buffer: a short press is enough.
 TYPING_HOLD_SECONDS = 0.08
@@ -27,6 +28,10 @@ TAPS = 30
 # A busy machine may hold the game up past a tap now and then; a game that
 # drops folded taps misses about a third of them.
 TAPS_MISSED_AT_MOST = 2
+# How long a game may take to score by grabbing and throwing at random, and
+# the pause after each of its key presses, for the figure to step.
+POINTS_SECONDS = 90
+POINTS_PAUSE_SECONDS = 0.3
 # How long a seen tap may take to show.
 TAP_SHOWS_WITHIN_SECONDS = 2
 
@@ -308,6 +313,149 @@ def directory_named_hiscores_gives_the_default_table(s):
     expect(status == 0, "quit gave status %d:\n%s" % (status, s.output_text()))
     rows = read_rows(s.hiscores_path)
     expect(rows == [("Gamer", 10)] * 5, "rows %r" % rows)
+
+
+def play_to_the_name_entry(s, shot):
+    """A game ended at once with Esc: its score of 0 beats a row without one."""
+    press_to_leave(s, "space", TITLE_PLAY)
+    wait_for_screen(s, PLAY, 20)
+    press_to_leave(s, "Escape", PLAY)
+    wait_for_screen(s, NAME_ENTRY, 30, shot)
+
+
+# The board as drawn: column c's cells are 32 pixels apart from x 40, each
+# column a few pixels lower than the next or not; bubbles are read left of
+# the middle, clear of the column marker.
+BOARD_LEFT = 40
+CELL = 32
+BOARD_READ_ROWS = 8
+PLAY_BACKGROUND = "10183c"
+
+
+def read_board(s):
+    """Each column's colours from the top, as the screen shows them."""
+    columns = []
+    for c in range(10):
+        x = BOARD_LEFT + CELL * c + 8
+        strip = s.pixels(x, 0, 1, 20 + CELL * BOARD_READ_ROWS)
+        if not strip:
+            return None
+        top = next((y for y, p in enumerate(strip) if p != PLAY_BACKGROUND), None)
+        colours = []
+        if top is not None and top < 16:
+            for r in range(BOARD_READ_ROWS):
+                y = top + 14 + CELL * r
+                if y >= len(strip) or strip[y] == PLAY_BACKGROUND:
+                    break
+                colours.append(strip[y])
+        columns.append(colours)
+    return columns
+
+
+def foot_run(colours):
+    run = 0
+    while run < len(colours) and colours[-1 - run] == colours[-1]:
+        run += 1
+    return run
+
+
+def next_throw(columns):
+    """(from, to): a throw that bursts a run if there is one; else one that
+    joins two runs of a colour; else the tallest column's run onto the
+    shortest other column."""
+    full = [c for c, colours in enumerate(columns) if colours]
+    if not full:
+        return None
+    fits = [(c, d) for c in full for d in range(len(columns)) if c != d and len(columns[d]) + foot_run(columns[c]) < 8]
+    same = [(c, d) for c, d in fits if columns[d] and columns[c][-1] == columns[d][-1]]
+    bursts = [(c, d) for c, d in same if foot_run(columns[c]) + foot_run(columns[d]) >= 3]
+    bursts += [(c, d) for c, d in fits if not columns[d] and foot_run(columns[c]) >= 3]
+    if bursts:
+        return bursts[0]
+    if same:
+        return min(same, key=lambda t: len(columns[t[1]]))
+    tallest = max(full, key=lambda c: len(columns[c]))
+    shortest = min((d for d in range(len(columns)) if d != tallest), key=lambda d: len(columns[d]))
+    return tallest, shortest
+
+
+def walk(s, where, to):
+    for _ in range(abs(to - where)):
+        s.key("Right" if to > where else "Left")
+        time.sleep(POINTS_PAUSE_SECONDS)
+    return to
+
+
+def play_for_points(s, seconds):
+    """Reads the board and throws runs onto runs of their colour until the
+    score at the bottom of the play screen changes; whether it did before the
+    game ended."""
+    score_box = (0, 358, 200, 24)
+    zero = settled_pixels(s, score_box)
+    deadline = time.time() + seconds
+    column = (FIGURE_START_X - 32) // CELL
+    while time.time() < deadline and showing(s, PLAY):
+        if s.pixels(*score_box) != zero:
+            return showing(s, PLAY)
+        columns = read_board(s)
+        if columns is None or columns != read_board(s):
+            continue
+        throw = next_throw(columns)
+        s.note("board %r, throw %r" % ([len(c) for c in columns], throw))
+        if throw is None:
+            return False
+        column = walk(s, column, throw[0])
+        s.key("space")
+        time.sleep(POINTS_PAUSE_SECONDS)
+        column = walk(s, column, throw[1])
+        s.key("space")
+        time.sleep(4 * POINTS_PAUSE_SECONDS)
+    return False
+
+
+@case
+def two_games_in_one_folder_keep_both_names(s):
+    """Two games run at once in one folder, each on its own X server, from a
+    table with rows to spare. B plays, enters a name and quits while A stays
+    at the title with the table it loaded. Then A, which has not seen B's
+    row, plays for points and enters its own name; its quit keeps B's row,
+    and both names stay. B's game ends at once with 0, so A's must score:
+    a second 0 would only tie the rows the short file left empty."""
+    two_rows = score_file([("ACE", 500), ("BEE", 400), ("", 0), ("", 0), ("", 0)])[:36]
+    with open(s.hiscores_path, "wb") as f:
+        f.write(two_rows)
+    with GameSession(s.run_dir, s.send_close, s.shots_dir + "_b", cwd=s.work) as b:
+        reach_title(s)
+        reach_title(b)
+        play_to_the_name_entry(b, "b_name_entry")
+        type_name(b, "bbb")
+        press_to_leave(b, "Return", NAME_ENTRY)
+        wait_for_screen(b, SCORE_TABLE, 20, "b_score_table")
+        press_to_leave(b, "x", SCORE_TABLE)
+        wait_for_screen(b, TITLE_PLAY, 20)
+        choose_quit(b)
+        expect(b.wait_for_exit(10) == 0, "B's quit failed")
+    rows = read_rows(s.hiscores_path)
+    expect(rows == [("ACE", 500), ("BEE", 400), ("BBB", 0), ("Gamer", 0), ("Gamer", 0)], "after B: %r" % rows)
+
+    press_to_leave(s, "space", TITLE_PLAY)
+    wait_for_screen(s, PLAY, 20)
+    expect(play_for_points(s, POINTS_SECONDS), "A scored nothing in %d s" % POINTS_SECONDS)
+    s.screenshot("a_scored")
+    if showing(s, PLAY):
+        press_to_leave(s, "Escape", PLAY)
+    wait_for_screen(s, NAME_ENTRY, 30, "a_name_entry")
+    type_name(s, "aaa")
+    press_to_leave(s, "Return", NAME_ENTRY)
+    wait_for_screen(s, SCORE_TABLE, 20, "a_score_table")
+    rows = read_rows(s.hiscores_path)
+    expect([name for name, _ in rows[:4]] == ["ACE", "BEE", "AAA", "BBB"] and rows[2][1] > 0,
+           "after A's name: %r" % rows)
+    press_to_leave(s, "x", SCORE_TABLE)
+    wait_for_screen(s, TITLE_PLAY, 20)
+    choose_quit(s)
+    expect(s.wait_for_exit(10) == 0, "A's quit failed")
+    expect(read_rows(s.hiscores_path) == rows, "A's quit changed the table: %r" % read_rows(s.hiscores_path))
 
 
 from window_cases import WINDOW_CASES  # noqa: E402

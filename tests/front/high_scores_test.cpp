@@ -17,85 +17,13 @@
 #include <vector>
 
 #include "file_fixtures.h"
+#include "score_file_support.h"
 #include "front/high_score_record.h"
 #include "front/high_scores.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-using Bytes = std::vector<unsigned char>;
-
-struct Row {
-  std::string name;
-  int score;
-};
-
-Bytes record(const std::string& name, int word) {
-  Bytes r(HIGH_SCORE_RECORD_BYTES, 0);
-  std::memcpy(r.data(), name.data(), std::min<std::size_t>(name.size(), HIGH_SCORE_NAME_BYTES));
-  r[16] = static_cast<unsigned char>(word & 0xff);
-  r[17] = static_cast<unsigned char>(word >> 8);
-  return r;
-}
-
-Bytes file_of(const std::vector<Row>& rows) {
-  Bytes out;
-  for (const Row& row : rows) {
-    const Bytes r = record(row.name, row.score);
-    out.insert(out.end(), r.begin(), r.end());
-  }
-  return out;
-}
-
-std::vector<Row> table_rows() {
-  std::vector<Row> rows;
-  for (int i = 0; i < HIGH_SCORE_ROWS; ++i) rows.push_back({high_score_name(g_high_scores[i]), g_high_scores[i].score});
-  return rows;
-}
-
-bool operator==(const Row& a, const Row& b) { return a.name == b.name && a.score == b.score; }
-std::ostream& operator<<(std::ostream& os, const Row& r) { return os << '"' << r.name << "\" " << r.score; }
-
-const std::vector<Row> SAMPLE_ROWS = {
-    {"ANNA", 5}, {"ABCDEFGHIJKLMNOP", 300}, {"QQ7", 20}, {"Z Z", 65535}, {"BERT", 0}};
-
-const std::vector<Row> DEFAULT_ROWS(HIGH_SCORE_ROWS, Row{"Gamer", 10});
-
-class HighScoreFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(scratch_.made());
-    dir_ = scratch_.path();
-    // Name bytes behind a zero survive a store; earlier tests must not leak
-    // into the bytes this one writes.
-    std::memset(g_high_scores, 0, sizeof g_high_scores);
-    reset_high_scores("Gamer", 10);
-  }
-
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-
-  void write_file(const std::string& file, const Bytes& bytes) const {
-    std::ofstream out(path(file), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-
-  Bytes read_file(const std::string& file) const {
-    std::ifstream in(path(file), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
-
-  // Sorted names in a folder of the scratch folder ("" for the top).
-  std::vector<std::string> entries(const std::string& sub = "") const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_ / sub)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  ScratchDir scratch_;
-  fs::path dir_;
-};
+using namespace score_files;
 
 // ---- loading ----------------------------------------------------------------
 
@@ -196,28 +124,24 @@ TEST_F(HighScoreFiles, AFifoCountsAsMissingAndIsNotOpened) {
 // ---- saving -----------------------------------------------------------------
 
 TEST_F(HighScoreFiles, SaveWritesTheExactBytesAndReadsBack) {
-  // What a longer name left behind the zero is kept and written as it stands.
-  insert_high_score("LONGERNAME", 500);
-  store_high_score_name(g_high_scores[0], "AB");
-  insert_high_score("abcdefghijklmnopqrst", 400);
+  write_file("hiscores.bin", file_of({{"A", 50}, {"B", 40}, {"C", 30}, {"D", 20}, {"E", 10}}));
+  ASSERT_EQ(load_high_scores(path("hiscores.bin").c_str()), -1);
+  // Too low to stay, so row 5 keeps it; the next name is stored over it, and
+  // what the longer name left behind the zero goes to the file as it stands.
+  insert_high_score("LONGERNAME", 5);
+  insert_high_score("AB", 45);
+  insert_high_score("abcdefghijklmnopqrst", 35);
 
-  write_file("hiscores.bin", Bytes(7, 0xEE));
   EXPECT_EQ(save_high_scores(path("hiscores.bin").c_str()), -1);
-  const std::vector<Row> written = {{std::string("AB\0GERNAME", 10), 500},
-                                    {"abcdefghijklmnop", 400},
-                                    {"Gamer", 10},
-                                    {"Gamer", 10},
-                                    {"Gamer", 10}};
+  const std::vector<Row> written = {
+      {"A", 50}, {std::string("AB\0GERNAME", 10), 45}, {"B", 40}, {"abcdefghijklmnop", 35}, {"C", 30}};
   EXPECT_EQ(read_file("hiscores.bin"), file_of(written));
   EXPECT_EQ(entries(), std::vector<std::string>{"hiscores.bin"});
 
   reset_high_scores("x", 0);
   EXPECT_EQ(load_high_scores(path("hiscores.bin").c_str()), -1);
-  EXPECT_EQ(table_rows(), (std::vector<Row>{{"AB", 500},
-                                            {"abcdefghijklmnop", 400},
-                                            {"Gamer", 10},
-                                            {"Gamer", 10},
-                                            {"Gamer", 10}}));
+  EXPECT_EQ(table_rows(),
+            (std::vector<Row>{{"A", 50}, {"AB", 45}, {"B", 40}, {"abcdefghijklmnop", 35}, {"C", 30}}));
 }
 
 TEST(HighScoreEncoding, SaturatesScoresToAWord) {
@@ -237,8 +161,8 @@ TEST(HighScoreEncoding, SaturatesScoresToAWord) {
   }
 }
 
-// Saves over an old table (SAMPLE_ROWS) with a new one (NEW 999 on top of the
-// defaults).
+// A game that started without a file adds NEW 999 to the defaults; on disk
+// stands an old table (SAMPLE_ROWS), into which the save merges that row.
 class HighScoreSave : public HighScoreFiles {
  protected:
   void SetUp() override {
@@ -247,7 +171,11 @@ class HighScoreSave : public HighScoreFiles {
     insert_high_score("NEW", 999);
   }
   const Bytes old_ = file_of(SAMPLE_ROWS);
-  const Bytes new_ = file_of({{"NEW", 999}, {"Gamer", 10}, {"Gamer", 10}, {"Gamer", 10}, {"Gamer", 10}});
+  const std::vector<Row> merged_ = {{"Z Z", 65535}, {"NEW", 999}, {"ABCDEFGHIJKLMNOP", 300}, {"QQ7", 20}, {"ANNA", 5}};
+  const Bytes new_ = file_of(merged_);
+  // What the save writes where no file stood.
+  const Bytes new_on_defaults_ =
+      file_of({{"NEW", 999}, {"Gamer", 10}, {"Gamer", 10}, {"Gamer", 10}, {"Gamer", 10}});
   // A folder away from the score file's, for what must stay untouched.
   ScratchDir outside_;
 };
@@ -257,6 +185,12 @@ TEST_F(HighScoreSave, ReplacesAPlainFileAndLeavesNothingElse) {
   EXPECT_EQ(save_high_scores(path("hiscores.bin").c_str()), -1);
   EXPECT_EQ(read_file("hiscores.bin"), new_);
   EXPECT_EQ(entries(), std::vector<std::string>{"hiscores.bin"});
+  EXPECT_EQ(table_rows(), merged_) << "the game's own table is the one saved";
+}
+
+TEST_F(HighScoreSave, WithNoFileTheNewRowGoesOnTheDefaults) {
+  EXPECT_EQ(save_high_scores(path("hiscores.bin").c_str()), -1);
+  EXPECT_EQ(read_file("hiscores.bin"), new_on_defaults_);
 }
 
 TEST_F(HighScoreSave, KeepsThePermissionsOfTheFileItReplaces) {
@@ -346,7 +280,7 @@ TEST_P(HighScoreLinked, ReplacesTheFileAtTheEndAndKeepsTheLinks) {
   for (const auto& [name, target] : c.links) fs::create_symlink(target, dir_ / name);
 
   EXPECT_EQ(save_high_scores(path("hiscores.bin").c_str()), -1);
-  EXPECT_EQ(read_file(c.table_file), new_);
+  EXPECT_EQ(read_file(c.table_file), c.table_there_before ? new_ : new_on_defaults_);
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / c.table_file)));
   for (const auto& [name, target] : c.links) {
     ASSERT_TRUE(fs::is_symlink(dir_ / name)) << name;
@@ -547,13 +481,29 @@ TEST_F(HighScoreTable, EqualToLastKeepsTheScores) {
   EXPECT_EQ(scores, (std::vector<int>{50, 40, 30, 20, 10, 10}));
 }
 
-TEST(HighScoreNames, ShorterNameKeepsTheBytesBehindItsZero) {
-  HighScoreEntry row{};
-  store_high_score_name(row, "ABCDEFGHIJKLMNOPQ");
-  EXPECT_EQ(high_score_name(row), "ABCDEFGHIJKLMNOP");
-  store_high_score_name(row, "XY");
-  EXPECT_EQ(high_score_name(row), "XY");
-  EXPECT_EQ(std::string(row.name, 16), std::string("XY\0DEFGHIJKLMNOP", 16));
+// A name stored over another: the new one ends at its own zero, and the bytes
+// behind that zero keep what the old name left.
+TEST(HighScoreNames, AStoredNameEndsWhereItEndsWhateverStoodBefore) {
+  const struct {
+    const char* before;
+    const char* stored;
+    const char* read_back;
+    const char* field;  // all 16 bytes afterwards
+  } cases[] = {
+      {"ABCDEFGHIJKLMNOPQ", "XY", "XY", "XY\0DEFGHIJKLMNOP"},
+      // The last byte of the field is the only room for the zero.
+      {"ABCDEFGHIJKLMNOP", "123456789012345", "123456789012345", "123456789012345\0"},
+      {"ABCDEFGHIJKLMNOP", "1234567890123456", "1234567890123456", "1234567890123456"},
+      {"ABCDEFGHIJKLMNOP", "", "", "\0BCDEFGHIJKLMNOP"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    HighScoreEntry row{};
+    store_high_score_name(row, c.before);
+    store_high_score_name(row, c.stored);
+    EXPECT_EQ(high_score_name(row), c.read_back);
+    EXPECT_EQ(std::string(row.name, 16), std::string(c.field, 16));
+  }
 }
 
 TEST(HighScoreCompare, OrdersHighToLowWithoutOverflow) {
