@@ -41,7 +41,7 @@ class CapturedStderr : public ::testing::Test {
   }
   static void say(const char* text) {
     std::fputs(text, stderr);  // buffered or not, through stdio ...
-    ::write(STDERR_FILENO, "|", 1);  // ... and straight to the descriptor
+    EXPECT_EQ(::write(STDERR_FILENO, "|", 1), 1);  // ... and straight to the descriptor
   }
 
  private:
