@@ -1,6 +1,6 @@
 # Packs the painted pictures into gfx.dat, one object per dat call in the
 # order of the list, so the game finds every object at its fixed index.
-#   cmake -DDAT=<dat tool> -DLIST=<objects.txt> -DOUT=<gfx.dat> -P pack_gfx.cmake
+#   cmake -DDAT=<dat tool> -DFILLERS=<palette_fillers> -DLIST=<objects.txt> -DOUT=<gfx.dat> -P pack_gfx.cmake
 file(STRINGS ${LIST} objects)
 file(REMOVE ${OUT} ${OUT}.tmp)
 foreach(entry IN LISTS objects)
@@ -14,9 +14,19 @@ foreach(entry IN LISTS objects)
     message(FATAL_ERROR "dat could not add ${file} as ${type}")
   endif()
 endforeach()
-# Strip the grabber's bookkeeping (dates, source paths) and compress.
-execute_process(COMMAND ${DAT} ${OUT}.tmp -n0 -s1 -c2 RESULT_VARIABLE failed OUTPUT_QUIET)
+# Strip the grabber's bookkeeping (dates, source paths), clear the palette
+# bytes dat leaves to chance, then compress: the same pictures always give
+# the same file.
+execute_process(COMMAND ${DAT} ${OUT}.tmp -n0 -s1 -c0 RESULT_VARIABLE failed OUTPUT_QUIET)
 if(failed)
   message(FATAL_ERROR "dat could not strip ${OUT}.tmp")
+endif()
+execute_process(COMMAND ${FILLERS} ${OUT}.tmp RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "the palettes of ${OUT}.tmp could not be cleared")
+endif()
+execute_process(COMMAND ${DAT} ${OUT}.tmp -n0 -s1 -c2 RESULT_VARIABLE failed OUTPUT_QUIET)
+if(failed)
+  message(FATAL_ERROR "dat could not compress ${OUT}.tmp")
 endif()
 file(RENAME ${OUT}.tmp ${OUT})

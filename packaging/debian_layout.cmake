@@ -11,3 +11,11 @@ file(GLOB left "${usr}/${CPACK_ZIRK_BINDIR}/*")
 if(NOT left)
   file(REMOVE_RECURSE "${usr}/${CPACK_ZIRK_BINDIR}")
 endif()
+# CPack makes the folders above the installed files with the builder's
+# umask; the package's folders are the same for everyone.
+file(GLOB_RECURSE folders LIST_DIRECTORIES true "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
+foreach(path IN LISTS folders ITEMS "${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
+  if(IS_DIRECTORY "${path}" AND NOT IS_SYMLINK "${path}")
+    file(CHMOD "${path}" DIRECTORY_PERMISSIONS ${CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+  endif()
+endforeach()

@@ -2,7 +2,8 @@
 # Installs the Debian packages that are missing, through sudo when not run as
 # root: what building and playing the game needs; with "package" also what
 # cpack needs for the Debian package; with "test" that and the test
-# frameworks, the benchmark library and the tools the test suite drives.
+# frameworks, the benchmark library and the tools the test suite drives
+# (the package's checks among them).
 set -e
 packages="cmake g++ make pkg-config liballegro4-dev libpng-dev"
 case "${1:-}" in
@@ -11,6 +12,8 @@ esac
 if [ "${1:-}" = "test" ]; then
   packages="$packages libgtest-dev libbenchmark-dev python3 xvfb xdotool x11-utils imagemagick libx11-dev"
   packages="$packages desktop-file-utils appstream"
+  # hardening-check (devscripts), lintian and man check the package
+  packages="$packages devscripts lintian man-db git"
   # clang with libFuzzer builds the datafile fuzzer
   packages="$packages clang-14 libfuzzer-14-dev libclang-rt-14-dev"
 fi

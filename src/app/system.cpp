@@ -8,6 +8,7 @@
 #include "app/close_request.h"
 #include "app/display_scale.h"
 #include "app/key_latch.h"
+#include "app/quiet_stderr.h"
 #include "app/resource.h"
 #include "app/screen_copy.h"
 #include "app/tick_wait.h"
@@ -152,7 +153,7 @@ void system_setup(int width, int height, int rate, bool fullscreen) {
   install_key_latch();
   install_joystick(JOY_TYPE_AUTODETECT);
   install_mouse();
-  install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr);
+  QuietStderr::run([] { install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr); });
 
   set_uformat(U_ASCII);
 }
