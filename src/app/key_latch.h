@@ -1,7 +1,9 @@
 // The library's window thread hands over key events in batches, so a short
 // tap can arrive as a press and its release in one batch, and key[] never
-// shows the key down to anyone. The latch remembers when each press arrived
-// and counts the key as down for at least two ticks from then.
+// shows the key down to anyone. The latch sees every event as it comes: it
+// remembers when each press arrived, for the screens that look at the keys
+// once a tick, and counts the presses, for readers that must not lose one
+// however long they take to look again.
 #pragma once
 
 #include <allegro.h>
@@ -9,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 
 class KeyLatch {
  public:
@@ -21,17 +24,54 @@ class KeyLatch {
   // A key event as the library reports it: the scancode, with bit 7 set for
   // a release.
   void event(int code, Clock::time_point at);
-  // Whether the key counts as down, given the library's own state of it.
+  // Whether the key counts as down, given the library's own state of it:
+  // held, or pressed less than HOLD ago.
   bool down(int scancode, bool library_down, Clock::time_point now) const;
+  // Presses of the key so far. A held key's repeats come as presses without
+  // a release between them; only a press after a release counts.
+  std::uint32_t presses(int scancode) const;
 
  private:
   static constexpr int RELEASE_BIT = 0x80;
   std::array<std::atomic<Clock::rep>, KEY_MAX> pressed_at_;
+  std::array<std::atomic<std::uint32_t>, KEY_MAX> presses_;
+  std::array<std::atomic<bool>, KEY_MAX> held_;
+};
+
+// What one look of a PressReader saw of a key.
+struct KeyRead {
+  // Held, or pressed since the reader last took a press.
+  bool down = false;
+  // A press the reader has not taken yet: it counts even when the key was
+  // already down at the last look, since it was let go in between.
+  bool new_press = false;
+};
+
+// A press is kept until a read has seen it, not for a fixed time: each
+// reader keeps its own count of the presses it has taken, so a press that
+// comes and goes between two of its looks counts at the next look, whenever
+// that is, and never at two.
+class PressReader {
+ public:
+  // Presses made before now are not this reader's.
+  explicit PressReader(const KeyLatch& latch);
+  KeyRead look(int scancode, bool library_down) const;
+  // Spends one press that a look reported as new. Presses that came after
+  // that look stay for the next one.
+  void take(int scancode);
+  // Every press so far counts as taken.
+  void forget_presses();
+
+ private:
+  const KeyLatch* latch_;
+  std::array<std::uint32_t, KEY_MAX> taken_;
 };
 
 // Hooks the game's latch to the keyboard; call after install_keyboard().
+// Every key event also wakes the loops that sleep on the tick counter.
 void install_key_latch();
-// What the game reads instead of key[scancode].
+// What the screens that look once a tick read instead of key[scancode].
 bool key_down(int scancode);
-// The latch the hook feeds, for tests.
+// The latch the hook feeds: the readers of the play screen read it, and
+// tests look into it.
 const KeyLatch& game_key_latch();

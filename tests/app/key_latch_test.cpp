@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -74,6 +75,92 @@ TEST(KeyLatch, TheInstalledHookFeedsTheGamesLatch) {
   EXPECT_TRUE(game_key_latch().down(KEY_M, false, before + KeyLatch::HOLD - Clock::duration(1)));
   EXPECT_FALSE(game_key_latch().down(KEY_M, false, after + KeyLatch::HOLD));
   EXPECT_FALSE(game_key_latch().down(KEY_N, false, after));
+  keyboard_lowlevel_callback = nullptr;
+}
+
+// A reader's looks and takes, against events that came at any time: no look
+// has a clock, so a press waits as long as the reader does.
+TEST(PressReader, KeepsEachPressUntilTheReaderTakesIt) {
+  enum Op { PRESS, RELEASE_KEY, LOOK, TAKE };
+  struct Step {
+    Op op;
+    bool library_down;  // for LOOK
+    bool down, new_press;  // what a LOOK must see
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+  };
+  const Step press{PRESS, false, false, false}, release{RELEASE_KEY, false, false, false},
+      take{TAKE, false, false, false};
+  const Case cases[] = {
+      {"nothing", {{LOOK, false, false, false}}},
+      {"a tap, looked at much later",
+       {press, release, {LOOK, false, true, true}, {LOOK, false, true, true}, take, {LOOK, false, false, false}}},
+      {"a take without a pending press takes nothing",
+       {take, press, release, {LOOK, false, true, true}}},
+      {"two taps, one take each",
+       {press, release, press, release, take, {LOOK, false, true, true}, take,
+        {LOOK, false, false, false}}},
+      {"a held key's repeats are one press",
+       {press, press, press, {LOOK, true, true, true}, take, press, {LOOK, true, true, false}}},
+      {"let go and pressed again is a new press",
+       {press, take, release, press, {LOOK, true, true, true}}},
+      {"a press after the look stays for the next",
+       {press, release, {LOOK, false, true, true}, press, release, take,
+        {LOOK, false, true, true}}},
+  };
+  for (const Case& c : cases) {
+    KeyLatch latch;
+    PressReader reader(latch);
+    int at_ms = 0;
+    int looks = 0;
+    for (const Step& step : c.steps) {
+      at_ms += 1000;
+      const Clock::time_point at = T0 + milliseconds(at_ms);
+      switch (step.op) {
+        case PRESS: latch.event(KEY_SPACE, at); break;
+        case RELEASE_KEY: latch.event(KEY_SPACE | RELEASE, at); break;
+        case TAKE: reader.take(KEY_SPACE); break;
+        case LOOK: {
+          ++looks;
+          const KeyRead read = reader.look(KEY_SPACE, step.library_down);
+          EXPECT_EQ(read.down, step.down) << c.what << ", look " << looks;
+          EXPECT_EQ(read.new_press, step.new_press) << c.what << ", look " << looks;
+          EXPECT_FALSE(reader.look(KEY_LEFT, false).down) << c.what << ": another key";
+          break;
+        }
+      }
+    }
+  }
+}
+
+TEST(PressReader, EachReaderTakesItsOwnPresses) {
+  KeyLatch latch;
+  latch.event(KEY_0, T0);
+  PressReader before(latch);
+  latch.event(KEY_0 | RELEASE, T0);
+  latch.event(KEY_0, T0);
+  PressReader after(latch);
+  EXPECT_TRUE(before.look(KEY_0, false).new_press);
+  EXPECT_FALSE(after.look(KEY_0, false).new_press) << "made before the reader";
+  before.take(KEY_0);
+  latch.event(KEY_0 | RELEASE, T0);
+  latch.event(KEY_0, T0);
+  EXPECT_TRUE(before.look(KEY_0, false).new_press);
+  EXPECT_TRUE(after.look(KEY_0, false).new_press);
+  after.forget_presses();
+  EXPECT_FALSE(after.look(KEY_0, false).new_press);
+  EXPECT_TRUE(before.look(KEY_0, false).new_press);
+}
+
+TEST(PressReader, TheInstalledHookCountsPresses) {
+  install_key_latch();
+  PressReader reader(game_key_latch());
+  keyboard_lowlevel_callback(KEY_M);
+  keyboard_lowlevel_callback(KEY_M | RELEASE);
+  EXPECT_TRUE(reader.look(KEY_M, false).new_press);
+  EXPECT_FALSE(reader.look(KEY_N, false).new_press);
   keyboard_lowlevel_callback = nullptr;
 }
 
