@@ -357,4 +357,59 @@ TEST_F(TapTest, PressesMadeBeforeTheGameAreNotItsOwn) {
   EXPECT_EQ(log.rows, 0);
 }
 
+TEST_F(TapTest, TapsOfEitherPauseKeyPauseAndGoOn) {
+  tap(KEY_P);
+  passes_to(1);
+  EXPECT_TRUE(game.paused());
+  tap(KEY_PAUSE);
+  passes_to(2);
+  EXPECT_FALSE(game.paused());
+  // Two taps between the same two passes: paused at one, on again at the next.
+  tap(KEY_P);
+  tap(KEY_P);
+  passes_to(3);
+  EXPECT_TRUE(game.paused());
+  passes_to(4);
+  EXPECT_FALSE(game.paused());
+  passes_to(30);
+  EXPECT_FALSE(game.paused());
+}
+
+TEST_F(TapTest, KeysPressedDuringAPauseAreSpentOnIt) {
+  tap(KEY_P);
+  passes_to(1);
+  tap(KEY_SPACE);
+  tap(KEY_LEFT);
+  tap(KEY_0);
+  passes_to(5);
+  tap(KEY_P);
+  passes_to(40);
+  EXPECT_FALSE(game.paused());
+  EXPECT_EQ(state.held_count, 0);
+  EXPECT_EQ(state.figure_x, 160);
+  EXPECT_EQ(log.rows, 0);
+}
+
+TEST_F(TapTest, ALostFocusPausesTheGameOnce) {
+  passes_to(2);
+  on_focus_lost();
+  passes_to(3);
+  EXPECT_TRUE(game.paused());
+  passes_to(10);
+  tap(KEY_P);
+  passes_to(11);
+  EXPECT_FALSE(game.paused()) << "the same loss does not pause again";
+  passes_to(30);
+  EXPECT_FALSE(game.paused());
+}
+
+TEST_F(TapTest, AFocusLostDuringTheOpeningPausesTheFirstPass) {
+  const std::uint32_t at_start = focus_losses();
+  on_focus_lost();
+  DeviceCommands player_away(at_start, controls, latch);
+  UndrawnPlayScreen game_away(state, *board, log, player_away);
+  run_pass(game_away, 1);
+  EXPECT_TRUE(game_away.paused());
+}
+
 }  // namespace
