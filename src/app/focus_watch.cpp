@@ -4,17 +4,23 @@
 
 #include <atomic>
 
+#include "app/key_latch.h"
 #include "app/tick_wait.h"
 
 namespace {
 std::atomic<std::uint32_t> g_losses{0};
 
-// Sleeping loops look again at once; a paused game waits for this.
-void on_focus_back() { wake_waiters(); }
-END_OF_FUNCTION(on_focus_back)
 }  // namespace
 
+// Sleeping loops look again at once; a paused game waits for this.
+void on_focus_back() {
+  set_key_latch_focus(true);
+  wake_waiters();
+}
+END_OF_FUNCTION(on_focus_back)
+
 void on_focus_lost() {
+  set_key_latch_focus(false);
   g_losses.fetch_add(1);
   wake_waiters();
 }

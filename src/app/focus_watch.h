@@ -11,5 +11,6 @@ void install_focus_watch();
 // How often the window has lost the focus so far. Only changes matter: one
 // loss may count more than once.
 std::uint32_t focus_losses();
-// What the switch-out callback does, for tests.
+// The two callbacks, for tests.
 void on_focus_lost();
+void on_focus_back();

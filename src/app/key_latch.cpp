@@ -30,6 +30,13 @@ KeyLatch::KeyLatch() {
 void KeyLatch::event(int code, Clock::time_point at) {
   const int scancode = code & ~RELEASE_BIT;
   if (!in_key_table(scancode)) return;
+  if (scancode == KEY_PAUSE) {
+    if (away_.load()) return;
+    const Clock::rep last = pressed_at_[scancode].exchange(at.time_since_epoch().count());
+    if (last == NEVER || at - Clock::time_point(Clock::duration(last)) >= PAUSE_REPEAT_GAP)
+      presses_[scancode].fetch_add(1);
+    return;
+  }
   if (code & RELEASE_BIT) {
     held_[scancode].store(false);
     return;
@@ -46,6 +53,8 @@ bool KeyLatch::down(int scancode, bool library_down, Clock::time_point now) cons
   const Clock::duration since = now - Clock::time_point(Clock::duration(at));
   return since < HOLD;
 }
+
+void KeyLatch::set_focus(bool has_focus) { away_.store(!has_focus); }
 
 std::uint32_t KeyLatch::presses(int scancode) const {
   return in_key_table(scancode) ? presses_[scancode].load() : 0;
@@ -74,5 +83,7 @@ void install_key_latch() {
 }
 
 const KeyLatch& game_key_latch() { return g_latch; }
+
+void set_key_latch_focus(bool has_focus) { g_latch.set_focus(has_focus); }
 
 bool key_down(int scancode) { return g_latch.down(scancode, key[scancode] != 0, KeyLatch::Clock::now()); }

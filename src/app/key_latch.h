@@ -29,13 +29,25 @@ class KeyLatch {
   bool down(int scancode, bool library_down, Clock::time_point now) const;
   // Presses of the key so far. A held key's repeats come as presses without
   // a release between them; only a press after a release counts.
+  //
+  // The Pause key is the odd one: the library never reports its release, and
+  // reports its presses, a held key's repeats among them, as a press and a
+  // release by turns. Each of those counts as a press unless it follows the
+  // one before within PAUSE_REPEAT_GAP, as repeats do; a key held past the
+  // keyboard's repeat delay still counts twice.
   std::uint32_t presses(int scancode) const;
+  static constexpr Clock::duration PAUSE_REPEAT_GAP = std::chrono::milliseconds(100);
+  // While the window is without the focus no key reaches it; the library
+  // then lets go of every key it holds down, the Pause key too, and that
+  // release is no press of it.
+  void set_focus(bool has_focus);
 
  private:
   static constexpr int RELEASE_BIT = 0x80;
   std::array<std::atomic<Clock::rep>, KEY_MAX> pressed_at_;
   std::array<std::atomic<std::uint32_t>, KEY_MAX> presses_;
   std::array<std::atomic<bool>, KEY_MAX> held_;
+  std::atomic<bool> away_{false};
 };
 
 // What one look of a PressReader saw of a key.
@@ -70,6 +82,8 @@ class PressReader {
 // Hooks the game's latch to the keyboard; call after install_keyboard().
 // Every key event also wakes the loops that sleep on the tick counter.
 void install_key_latch();
+// Tells the game's latch when the window loses or gets back the focus.
+void set_key_latch_focus(bool has_focus);
 // What the screens that look once a tick read instead of key[scancode].
 bool key_down(int scancode);
 // The latch the hook feeds: the readers of the play screen read it, and

@@ -41,6 +41,8 @@ DeviceCommands::DeviceCommands(std::uint32_t focus_losses_at_start, ControlMap& 
 PlayCommand DeviceCommands::command(const PlayState&, const Board&) {
   controls.poll();
   for (int k = 0; k < OWN_KEY_COUNT; ++k) seen[k] = keys.look(OWN_KEY_CODES[k], key[OWN_KEY_CODES[k]] != 0);
+  // key[KEY_PAUSE] turns over at every press of it: only its presses count.
+  seen[OWN_PAUSE] = keys.look(KEY_PAUSE, false);
   focus_losses_now = focus_losses();
   PlayCommand c;
   c.left = controls.pressed[ACTION_LEFT] != 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -162,6 +163,47 @@ TEST(PressReader, TheInstalledHookCountsPresses) {
   EXPECT_TRUE(reader.look(KEY_M, false).new_press);
   EXPECT_FALSE(reader.look(KEY_N, false).new_press);
   keyboard_lowlevel_callback = nullptr;
+}
+
+// The library reports each press of the Pause key, and each of its repeats,
+// as a press and a release by turns, and never the key's own release.
+TEST(PressReader, EachPressOfThePauseKeyCountsWhicheverWayItIsReported) {
+  struct Event {
+    int code, at_ms;
+    std::uint32_t presses_after;
+  };
+  const Event events[] = {
+      {KEY_PAUSE, 0, 1},             // a tap
+      {KEY_PAUSE | RELEASE, 500, 2}, // the next tap, reported as a release
+      {KEY_PAUSE, 1000, 3},          // held: the press...
+      {KEY_PAUSE | RELEASE, 1660, 4}, // ...its first repeat, after the delay, looks like a press
+      {KEY_PAUSE, 1700, 4},          // the repeats that follow
+      {KEY_PAUSE | RELEASE, 1740, 4},
+      {KEY_PAUSE, 1780, 4},
+      {KEY_PAUSE | RELEASE, 2000, 5},  // a tap again
+  };
+  KeyLatch latch;
+  for (const Event& e : events) {
+    latch.event(e.code, T0 + milliseconds(e.at_ms));
+    EXPECT_EQ(latch.presses(KEY_PAUSE), e.presses_after) << "at " << e.at_ms << " ms";
+  }
+}
+
+// Without the focus no key reaches the window: the library lets go of the
+// keys it holds, and the Pause key's release is then no press.
+TEST(PressReader, KeysLetGoOfForALostFocusAreNoPresses) {
+  KeyLatch latch;
+  latch.event(KEY_PAUSE, T0);
+  latch.event(KEY_SPACE, T0);
+  latch.set_focus(false);
+  latch.event(KEY_PAUSE | RELEASE, T0 + milliseconds(500));
+  latch.event(KEY_SPACE | RELEASE, T0 + milliseconds(500));
+  EXPECT_EQ(latch.presses(KEY_PAUSE), 1u);
+  latch.set_focus(true);
+  latch.event(KEY_SPACE, T0 + milliseconds(900));
+  EXPECT_EQ(latch.presses(KEY_SPACE), 2u) << "Space was let go of all the same";
+  latch.event(KEY_PAUSE | RELEASE, T0 + milliseconds(900));
+  EXPECT_EQ(latch.presses(KEY_PAUSE), 2u);
 }
 
 }  // namespace

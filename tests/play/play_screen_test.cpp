@@ -189,9 +189,10 @@ TEST_F(DeviceCommandsTest, EachKeyLandsInItsField) {
   };
   PlayCommand pause;
   pause.pause = true;
+  // key[KEY_PAUSE] turns over at each press of the key: only presses count.
   const Case cases[] = {
       {KEY_LEFT, LEFT}, {KEY_RIGHT, RIGHT}, {KEY_SPACE, FIRE},  {KEY_0, NEXT_ROW},
-      {KEY_ESC, QUIT},  {KEY_P, pause},     {KEY_PAUSE, pause}, {KEY_UP, NOTHING},
+      {KEY_ESC, QUIT},  {KEY_P, pause},     {KEY_PAUSE, NOTHING}, {KEY_UP, NOTHING},
   };
   auto board = board_with({});
   const PlayState state = start_play_state(32);
@@ -396,6 +397,9 @@ TEST_F(TapTest, ALostFocusPausesTheGameOnce) {
   passes_to(3);
   EXPECT_TRUE(game.paused());
   passes_to(10);
+  on_focus_back();
+  passes_to(10);
+  EXPECT_TRUE(game.paused()) << "getting the focus back does not go on";
   tap(KEY_P);
   passes_to(11);
   EXPECT_FALSE(game.paused()) << "the same loss does not pause again";
@@ -406,6 +410,7 @@ TEST_F(TapTest, ALostFocusPausesTheGameOnce) {
 TEST_F(TapTest, AFocusLostDuringTheOpeningPausesTheFirstPass) {
   const std::uint32_t at_start = focus_losses();
   on_focus_lost();
+  on_focus_back();
   DeviceCommands player_away(at_start, controls, latch);
   UndrawnPlayScreen game_away(state, *board, log, player_away);
   run_pass(game_away, 1);
