@@ -119,6 +119,10 @@ void PlayScreen::after_draw() {
 void PlayScreen::set_paused(bool on) {
   paused_ = on;
   show_pause(on);
+  if (on)
+    resting = std::make_unique<TickTimerStop>();
+  else
+    resting.reset();
 }
 
 void PlayScreen::show_pause(bool on) {

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "app/key_latch.h"
 #include "app/resource.h"
 #include "app/tick_loop.h"
+#include "app/tick_timer_stop.h"
 #include "play/control_map.h"
 #include "play/play_logic.h"
 
@@ -113,6 +115,9 @@ class PlayScreen : public TickScreen {
   // The pause key was seen down and not yet seen up.
   bool pause_latch = false;
   BitmapPtr last_frame;
+  // A paused game counts no ticks: its loop sleeps until a key, a focus
+  // change or the close button wakes it.
+  std::unique_ptr<TickTimerStop> resting;
 };
 
 // The end of every game: the game-over sequence over `picture`, once a
