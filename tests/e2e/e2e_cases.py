@@ -354,51 +354,47 @@ def column_top_is_empty(s, x):
 
 def tap_space_under_the_figure(s):
     """Taps Space PLAY_TAPS times; each must grab or throw once. Returns the
-    number of taps that did not give exactly one action."""
+    number of taps that did not give exactly one action. Each tap is judged
+    against the figure's look just before it: a grab or a throw changes what
+    its hands hold, and a second action would take it back. (A row can make
+    the figure worried meanwhile, so no look is kept from tap to tap.)"""
     x = FIGURE_START_X
     while column_top_is_empty(s, x):
         looks = settled_pixels(s, figure_box(x))
         press_until(s, "Right", lambda: figure_right_of(s, x, looks), "the figure under a column with bubbles")
         x = figure_right_of(s, x, looks)
-    empty_handed = settled_pixels(s, figure_box(x))
-    in_hands = None
-    holding = False
     wrong = 0
     for i in range(PLAY_TAPS):
+        before = settled_pixels(s, figure_box(x))
         s.key("space", hold=TAP_SECONDS)
-        if holding:
-            shown = wait_until(s, lambda: s.pixels(*figure_box(x)) == empty_handed, PLAY_TAP_SHOWS_WITHIN_SECONDS)
-        elif in_hands is None:
-            shown = wait_until(s, lambda: s.pixels(*figure_box(x)) != empty_handed, PLAY_TAP_SHOWS_WITHIN_SECONDS)
-            if shown:
-                in_hands = settled_pixels(s, figure_box(x))
-        else:
-            shown = wait_until(s, lambda: s.pixels(*figure_box(x)) == in_hands, PLAY_TAP_SHOWS_WITHIN_SECONDS)
-        if shown:
-            holding = not holding
-        else:
+        changed = wait_until(s, lambda: s.pixels(*figure_box(x)) != before, PLAY_TAP_SHOWS_WITHIN_SECONDS)
+        # A doubled tap acts again three ticks later and takes the change back.
+        one_action = changed and settled_pixels(s, figure_box(x)) != before
+        if not one_action:
             if not wrong:
                 s.screenshot("space_tap_%d_missed" % (i + 1))
             wrong += 1
-            holding = settled_pixels(s, figure_box(x)) != empty_handed
-        s.note("Space tap %d: %s" % (i + 1, "one action" if shown else "NOT one action"))
-    # A late second action of the last tap would show by now.
-    time.sleep(0.5)
-    if (settled_pixels(s, figure_box(x)) != empty_handed) != holding:
-        wrong += 1
+        s.note("Space tap %d: %s" % (i + 1, "one action" if one_action else "NOT one action"))
     return wrong
+
+
+def feet_box(figure_x):
+    """The figure's feet: they stand apart from a step's and a worried
+    figure's alike, and nothing the figure holds reaches them."""
+    x, _, w, _ = figure_box(figure_x)
+    return (x, 342, w, 4)
 
 
 def tap_left_and_right(s):
     """Taps Left and Right by turns, PLAY_TAPS in all; each must walk one
     column. Returns the number of taps that did not."""
     x = FIGURE_START_X
-    looks = settled_pixels(s, figure_box(x))
+    feet = settled_pixels(s, feet_box(x))
     wrong = 0
     for i in range(PLAY_TAPS):
         key, to = ("Left", x - COLUMN_PITCH) if i % 2 == 0 else ("Right", x + COLUMN_PITCH)
         s.key(key, hold=TAP_SECONDS)
-        shown = wait_until(s, lambda: s.pixels(*figure_box(to)) == looks, PLAY_TAP_SHOWS_WITHIN_SECONDS)
+        shown = wait_until(s, lambda: s.pixels(*feet_box(to)) == feet, PLAY_TAP_SHOWS_WITHIN_SECONDS)
         s.note("%s tap %d: %s" % (key, i + 1, "one step" if shown else "NOT one step"))
         if shown:
             x = to
@@ -408,10 +404,11 @@ def tap_left_and_right(s):
             wrong += 1
             # Find the figure again, wherever it stands.
             for where in range(FIGURE_START_X - 3 * COLUMN_PITCH, FIGURE_START_X + 4 * COLUMN_PITCH, COLUMN_PITCH):
-                if s.pixels(*figure_box(where)) == looks:
+                if s.pixels(*feet_box(where)) == feet:
                     x = where
+    # A late second step of the last tap would show by now.
     time.sleep(0.5)
-    if s.pixels(*figure_box(x)) != looks:
+    if s.pixels(*feet_box(x)) != feet:
         wrong += 1
     return wrong
 
