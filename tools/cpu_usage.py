@@ -24,7 +24,7 @@ from xvfb import DEFAULT_SIZE, start_xvfb
 
 DATA_FILES = ["gfx.dat", "peng.wav", "up.wav", "paper.wav", "orc.wav", "allegro.tga"]
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
-SCREENS = ["intro", "title", "play", "game over", "name entry", "score table"]
+SCREENS = ["intro", "title", "play", "paused", "game over", "name entry", "score table"]
 # Seconds from the window's title to the intro's tick loop (fade-in and the
 # first picture's one-second rest) and how long to measure within its 4.2 s.
 INTRO_START_S = 1.5
@@ -161,6 +161,13 @@ def walk(run_dir, screen_size):
         w.key("space")
         time.sleep(SETTLE_S)
         figures["play"] = w.measure(WINDOW_S)
+        # P pauses and, pressed again, goes on; the pause's dimming is drawn
+        # once, as it begins.
+        w.key("p")
+        time.sleep(SETTLE_S)
+        figures["paused"] = w.measure(WINDOW_S)
+        w.key("p")
+        time.sleep(SETTLE_S)
         w.key("Escape")
         time.sleep(GAME_OVER_START_S)
         figures["game over"] = w.measure(GAME_OVER_WINDOW_S)

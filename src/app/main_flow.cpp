@@ -10,6 +10,7 @@
 
 #include "app/close_request.h"
 #include "app/datafile_load.h"
+#include "app/focus_watch.h"
 #include "app/grey_ramp.h"
 #include "app/images.h"
 #include "app/screen_cycle.h"
@@ -61,6 +62,7 @@ void shut_down() {
 int run_zirkulon() try {
   system_setup(SCREEN_WIDTH, SCREEN_HEIGHT, TICKS_PER_SECOND, false);
   set_up_controls();
+  install_focus_watch();
   set_window_title(WINDOW_TITLE);
   load_data();
   set_palette(data_palette(OBJ_GAME_PALETTE));

@@ -7,7 +7,8 @@
 int run_tick_pass(TickScreen& screen, bool& ended) {
   screen.begin_pass();
   int steps = 0;
-  while (g_ticks.load() != 0) {
+  const bool paused = screen.paused();
+  while (!paused && g_ticks.load() != 0) {
     screen.step();
     g_ticks.fetch_sub(1);
     ++steps;
@@ -20,6 +21,9 @@ int run_tick_pass(TickScreen& screen, bool& ended) {
     screen.draw();
   }
   screen.after_draw();
+  // Dropped only now, so that the pass that ends a pause drops the ticks that
+  // came while it read its input, too.
+  if (paused) g_ticks.store(0);
   ended = screen.finished();
   return steps;
 }

@@ -21,10 +21,14 @@ class TickScreen {
   virtual void after_draw() {}
   // Checked at the end of every pass.
   virtual bool finished() const = 0;
+  // A paused screen's passes run no step and draw nothing, and the ticks
+  // that come meanwhile are dropped: it goes on from where it stopped.
+  virtual bool paused() const { return false; }
 };
 
 // One pass: the pending ticks, then a frame if any ran. Returns the number of
-// steps run; the loop ends when `ended` is set or the screen is finished.
+// steps run; the loop ends when `ended` is set or the screen is finished. A
+// pass that begins paused runs its input stage alone.
 int run_tick_pass(TickScreen& screen, bool& ended);
 // Sets g_ticks to 0 (optionally waiting for a fresh tick) and runs passes
 // until the screen ends, sleeping between passes while no tick is pending.

@@ -55,7 +55,7 @@ ControlBinding::ControlBinding(int joystick, int stick, int axis, int direction)
 ControlBinding::ControlBinding(int joystick, int button)
     : joystick(joystick), stick(-1), axis(-1), direction_or_button(button) {}
 
-ControlMap::ControlMap() : pressed() {
+ControlMap::ControlMap(const KeyLatch& latch) : pressed(), new_press(), presses(latch) {
   for (int i = 0; i < ACTION_COUNT; ++i) {
     key_code[i] = DEFAULT_KEYS[i];
     const ControlBinding wanted = default_binding(i);
@@ -67,11 +67,23 @@ ControlMap::ControlMap() : pressed() {
 void ControlMap::poll() {
   poll_joystick();
   for (int i = 0; i < ACTION_COUNT; ++i) {
-    if (key_down(key_code[i]))
+    const KeyRead k = presses.look(key_code[i], key[key_code[i]] != 0);
+    new_press[i] = k.new_press;
+    if (k.down)
       pressed[i] = 1;
     else
       pressed[i] = joy_flag[i] ? *joy_flag[i] : 0;
   }
+}
+
+void ControlMap::take_press(int action) {
+  if (new_press[action]) presses.take(key_code[action]);
+  new_press[action] = false;
+}
+
+void ControlMap::forget_presses() {
+  presses.forget_presses();
+  for (bool& n : new_press) n = false;
 }
 
 void set_up_controls() { g_controls = ControlMap(); }

@@ -1,6 +1,8 @@
 // Keyboard and joystick 0 behind nine logical actions.
 #pragma once
 
+#include "app/key_latch.h"
+
 enum ControlAction {
   ACTION_UP,
   ACTION_DOWN,
@@ -27,13 +29,27 @@ struct ControlBinding {
 
 class ControlMap {
  public:
-  ControlMap();
+  // Reads the keys through `latch`: the game's own unless a test gives one.
+  explicit ControlMap(const KeyLatch& latch = game_key_latch());
+  // An action is pressed while its key is down, while its key has a press
+  // that no reader has taken yet, or while its joystick input is active.
   void poll();
+  // The reader has acted on the last poll of the action: the key press that
+  // poll showed is spent. Presses that came after the poll stay.
+  void take_press(int action);
+  // Presses made so far, before a game began, are nobody's.
+  void forget_presses();
 
   int pressed[ACTION_COUNT];
+  // The last poll showed a press of the action's key that no reader has
+  // taken: it counts even if the key was down at the poll before.
+  bool new_press[ACTION_COUNT];
   int key_code[ACTION_COUNT];
   ControlBinding binding[ACTION_COUNT];
   int* joy_flag[ACTION_COUNT];
+
+ private:
+  PressReader presses;
 };
 
 extern ControlMap g_controls;

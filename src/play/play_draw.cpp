@@ -1,5 +1,6 @@
 #include "play/play_draw.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/images.h"
@@ -22,6 +23,13 @@ constexpr int SHAKE_TICKS = 60;
 constexpr int SHAKE_RANGE = 6;
 constexpr int NEARLY_FULL_MARGIN = 3;
 constexpr int TRANSPARENT = -1;
+
+// The pause panel: a border of PANEL_BORDER pixels, then this much room
+// around and between the two lines of text.
+constexpr int PAUSE_PADDING = 10;
+constexpr int PERCENT = 100;
+
+int dimmed(int component) { return component * DIM_PERCENT / PERCENT; }
 
 void draw_frame_base(BITMAP* target) {
   clear_to_color(target, BACKGROUND_COLOUR);
@@ -94,4 +102,40 @@ void draw_play_frame(BITMAP* target, const PlayState& s, const Board& board) {
   draw_figure(target, s, board);
   draw_score(target, s);
   draw_held_bubbles(target, s);
+}
+
+void dim_bitmap(BITMAP* target, const RGB* palette) {
+  const int depth = bitmap_color_depth(target);
+  if (depth == 8) {
+    int darker[PAL_SIZE];
+    for (int i = 0; i < PAL_SIZE; ++i)
+      darker[i] = bestfit_color(palette, dimmed(palette[i].r), dimmed(palette[i].g), dimmed(palette[i].b));
+    for (int y = 0; y < target->h; ++y)
+      for (int x = 0; x < target->w; ++x) putpixel(target, x, y, darker[getpixel(target, x, y)]);
+    return;
+  }
+  for (int y = 0; y < target->h; ++y)
+    for (int x = 0; x < target->w; ++x) {
+      const int c = getpixel(target, x, y);
+      putpixel(target, x, y,
+               makecol_depth(depth, dimmed(getr_depth(depth, c)), dimmed(getg_depth(depth, c)),
+                             dimmed(getb_depth(depth, c))));
+    }
+}
+
+void draw_pause(BITMAP* target, const RGB* palette) {
+  dim_bitmap(target, palette);
+  const int line_h = text_height(g_font);
+  const int text_w = std::max(text_length(g_font, PAUSE_TITLE), text_length(g_font, PAUSE_HINT));
+  const int w = text_w + 2 * (PANEL_BORDER + PAUSE_PADDING);
+  const int h = 2 * line_h + 2 * PANEL_BORDER + 3 * PAUSE_PADDING;
+  const int left = (target->w - w) / 2;
+  const int top = (target->h - h) / 2;
+  rectfill(target, left, top, left + w - 1, top + h - 1, TEXT_COLOUR);
+  rectfill(target, left + PANEL_BORDER, top + PANEL_BORDER, left + w - 1 - PANEL_BORDER, top + h - 1 - PANEL_BORDER,
+           BACKGROUND_COLOUR);
+  const int first_line = top + PANEL_BORDER + PAUSE_PADDING;
+  textout_centre_ex(target, g_font, PAUSE_TITLE, target->w / 2, first_line, TEXT_COLOUR, TRANSPARENT);
+  textout_centre_ex(target, g_font, PAUSE_HINT, target->w / 2, first_line + line_h + PAUSE_PADDING, TEXT_COLOUR,
+                    TRANSPARENT);
 }

@@ -22,6 +22,18 @@ void draw_opening_frame(BITMAP* target, const PlayState& state, const Board& boa
 // One frame of the game, all but showing it.
 void draw_play_frame(BITMAP* target, const PlayState& state, const Board& board);
 
+// The paused picture over the frame in `target`: the frame dimmed, and in
+// the middle a panel that says the game is paused and which key goes on.
+// `palette` is the one the frame shows in; an 8-bit frame is dimmed to the
+// nearest of its colours, any other depth by its own components.
+void draw_pause(BITMAP* target, const RGB* palette);
+// The dimming alone.
+void dim_bitmap(BITMAP* target, const RGB* palette);
+constexpr const char* PAUSE_TITLE = "PAUSED";
+constexpr const char* PAUSE_HINT = "P: go on";
+// What is left of each colour component, in percent.
+constexpr int DIM_PERCENT = 40;
+
 // Pieces, for tests.
 // Length of the timer bar for `width` pixels of buffer.
 int timer_bar_length(int width, int row_timer, int row_period);

@@ -76,19 +76,24 @@ int row_period_after(int popped_total) {
   return period <= ROW_PERIOD_FLOOR ? ROW_PERIOD_FLOOR : period;
 }
 
-void play_tick(PlayState& s, Board& board, bool next_row_key, PlayListener& listener) {
+bool takes_press(bool& latch, bool down, bool new_press) {
+  if (!down) {
+    latch = false;
+    return false;
+  }
+  if (latch && !new_press) return false;
+  latch = true;
+  return true;
+}
+
+void play_tick(PlayState& s, Board& board, bool next_row_key, bool next_row_pressed, PlayListener& listener) {
   s.board_stable = board.update();
   s.game_score += board.take_score_gain();
   const int pops = board.take_pop_count();
   if (pops != 0) listener.popped(pops);
 
   // Holding KEY_0 calls one row only.
-  if (!next_row_key) {
-    s.row_key_latch = false;
-  } else if (!s.row_key_latch) {
-    s.row_timer = 0;
-    s.row_key_latch = true;
-  }
+  if (takes_press(s.row_key_latch, next_row_key, next_row_pressed)) s.row_timer = 0;
   // The timer stands still while the board resolves.
   if (s.board_stable) run_row_timer(s, board, listener);
 
@@ -116,12 +121,7 @@ void play_command(PlayState& s, Board& board, const PlayCommand& command, PlayLi
       start_step(s, +1);
   }
 
-  if (!command.fire) {
-    s.fire_latch = false;
-  } else if (!s.fire_latch) {
-    s.fire_latch = true;
-    fire(s, board, listener);
-  }
+  if (takes_press(s.fire_latch, command.fire, command.fire_pressed)) fire(s, board, listener);
   s.input_delay = INPUT_DELAY_TICKS;
 }
 

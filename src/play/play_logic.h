@@ -8,13 +8,23 @@
 class Board;
 
 // What the player is doing, frozen before the logic reads it: the three
-// actions of the control map and the two keys the play screen reads itself.
+// actions of the control map and the keys the play screen reads itself. A
+// key counts as down while it is held and while a press of it waits for a
+// read to take it.
 struct PlayCommand {
   bool left = false;
   bool right = false;
   bool fire = false;
   bool next_row = false;  // KEY_0: call the next row now
   bool quit = false;      // KEY_ESC: abandon the game
+  bool pause = false;     // KEY_P or KEY_PAUSE: pause, or go on
+  // A press that came since a read last took one. The key acts on it even
+  // when it was already down at that read: it was let go in between.
+  bool fire_pressed = false;
+  bool next_row_pressed = false;
+  bool pause_pressed = false;
+  // The window lost the keyboard's focus since the last read.
+  bool focus_lost = false;
 };
 
 // Told of events the moment they happen, so that the sounds' random draws fall
@@ -36,8 +46,13 @@ int column_under(int figure_x);
 // The row period once `popped_total` bubbles have burst.
 int row_period_after(int popped_total);
 
-// One logic tick; `next_row_key` is KEY_0's state at this tick.
-void play_tick(PlayState& state, Board& board, bool next_row_key, PlayListener& listener);
+// A key that acts once a press: true when this read starts a press. `latch`
+// holds that the key was seen down and not yet seen up.
+bool takes_press(bool& latch, bool down, bool new_press);
+
+// One logic tick; `next_row_key` is KEY_0's state at this tick, and
+// `next_row_pressed` whether a new press of it comes with this tick.
+void play_tick(PlayState& state, Board& board, bool next_row_key, bool next_row_pressed, PlayListener& listener);
 // The figure takes a command only on a stable board, at rest, after the delay.
 bool ready_for_command(const PlayState& state);
 // The command step: movement and fire. Call it only when ready_for_command.

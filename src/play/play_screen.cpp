@@ -2,6 +2,9 @@
 
 #include <allegro.h>
 
+#include <new>
+
+#include "app/focus_watch.h"
 #include "app/images.h"
 #include "app/key_latch.h"
 #include "app/sound.h"
@@ -24,24 +27,68 @@ void show_opening(const PlayState& state, const Board& board) {
 
 }  // namespace
 
+namespace {
+// DeviceCommands' own keys, by OwnKey.
+constexpr int OWN_KEY_CODES[] = {KEY_0, KEY_ESC, KEY_P, KEY_PAUSE};
+constexpr int TAKEN_WITH_MOVES[] = {ACTION_LEFT, ACTION_RIGHT, ACTION_FIRE};
+}  // namespace
+
+DeviceCommands::DeviceCommands(std::uint32_t focus_losses_at_start, ControlMap& controls, const KeyLatch& latch)
+    : controls(controls), keys(latch), focus_losses_seen(focus_losses_at_start) {
+  controls.forget_presses();
+}
+
 PlayCommand DeviceCommands::command(const PlayState&, const Board&) {
-  g_controls.poll();
+  controls.poll();
+  for (int k = 0; k < OWN_KEY_COUNT; ++k) seen[k] = keys.look(OWN_KEY_CODES[k], key[OWN_KEY_CODES[k]] != 0);
+  // key[KEY_PAUSE] turns over at every press of it: only its presses count.
+  seen[OWN_PAUSE] = keys.look(KEY_PAUSE, false);
+  focus_losses_now = focus_losses();
   PlayCommand c;
-  c.left = g_controls.pressed[ACTION_LEFT] != 0;
-  c.right = g_controls.pressed[ACTION_RIGHT] != 0;
-  c.fire = g_controls.pressed[ACTION_FIRE] != 0;
-  c.next_row = key_down(KEY_0);
-  c.quit = key_down(KEY_ESC);
+  c.left = controls.pressed[ACTION_LEFT] != 0;
+  c.right = controls.pressed[ACTION_RIGHT] != 0;
+  c.fire = controls.pressed[ACTION_FIRE] != 0;
+  c.fire_pressed = controls.new_press[ACTION_FIRE];
+  c.next_row = seen[OWN_NEXT_ROW].down;
+  c.next_row_pressed = seen[OWN_NEXT_ROW].new_press;
+  c.quit = seen[OWN_QUIT].down;
+  c.pause = seen[OWN_P].down || seen[OWN_PAUSE].down;
+  c.pause_pressed = seen[OWN_P].new_press || seen[OWN_PAUSE].new_press;
+  c.focus_lost = focus_losses_now != focus_losses_seen;
   return c;
+}
+
+void DeviceCommands::taken(int parts) {
+  if (parts & PART_MOVES_AND_FIRE)
+    for (int action : TAKEN_WITH_MOVES) controls.take_press(action);
+  take(parts, PART_NEXT_ROW, OWN_NEXT_ROW);
+  take(parts, PART_QUIT_AND_PAUSE, OWN_QUIT);
+  take(parts, PART_QUIT_AND_PAUSE, OWN_P);
+  take(parts, PART_QUIT_AND_PAUSE, OWN_PAUSE);
+  if (parts & PART_QUIT_AND_PAUSE) focus_losses_seen = focus_losses_now;
+}
+
+void DeviceCommands::take(int parts, int part, OwnKey k) {
+  if (!(parts & part) || !seen[k].new_press) return;
+  keys.take(OWN_KEY_CODES[k]);
+  seen[k].new_press = false;
 }
 
 PlaySounds::PlaySounds() : pop(load_sound("peng.wav")), throw_(load_sound("up.wav")) {}
 void PlaySounds::popped(int) { play_jittered(pop.get(), POP_VOLUME); }
 void PlaySounds::threw() { play_jittered(throw_.get(), THROW_VOLUME); }
 
-void PlayScreen::begin_pass() { frozen = commands.command(state, board); }
+void PlayScreen::begin_pass() {
+  frozen = commands.command(state, board);
+  ticks_this_pass = 0;
+}
 
-void PlayScreen::step() { play_tick(state, board, frozen.next_row, listener); }
+void PlayScreen::step() {
+  // A new press of KEY_0 comes with the pass's first tick; the others see
+  // the key as held.
+  play_tick(state, board, frozen.next_row, frozen.next_row_pressed && ticks_this_pass == 0, listener);
+  ++ticks_this_pass;
+}
 
 void PlayScreen::draw() {
   draw_play_frame(g_back_buffer, state, board);
@@ -49,13 +96,59 @@ void PlayScreen::draw() {
 }
 
 void PlayScreen::after_draw() {
-  if (ready_for_command(state)) play_command(state, board, frozen, listener);
+  if (paused_) {
+    end_pass(state, frozen.quit, listener);
+    const bool go_on = takes_press(pause_latch, frozen.pause, frozen.pause_pressed);
+    if (go_on || !state.running) set_paused(false);
+    // Keys pressed during a pause are spent on it.
+    commands.taken(ALL_COMMAND_PARTS);
+    return;
+  }
+  int parts = PART_QUIT_AND_PAUSE;
+  if (ticks_this_pass > 0) parts |= PART_NEXT_ROW;
+  if (ready_for_command(state)) {
+    play_command(state, board, frozen, listener);
+    parts |= PART_MOVES_AND_FIRE;
+  }
   end_pass(state, frozen.quit, listener);
+  const bool pause_key = takes_press(pause_latch, frozen.pause, frozen.pause_pressed);
+  if (state.running && (pause_key || frozen.focus_lost)) set_paused(true);
+  commands.taken(parts);
+}
+
+void PlayScreen::set_paused(bool on) {
+  paused_ = on;
+  show_pause(on);
+  if (on)
+    resting = std::make_unique<TickTimerStop>();
+  else
+    resting.reset();
+}
+
+void PlayScreen::show_pause(bool on) {
+  if (!on) {
+    if (last_frame) blit(last_frame.get(), g_back_buffer, 0, 0, 0, 0, last_frame->w, last_frame->h);
+    last_frame.reset();
+    return;
+  }
+  // The game-over sequence starts from the back buffer, so it gets the
+  // frame back undimmed whichever way the pause ends.
+  last_frame.reset(copy_bitmap(g_back_buffer));
+  if (!last_frame) throw std::bad_alloc();
+  draw_pause(g_back_buffer, data_palette(OBJ_GAME_PALETTE));
+  present();
+}
+
+void play_ending(BITMAP* picture) {
+  wait_while_key_down(KEY_ESC);
+  game_over_sequence(picture);
 }
 
 int play_game() {
   g_ticks.store(0);
   wait_for_tick(g_ticks);
+  // A focus lost during the opening wipe pauses the game at its first pass.
+  const std::uint32_t focus_losses_at_start = focus_losses();
 
   Board board(BOARD_SIZE);
   board.set_bubble_images(&g_images[SLOT_BUBBLE_FIRST]);
@@ -67,13 +160,11 @@ int play_game() {
   state.row_key_latch = false;
   state.row_period = state.row_timer;
 
-  DeviceCommands player;
+  DeviceCommands player(focus_losses_at_start);
   PlayScreen game(state, board, sounds, player);
   run_tick_loop(game, false);
 
-  // A held KEY_ESC must not skip the game-over sequence as well.
-  wait_while_key_down(KEY_ESC);
-  game_over_sequence(g_images[SLOT_GAME_OVER_PICTURE]);
+  play_ending(g_images[SLOT_GAME_OVER_PICTURE]);
   fade_between(data_palette(OBJ_GAME_PALETTE), g_white_palette, FADE_OUT_SPEED);
   clear_to_color(g_back_buffer, HANDOVER_COLOUR);
   clear_to_color(screen, HANDOVER_COLOUR);

@@ -2,8 +2,14 @@
 // sequence. Returns the final score.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
+#include "app/key_latch.h"
 #include "app/resource.h"
 #include "app/tick_loop.h"
+#include "app/tick_timer_stop.h"
+#include "play/control_map.h"
 #include "play/play_logic.h"
 
 int play_game();
@@ -13,6 +19,15 @@ constexpr int BOARD_SIZE = 10;
 constexpr int POP_VOLUME = 200;
 constexpr int THROW_VOLUME = 220;
 
+// The parts of a frozen command that a pass acted on. A press stays with the
+// source until a pass has acted on the part it belongs to.
+enum CommandPart {
+  PART_MOVES_AND_FIRE = 1,    // the command step ran
+  PART_NEXT_ROW = 2,          // at least one tick ran
+  PART_QUIT_AND_PAUSE = 4,    // every pass
+  ALL_COMMAND_PARTS = 7,
+};
+
 // Where a game's commands come from: the keyboard and joystick, or a player
 // that a tool or a test scripts.
 class CommandSource {
@@ -21,12 +36,31 @@ class CommandSource {
   // The command for the pass about to run, asked once before its ticks; the
   // state and board are as the last frame showed them.
   virtual PlayCommand command(const PlayState& state, const Board& board) = 0;
+  // Called at the end of every pass with the CommandParts it acted on.
+  virtual void taken(int /*parts*/) {}
 };
 
-// The player at the machine: polls g_controls, reads KEY_0 and KEY_ESC.
+// The player at the machine: polls g_controls, and reads KEY_0, KEY_ESC, the
+// two pause keys and the window's focus itself. Every key press counts once,
+// at the first pass that acts on its part, however short it was.
 class DeviceCommands : public CommandSource {
  public:
+  // Focus losses after `focus_losses_at_start` pause the game. Presses made
+  // before the game began are forgotten.
+  explicit DeviceCommands(std::uint32_t focus_losses_at_start, ControlMap& controls = g_controls,
+                          const KeyLatch& latch = game_key_latch());
   PlayCommand command(const PlayState& state, const Board& board) override;
+  void taken(int parts) override;
+
+ private:
+  enum OwnKey { OWN_NEXT_ROW, OWN_QUIT, OWN_P, OWN_PAUSE, OWN_KEY_COUNT };
+  void take(int parts, int part, OwnKey k);
+
+  ControlMap& controls;
+  PressReader keys;
+  KeyRead seen[OWN_KEY_COUNT];
+  std::uint32_t focus_losses_seen;
+  std::uint32_t focus_losses_now = 0;
 };
 
 // The game's two sounds, played with a jittered pitch as the logic reports
@@ -47,6 +81,11 @@ class PlaySounds : public PlayListener {
 // is frozen at the start of the pass, its ticks run with it (KEY_0), the frame
 // is drawn, then the command step (when the figure is ready) and the quit
 // test read that same command.
+//
+// The pause key, or a lost focus, pauses the game at the end of a pass: from
+// then on its passes run no tick, the ticks that pass are never caught up,
+// and the screen shows the last frame dimmed under a note of the key that
+// goes on. That key goes on; KEY_ESC still ends the game.
 class PlayScreen : public TickScreen {
  public:
   PlayScreen(PlayState& state, Board& board, PlayListener& listener, CommandSource& commands)
@@ -56,11 +95,32 @@ class PlayScreen : public TickScreen {
   void draw() override;
   void after_draw() override;
   bool finished() const override { return !state.running; }
+  bool paused() const override { return paused_; }
+
+ protected:
+  // Puts the paused picture on the screen, or takes it away; the back buffer
+  // holds the game's last frame again once the pause is over.
+  virtual void show_pause(bool on);
 
  private:
+  void set_paused(bool on);
+
   PlayState& state;
   Board& board;
   PlayListener& listener;
   CommandSource& commands;
   PlayCommand frozen;
+  int ticks_this_pass = 0;
+  bool paused_ = false;
+  // The pause key was seen down and not yet seen up.
+  bool pause_latch = false;
+  BitmapPtr last_frame;
+  // A paused game counts no ticks: its loop sleeps until a key, a focus
+  // change or the close button wakes it.
+  std::unique_ptr<TickTimerStop> resting;
 };
+
+// The end of every game: the game-over sequence over `picture`, once a
+// KEY_ESC that ended the game is let go, so that it does not cut the sequence
+// short as well.
+void play_ending(BITMAP* picture);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -75,6 +77,133 @@ TEST(KeyLatch, TheInstalledHookFeedsTheGamesLatch) {
   EXPECT_FALSE(game_key_latch().down(KEY_M, false, after + KeyLatch::HOLD));
   EXPECT_FALSE(game_key_latch().down(KEY_N, false, after));
   keyboard_lowlevel_callback = nullptr;
+}
+
+// A reader's looks and takes, against events that came at any time: no look
+// has a clock, so a press waits as long as the reader does.
+TEST(PressReader, KeepsEachPressUntilTheReaderTakesIt) {
+  enum Op { PRESS, RELEASE_KEY, LOOK, TAKE };
+  struct Step {
+    Op op;
+    bool library_down;  // for LOOK
+    bool down, new_press;  // what a LOOK must see
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+  };
+  const Step press{PRESS, false, false, false}, release{RELEASE_KEY, false, false, false},
+      take{TAKE, false, false, false};
+  const Case cases[] = {
+      {"nothing", {{LOOK, false, false, false}}},
+      {"a tap, looked at much later",
+       {press, release, {LOOK, false, true, true}, {LOOK, false, true, true}, take, {LOOK, false, false, false}}},
+      {"a take without a pending press takes nothing",
+       {take, press, release, {LOOK, false, true, true}}},
+      {"two taps, one take each",
+       {press, release, press, release, take, {LOOK, false, true, true}, take,
+        {LOOK, false, false, false}}},
+      {"a held key's repeats are one press",
+       {press, press, press, {LOOK, true, true, true}, take, press, {LOOK, true, true, false}}},
+      {"let go and pressed again is a new press",
+       {press, take, release, press, {LOOK, true, true, true}}},
+      {"a press after the look stays for the next",
+       {press, release, {LOOK, false, true, true}, press, release, take,
+        {LOOK, false, true, true}}},
+  };
+  for (const Case& c : cases) {
+    KeyLatch latch;
+    PressReader reader(latch);
+    int at_ms = 0;
+    int looks = 0;
+    for (const Step& step : c.steps) {
+      at_ms += 1000;
+      const Clock::time_point at = T0 + milliseconds(at_ms);
+      switch (step.op) {
+        case PRESS: latch.event(KEY_SPACE, at); break;
+        case RELEASE_KEY: latch.event(KEY_SPACE | RELEASE, at); break;
+        case TAKE: reader.take(KEY_SPACE); break;
+        case LOOK: {
+          ++looks;
+          const KeyRead read = reader.look(KEY_SPACE, step.library_down);
+          EXPECT_EQ(read.down, step.down) << c.what << ", look " << looks;
+          EXPECT_EQ(read.new_press, step.new_press) << c.what << ", look " << looks;
+          EXPECT_FALSE(reader.look(KEY_LEFT, false).down) << c.what << ": another key";
+          break;
+        }
+      }
+    }
+  }
+}
+
+TEST(PressReader, EachReaderTakesItsOwnPresses) {
+  KeyLatch latch;
+  latch.event(KEY_0, T0);
+  PressReader before(latch);
+  latch.event(KEY_0 | RELEASE, T0);
+  latch.event(KEY_0, T0);
+  PressReader after(latch);
+  EXPECT_TRUE(before.look(KEY_0, false).new_press);
+  EXPECT_FALSE(after.look(KEY_0, false).new_press) << "made before the reader";
+  before.take(KEY_0);
+  latch.event(KEY_0 | RELEASE, T0);
+  latch.event(KEY_0, T0);
+  EXPECT_TRUE(before.look(KEY_0, false).new_press);
+  EXPECT_TRUE(after.look(KEY_0, false).new_press);
+  after.forget_presses();
+  EXPECT_FALSE(after.look(KEY_0, false).new_press);
+  EXPECT_TRUE(before.look(KEY_0, false).new_press);
+}
+
+TEST(PressReader, TheInstalledHookCountsPresses) {
+  install_key_latch();
+  PressReader reader(game_key_latch());
+  keyboard_lowlevel_callback(KEY_M);
+  keyboard_lowlevel_callback(KEY_M | RELEASE);
+  EXPECT_TRUE(reader.look(KEY_M, false).new_press);
+  EXPECT_FALSE(reader.look(KEY_N, false).new_press);
+  keyboard_lowlevel_callback = nullptr;
+}
+
+// The library reports each press of the Pause key, and each of its repeats,
+// as a press and a release by turns, and never the key's own release.
+TEST(PressReader, EachPressOfThePauseKeyCountsWhicheverWayItIsReported) {
+  struct Event {
+    int code, at_ms;
+    std::uint32_t presses_after;
+  };
+  const Event events[] = {
+      {KEY_PAUSE, 0, 1},             // a tap
+      {KEY_PAUSE | RELEASE, 500, 2}, // the next tap, reported as a release
+      {KEY_PAUSE, 1000, 3},          // held: the press...
+      {KEY_PAUSE | RELEASE, 1660, 4}, // ...its first repeat, after the delay, looks like a press
+      {KEY_PAUSE, 1700, 4},          // the repeats that follow
+      {KEY_PAUSE | RELEASE, 1740, 4},
+      {KEY_PAUSE, 1780, 4},
+      {KEY_PAUSE | RELEASE, 2000, 5},  // a tap again
+  };
+  KeyLatch latch;
+  for (const Event& e : events) {
+    latch.event(e.code, T0 + milliseconds(e.at_ms));
+    EXPECT_EQ(latch.presses(KEY_PAUSE), e.presses_after) << "at " << e.at_ms << " ms";
+  }
+}
+
+// Without the focus no key reaches the window: the library lets go of the
+// keys it holds, and the Pause key's release is then no press.
+TEST(PressReader, KeysLetGoOfForALostFocusAreNoPresses) {
+  KeyLatch latch;
+  latch.event(KEY_PAUSE, T0);
+  latch.event(KEY_SPACE, T0);
+  latch.set_focus(false);
+  latch.event(KEY_PAUSE | RELEASE, T0 + milliseconds(500));
+  latch.event(KEY_SPACE | RELEASE, T0 + milliseconds(500));
+  EXPECT_EQ(latch.presses(KEY_PAUSE), 1u);
+  latch.set_focus(true);
+  latch.event(KEY_SPACE, T0 + milliseconds(900));
+  EXPECT_EQ(latch.presses(KEY_SPACE), 2u) << "Space was let go of all the same";
+  latch.event(KEY_PAUSE | RELEASE, T0 + milliseconds(900));
+  EXPECT_EQ(latch.presses(KEY_PAUSE), 2u);
 }
 
 }  // namespace

@@ -96,7 +96,27 @@ class ScriptedScreen : public TickScreen {
     g_ticks.fetch_add(feed);
   }
   bool finished() const override { return steps >= stop_after_steps; }
+  bool paused() const override { return pause; }
+  bool pause = false;
 };
+
+TEST(TickLoop, APausedPassReadsItsInputAloneAndDropsEveryTickItSaw) {
+  ScriptedScreen s;
+  s.pause = true;
+  s.feed = 3;  // ticks counted while the pass reads its input
+  bool ended = false;
+  g_ticks.store(4);
+  EXPECT_EQ(run_tick_pass(s, ended), 0);
+  EXPECT_EQ(s.steps, 0);
+  EXPECT_EQ(s.draws, 0);
+  EXPECT_EQ(s.after_draws, 1);
+  EXPECT_EQ(g_ticks.load(), 0) << "never caught up";
+  s.pause = false;
+  s.feed = 0;
+  g_ticks.store(2);
+  EXPECT_EQ(run_tick_pass(s, ended), 2);
+  EXPECT_EQ(s.draws, 1);
+}
 
 TEST(TickLoop, PendingTicksRunBackToBackUnderOneFrame) {
   ScriptedScreen s;

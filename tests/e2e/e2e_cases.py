@@ -15,9 +15,10 @@ sys.dont_write_bytecode = True
 
 from game_session import GameSession
 from screens import (COLUMN_PITCH, FIGURE_LAST_X, FIGURE_START_X, GAME_OVER, INTRO_PICTURES, NAME_ENTRY, NAME_FIELD_BOX,
-                     PLAY, SCORE_TABLE, TITLE_PLAY, TITLE_QUIT, WIPE_PAST_THE_MIDDLE, capture_of, coloured_pixels,
-                     column_under_figure_is_empty, figure_box, hold_escape_from_the_intro, press_to_leave, press_to_reach, press_until,
-                     settled_pixels, showing, shows_within, wait_for_any, wait_for_screen)
+                     PLAY, PLAY_BACKGROUND, PLAY_BORDER, POLL_SECONDS, SCORE_TABLE, SCREEN_SIZE, TITLE_PLAY, TITLE_QUIT,
+                     TOP_BUBBLE_PROBE, WIPE_PAST_THE_MIDDLE, capture_of, coloured_pixels, column_under_figure_is_empty,
+                     figure_box, hold_escape_from_the_intro, press_to_leave, press_to_reach, press_until, settled_pixels,
+                     showing, shows_within, wait_for_any, wait_for_screen)
 
 # Typed characters go through the keyboard buffer: a short press is enough.
 TYPING_HOLD_SECONDS = 0.08
@@ -329,7 +330,6 @@ def play_to_the_name_entry(s, shot):
 BOARD_LEFT = 40
 CELL = 32
 BOARD_READ_ROWS = 8
-PLAY_BACKGROUND = "10183c"
 
 
 def read_board(s):
@@ -456,6 +456,213 @@ def two_games_in_one_folder_keep_both_names(s):
     choose_quit(s)
     expect(s.wait_for_exit(10) == 0, "A's quit failed")
     expect(read_rows(s.hiscores_path) == rows, "A's quit changed the table: %r" % read_rows(s.hiscores_path))
+
+
+# Play-screen taps: a run of each kind, and how long an action may take to
+# show before its tap counts as lost.
+PLAY_TAPS = 20
+PLAY_TAP_SHOWS_WITHIN_SECONDS = 3
+# The play screen's row bar, and the left side piece's border, which a paused
+# picture shows dimmed.
+BAR_ROW = 355
+BAR_LEFT = 4
+BORDER_PROBE = (0, 100)
+# Dimmed, a colour keeps at most this share of each component.
+DIMMED_AT_MOST = 0.6
+# A paused bar must not move over this long.
+PAUSE_WATCH_SECONDS = 4
+# The panel of the paused picture sits in the middle: its border crosses the
+# middle row on both sides of the centre.
+PAUSE_PANEL_ROW = 200
+
+
+def start_a_game(s):
+    reach_title(s)
+    press_to_leave(s, "space", TITLE_PLAY)
+    wait_for_screen(s, PLAY, 20)
+
+
+def wait_until(s, condition, timeout):
+    """Whether `condition()` comes to hold within `timeout` seconds."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        s.assert_running()
+        if condition():
+            return True
+        time.sleep(POLL_SECONDS)
+    return condition()
+
+
+def column_top_is_empty(s, x):
+    """Whether the column the figure at `x` acts on has nothing to grab."""
+    return s.pixel(TOP_BUBBLE_PROBE[0] + x - FIGURE_START_X, TOP_BUBBLE_PROBE[1]) == PLAY_BACKGROUND
+
+
+def tap_space_under_the_figure(s):
+    """Taps Space PLAY_TAPS times; each must grab or throw once. Returns the
+    number of taps that did not give exactly one action. Each tap is judged
+    against the figure's look just before it: a grab or a throw changes what
+    its hands hold, and a second action would take it back. (A row can make
+    the figure worried meanwhile, so no look is kept from tap to tap.)"""
+    x = FIGURE_START_X
+    while column_top_is_empty(s, x):
+        looks = settled_pixels(s, figure_box(x))
+        press_until(s, "Right", lambda: figure_right_of(s, x, looks), "the figure under a column with bubbles")
+        x = figure_right_of(s, x, looks)
+    wrong = 0
+    for i in range(PLAY_TAPS):
+        before = settled_pixels(s, figure_box(x))
+        s.key("space", hold=TAP_SECONDS)
+        changed = wait_until(s, lambda: s.pixels(*figure_box(x)) != before, PLAY_TAP_SHOWS_WITHIN_SECONDS)
+        # A doubled tap acts again three ticks later and takes the change back.
+        one_action = changed and settled_pixels(s, figure_box(x)) != before
+        if not one_action:
+            if not wrong:
+                s.screenshot("space_tap_%d_missed" % (i + 1))
+            wrong += 1
+        s.note("Space tap %d: %s" % (i + 1, "one action" if one_action else "NOT one action"))
+    return wrong
+
+
+def feet_box(figure_x):
+    """The figure's feet: they stand apart from a step's and a worried
+    figure's alike, and nothing the figure holds reaches them."""
+    x, _, w, _ = figure_box(figure_x)
+    return (x, 342, w, 4)
+
+
+def tap_left_and_right(s):
+    """Taps Left and Right by turns, PLAY_TAPS in all; each must walk one
+    column. Returns the number of taps that did not."""
+    x = FIGURE_START_X
+    feet = settled_pixels(s, feet_box(x))
+    wrong = 0
+    for i in range(PLAY_TAPS):
+        key, to = ("Left", x - COLUMN_PITCH) if i % 2 == 0 else ("Right", x + COLUMN_PITCH)
+        s.key(key, hold=TAP_SECONDS)
+        shown = wait_until(s, lambda: s.pixels(*feet_box(to)) == feet, PLAY_TAP_SHOWS_WITHIN_SECONDS)
+        s.note("%s tap %d: %s" % (key, i + 1, "one step" if shown else "NOT one step"))
+        if shown:
+            x = to
+        else:
+            if not wrong:
+                s.screenshot("%s_tap_%d_missed" % (key, i + 1))
+            wrong += 1
+            # Find the figure again, wherever it stands.
+            for where in range(FIGURE_START_X - 3 * COLUMN_PITCH, FIGURE_START_X + 4 * COLUMN_PITCH, COLUMN_PITCH):
+                if s.pixels(*feet_box(where)) == feet:
+                    x = where
+    # A late second step of the last tap would show by now.
+    time.sleep(0.5)
+    if s.pixels(*feet_box(x)) != feet:
+        wrong += 1
+    return wrong
+
+
+def taps_on_the_play_screen(s):
+    start_a_game(s)
+    wrong_space = tap_space_under_the_figure(s)
+    wrong_steps = tap_left_and_right(s)
+    print("taps with exactly one action: Space %d of %d, Left/Right %d of %d"
+          % (PLAY_TAPS - wrong_space, PLAY_TAPS, PLAY_TAPS - wrong_steps, PLAY_TAPS))
+    expect(wrong_space == 0 and wrong_steps == 0, "taps lost or doubled: Space %d, Left/Right %d"
+           % (wrong_space, wrong_steps))
+
+
+@case
+def taps_on_the_play_screen_each_act_once(s):
+    """Zero-length taps of Space under a column each grab or throw once, and
+    of Left and Right each walk one column: none lost, none doubled."""
+    taps_on_the_play_screen(s)
+
+
+@case
+def taps_on_the_play_screen_each_act_once_on_busy_cores(s):
+    """The same with both cores kept busy by two other processes."""
+    busy = [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(2)]
+    try:
+        taps_on_the_play_screen(s)
+    finally:
+        for process in busy:
+            process.kill()
+            process.wait()
+
+
+def rgb(colour):
+    return [int(colour[i:i + 2], 16) for i in (0, 2, 4)]
+
+
+def paused_picture_shown(s):
+    """The frame dimmed, with the pause panel's border in the middle."""
+    border = s.pixel(*BORDER_PROBE)
+    if border is None or any(seen > DIMMED_AT_MOST * full for seen, full in zip(rgb(border), rgb(PLAY_BORDER))):
+        return False
+    row = s.pixels(0, PAUSE_PANEL_ROW, SCREEN_SIZE, 1) or []
+    return PLAY_BORDER in row[100:200] and PLAY_BORDER in row[200:300]
+
+
+def bar_length(s):
+    """The row bar's length in the live frame: the run of its colour from its
+    left end, the colour of whose first pixel is always painted."""
+    row = s.pixels(BAR_LEFT, BAR_ROW, SCREEN_SIZE - 2 * BAR_LEFT, 1)
+    return next((i for i, colour in enumerate(row) if colour != row[0]), len(row))
+
+
+def expect_standing_still(s, seconds, what):
+    """The paused picture, and the bar row in it, stay exactly as they are."""
+    expect(paused_picture_shown(s), "%s: no paused picture" % what)
+    strip = s.pixels(0, BAR_ROW - 1, SCREEN_SIZE, 4)
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        s.assert_running()
+        expect(s.pixels(0, BAR_ROW - 1, SCREEN_SIZE, 4) == strip, "%s: the row bar moved" % what)
+        time.sleep(0.2)
+    expect(paused_picture_shown(s), "%s: the paused picture went" % what)
+
+
+@case
+def p_pauses_and_the_row_bar_stands_still(s):
+    """P pauses: the frame dims under the pause panel and the row bar stands
+    still for seconds; P goes on from there. The Pause key does the same, and
+    Escape still ends a paused game."""
+    start_a_game(s)
+    start = bar_length(s)
+    expect(wait_until(s, lambda: bar_length(s) > start + 2, 10), "the row bar must grow in play")
+    for key in ("p", "Pause"):
+        press_until(s, key, lambda: paused_picture_shown(s), "the paused picture")
+        s.screenshot("paused_by_" + key)
+        expect_standing_still(s, PAUSE_WATCH_SECONDS, key)
+        s.focus()
+        s.xdotool("keydown", key, "keyup", key)
+        expect(wait_until(s, lambda: showing(s, PLAY), 5), "%s must go on" % key)
+        before = bar_length(s)
+        # Paused for seconds, the bar went on from where it stood: a second
+        # of play would add about 24 pixels.
+        s.note("bar after going on: %d pixels" % before)
+        expect(wait_until(s, lambda: bar_length(s) > before, 5), "the bar must grow again")
+    press_until(s, "p", lambda: paused_picture_shown(s), "the paused picture")
+    press_to_leave(s, "Escape", PLAY)
+    expect(wait_for_any(s, [GAME_OVER, NAME_ENTRY, SCORE_TABLE], 20) is not None, "Escape must end the game")
+
+
+@case
+def losing_the_focus_pauses_the_game(s):
+    """Another window taking the focus pauses the game; getting the focus
+    back does not go on, P does."""
+    start_a_game(s)
+    take_focus = os.path.join(os.path.dirname(s.send_close), "take_focus")
+    taker = subprocess.Popen([take_focus], env=s.env(), stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    try:
+        expect(taker.stdout.readline().strip() != "", "the other window did not take the focus")
+        expect(wait_until(s, lambda: paused_picture_shown(s), 5), "a lost focus must pause the game")
+        s.screenshot("paused_without_focus")
+        expect_standing_still(s, 2, "without the focus")
+    finally:
+        taker.stdin.close()
+        taker.wait()
+    s.focus()
+    expect_standing_still(s, 2, "with the focus back")
+    press_until(s, "p", lambda: showing(s, PLAY), "the game going on")
 
 
 from window_cases import WINDOW_CASES  # noqa: E402

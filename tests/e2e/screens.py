@@ -80,6 +80,9 @@ TITLE_QUIT = Screen("the title with QUIT highlighted", _TITLE_BACKGROUND + [
 
 _PLAY_BACKGROUND = "10183c"
 _PLAY_BORDER = "fff3b6"
+# For the cases that look at the play screen's colours themselves.
+PLAY_BACKGROUND = _PLAY_BACKGROUND
+PLAY_BORDER = _PLAY_BORDER
 # The frame of the play screen; the board, the figure and the timer bar move.
 PLAY = Screen("the play screen", [
     (0, 100, _PLAY_BORDER, "the left side piece's border"),

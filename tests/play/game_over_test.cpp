@@ -2,11 +2,16 @@
 
 #include <allegro.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "app/images.h"
 #include "app/system.h"
+#include "app/tick_wait.h"
 #include "play/game_over.h"
+#include "play/play_screen.h"
 #include "support/stand_in_art.h"
 #include "support/headless.h"
 
@@ -208,6 +213,30 @@ TEST_F(GameOverScreenTest, EscEndsItAtTheEndOfThePassInAnyPhase) {
     EXPECT_NE(getpixel(screen, 200, 390), 0) << "the pass still draws its frame";
     key[KEY_ESC] = 0;
   }
+}
+
+// The KEY_ESC that ended a game is still held when the game ends. The ending
+// waits for it to be let go, then runs the sequence whole; the key state is
+// faked, and a thread plays the timer and lets the key go after a few ticks.
+TEST_F(GameOverScreenTest, TheEndingRunsWholeWhenTheEscapeThatEndedTheGameIsStillHeld) {
+  constexpr int HELD_TICKS = 10;
+  constexpr int WHOLE_SEQUENCE_TICKS = 186;
+  art.show_screen();
+  key[KEY_ESC] = 1;
+  std::atomic<bool> over{false};
+  std::atomic<int> ticks{0};
+  std::thread timer([&] {
+    while (!over.load()) {
+      count_tick(g_ticks);
+      if (ticks.fetch_add(1) + 1 == HELD_TICKS) key[KEY_ESC] = 0;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  play_ending(g_images[SLOT_GAME_OVER_PICTURE]);
+  over.store(true);
+  timer.join();
+  EXPECT_EQ(getpixel(screen, 5, 200), StandInArt::PICTURE) << "the sequence reached its last picture";
+  EXPECT_GE(ticks.load(), HELD_TICKS + WHOLE_SEQUENCE_TICKS);
 }
 
 }  // namespace

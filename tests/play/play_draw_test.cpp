@@ -200,4 +200,76 @@ TEST_F(PlayDrawTest, TheOpeningFrameHasNoTimerBarAndNoHeldBubbles) {
   EXPECT_EQ(at(200, 351), TEXT_COLOUR) << "bottom panel";
 }
 
+// The paused picture: every colour of an 8-bit frame becomes the palette's
+// nearest to it at 40 %, every other depth keeps 40 % of each component, and a
+// panel in the middle carries the two lines.
+TEST_F(PlayDrawTest, APausedFrameIsDimmedToThePalettesNearestColours) {
+  PALETTE palette;
+  for (int i = 0; i < PAL_SIZE; ++i) palette[i] = RGB{63, 63, 0, 0};
+  struct Entry {
+    int index;
+    RGB colour;
+    int dimmed_to;
+  };
+  const Entry entries[] = {
+      {1, {60, 60, 60, 0}, 2},  // (24, 24, 24): index 2 itself
+      {2, {24, 24, 24, 0}, 7},  // (9, 9, 9): nearest the dark grey
+      {3, {62, 0, 0, 0}, 4},    // (24, 0, 0): nearest the dark red
+      {7, {8, 8, 8, 0}, 7},     // (3, 3, 3): nothing darker
+  };
+  for (const Entry& e : entries) palette[e.index] = e.colour;
+  palette[4] = RGB{25, 0, 0, 0};
+  for (const Entry& e : entries) {
+    clear_to_color(target.get(), e.index);
+    dim_bitmap(target.get(), palette);
+    EXPECT_EQ(at(0, 0), e.dimmed_to) << e.index;
+    EXPECT_EQ(at(399, 399), e.dimmed_to) << e.index;
+  }
+}
+
+TEST_F(PlayDrawTest, APausedFrameOfAnotherDepthKeepsTwoFifthsOfEachComponent) {
+  for (int depth : {15, 16, 24, 32}) {
+    BitmapPtr frame(create_bitmap_ex(depth, 40, 30));
+    clear_to_color(frame.get(), makecol_depth(depth, 200, 120, 80));
+    dim_bitmap(frame.get(), default_palette);
+    const int c = getpixel(frame.get(), 39, 29);
+    // 15 and 16 bits keep 5 or 6 bits of each component.
+    const int slack = depth <= 16 ? 8 : 0;
+    EXPECT_NEAR(getr_depth(depth, c), 80, slack) << depth;
+    EXPECT_NEAR(getg_depth(depth, c), 48, slack) << depth;
+    EXPECT_NEAR(getb_depth(depth, c), 32, slack) << depth;
+  }
+}
+
+TEST_F(PlayDrawTest, ThePauseNoteSitsInAPanelInTheMiddle) {
+  // A grey ramp: index i is grey i up to 63.
+  PALETTE palette;
+  for (int i = 0; i < PAL_SIZE; ++i) {
+    const auto grey = static_cast<unsigned char>(i < 64 ? i : 63);
+    palette[i] = RGB{grey, grey, grey, 0};
+  }
+  draw();
+  draw_pause(target.get(), palette);
+  // The stand-in font is 8 pixels a letter: "P: go on" is 64 wide, so the
+  // panel is 90 x 52 with its corner at (155, 174).
+  EXPECT_EQ(at(155, 174), TEXT_COLOUR) << "the border's corner";
+  EXPECT_EQ(at(244, 225), TEXT_COLOUR) << "the opposite corner";
+  EXPECT_NE(at(154, 200), TEXT_COLOUR) << "left of the panel";
+  EXPECT_NE(at(245, 200), TEXT_COLOUR) << "right of the panel";
+  EXPECT_EQ(at(158, 177), BACKGROUND_COLOUR) << "inside the border";
+  // Each line's ink, within the rows and columns of its text.
+  const auto ink_in = [&](int left, int top, int right, int bottom) {
+    int ink = 0;
+    for (int y = top; y <= bottom; ++y)
+      for (int x = left; x <= right; ++x) ink += at(x, y) == TEXT_COLOUR;
+    return ink;
+  };
+  EXPECT_GT(ink_in(176, 187, 223, 194), 20) << "PAUSED";
+  EXPECT_GT(ink_in(168, 205, 231, 212), 20) << "P: go on";
+  EXPECT_EQ(ink_in(158, 177, 241, 186), 0) << "room above the first line";
+  // Outside the panel the frame is dimmed.
+  EXPECT_EQ(at(0, 100), 2) << "the side piece's border, grey 5, becomes grey 2";
+  EXPECT_EQ(at(170, 300), 24) << "the figure, grey 60, becomes grey 24";
+}
+
 }  // namespace

@@ -38,6 +38,11 @@ class UndrawnPlayScreen : public PlayScreen {
   using PlayScreen::PlayScreen;
   void draw() override { ++frames; }
   int frames = 0;
+  // How often the paused picture was put up and taken down.
+  int pauses_shown = 0, pauses_ended = 0;
+
+ protected:
+  void show_pause(bool on) override { ++(on ? pauses_shown : pauses_ended); }
 };
 
 // One pass of the shared tick loop with `ticks` pending; true when it ended

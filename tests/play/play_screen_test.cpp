@@ -5,6 +5,7 @@
 
 #include <allegro.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -12,6 +13,8 @@
 #include "app/palette_indices.h"
 #include "board/board.h"
 #include "board_setup.h"
+#include "app/focus_watch.h"
+#include "app/key_latch.h"
 #include "play/control_map.h"
 #include "play_passes.h"
 #include "support/stand_in_art.h"
@@ -165,13 +168,18 @@ TEST(PlayScreenFrame, APassWithTicksShowsTheFrameOnTheScreen) {
   EXPECT_EQ(getpixel(g_back_buffer, 170, 300), StandInArt::FIGURE_STANDING);
 }
 
-// The player at the machine: the control map's actions and the two keys the
-// play screen reads itself, each into its own field.
+// The player at the machine: the control map's actions and the keys the play
+// screen reads itself, each into its own field.
 class DeviceCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override { release_all(); }
-  void TearDown() override { release_all(); }
+  void TearDown() override {
+    release_all();
+    g_ticks.store(0);
+  }
   static void release_all() { std::memset(const_cast<char*>(key), 0, KEY_MAX); }
+  KeyLatch latch;
+  ControlMap controls{latch};
 };
 
 TEST_F(DeviceCommandsTest, EachKeyLandsInItsField) {
@@ -179,12 +187,16 @@ TEST_F(DeviceCommandsTest, EachKeyLandsInItsField) {
     int scancode;
     PlayCommand expected;
   };
+  PlayCommand pause;
+  pause.pause = true;
+  // key[KEY_PAUSE] turns over at each press of the key: only presses count.
   const Case cases[] = {
-      {KEY_LEFT, LEFT}, {KEY_RIGHT, RIGHT}, {KEY_SPACE, FIRE}, {KEY_0, NEXT_ROW}, {KEY_ESC, QUIT}, {KEY_UP, NOTHING},
+      {KEY_LEFT, LEFT}, {KEY_RIGHT, RIGHT}, {KEY_SPACE, FIRE},  {KEY_0, NEXT_ROW},
+      {KEY_ESC, QUIT},  {KEY_P, pause},     {KEY_PAUSE, NOTHING}, {KEY_UP, NOTHING},
   };
   auto board = board_with({});
   const PlayState state = start_play_state(32);
-  DeviceCommands player;
+  DeviceCommands player(focus_losses(), controls, latch);
   for (const Case& c : cases) {
     key[c.scancode] = 1;
     const PlayCommand got = player.command(state, *board);
@@ -194,7 +206,215 @@ TEST_F(DeviceCommandsTest, EachKeyLandsInItsField) {
     EXPECT_EQ(got.fire, c.expected.fire) << c.scancode;
     EXPECT_EQ(got.next_row, c.expected.next_row) << c.scancode;
     EXPECT_EQ(got.quit, c.expected.quit) << c.scancode;
+    EXPECT_EQ(got.pause, c.expected.pause) << c.scancode;
+    EXPECT_FALSE(got.fire_pressed || got.next_row_pressed || got.pause_pressed || got.focus_lost)
+        << c.scancode << ": held, never pressed";
   }
+}
+
+// A whole game's passes, one tick each, read from the keyboard through a latch
+// the test feeds: taps that come and go between two passes (key[] never shows
+// them), keys held with the library's repeats, and presses made before the
+// game. The figure stands under column 4, whose foot is a lone 2.
+class TapTest : public DeviceCommandsTest {
+ protected:
+  using Clock = KeyLatch::Clock;
+  void tap(int scancode) {
+    latch.event(scancode, at);
+    latch.event(scancode | RELEASE, at);
+  }
+  void hold(int scancode) {
+    latch.event(scancode, at);
+    key[scancode] = 1;
+  }
+  void let_go(int scancode) {
+    latch.event(scancode | RELEASE, at);
+    key[scancode] = 0;
+  }
+  // The library repeats the press of a held key, with no release between.
+  void repeat(int scancode) { latch.event(scancode, at); }
+  // Runs passes up to and including pass `last` (the first is pass 1).
+  void passes_to(int last) {
+    while (passes < last) {
+      ++passes;
+      run_pass(game, 1);
+    }
+  }
+  static constexpr int RELEASE = 0x80;
+  // Long ago as the fixed hold of a press goes: times play no part.
+  const Clock::time_point at = Clock::now() - std::chrono::hours(1);
+  std::unique_ptr<Board> board = board_with({{1, 2}, {3}, {4, 5}, {1}, {1, 2}, {4}, {5}, {1}, {2}, {3}});
+  PlayState state = start_play_state(32);
+  EventLog log;
+  DeviceCommands player{focus_losses(), controls, latch};
+  UndrawnPlayScreen game{state, *board, log, player};
+  int passes = 0;
+};
+
+// A fresh game reads its first command at pass 3, then every third pass while
+// the figure stands still.
+TEST_F(TapTest, ATapCountsAtTheNextReadHoweverLongAfterIt) {
+  tap(KEY_SPACE);
+  passes_to(2);
+  EXPECT_EQ(state.held_count, 0) << "no read yet";
+  passes_to(3);
+  EXPECT_EQ(state.held_count, 1) << "grabbed at the first read";
+  passes_to(30);
+  EXPECT_EQ(state.held_count, 1) << "one tap, one action";
+  EXPECT_EQ(log.throws, 0);
+}
+
+TEST_F(TapTest, TapsThatReadsSeeSeparatelyEachAct) {
+  tap(KEY_SPACE);
+  passes_to(3);
+  ASSERT_EQ(state.held_count, 1);
+  // Straight after the grab, before the read that would see Space up.
+  tap(KEY_SPACE);
+  passes_to(5);
+  EXPECT_EQ(log.throws, 0);
+  passes_to(6);
+  EXPECT_EQ(log.throws, 1) << "thrown at the next read";
+  EXPECT_EQ(state.held_count, 0);
+  // Two taps between the same two reads: each is kept for a read of its own.
+  tap(KEY_SPACE);
+  tap(KEY_SPACE);
+  passes_to(9);
+  EXPECT_EQ(state.held_count, 1);
+  passes_to(12);
+  EXPECT_EQ(log.throws, 2);
+  passes_to(40);
+  EXPECT_EQ(log.throws, 2);
+  EXPECT_EQ(state.held_count, 0);
+}
+
+TEST_F(TapTest, AHeldKeyActsOnceHoweverOftenTheLibraryRepeatsIt) {
+  hold(KEY_SPACE);
+  for (int pass = 1; pass <= 30; ++pass) {
+    repeat(KEY_SPACE);
+    passes_to(pass);
+  }
+  EXPECT_EQ(state.held_count, 1);
+  EXPECT_EQ(log.throws, 0);
+  // Let go and pressed again between two reads, still held at the next.
+  let_go(KEY_SPACE);
+  hold(KEY_SPACE);
+  passes_to(33);
+  EXPECT_EQ(log.throws, 1);
+}
+
+TEST_F(TapTest, ATapWalksOneStepAndAHeldKeyWalksOn) {
+  struct Case {
+    const char* name;
+    int held_through_pass;  // 0 for a tap
+    int figure_x;
+  };
+  // Steps start at passes 3, 18 and 33; each takes the figure 32 pixels.
+  const Case cases[] = {{"a tap", 0, 128}, {"held through the third read", 33, 64}};
+  for (const Case& c : cases) {
+    state = start_play_state(32);
+    passes = 0;
+    if (c.held_through_pass == 0) {
+      tap(KEY_LEFT);
+    } else {
+      hold(KEY_LEFT);
+      passes_to(c.held_through_pass);
+      let_go(KEY_LEFT);
+    }
+    passes_to(60);
+    EXPECT_EQ(state.figure_x, c.figure_x) << c.name;
+  }
+}
+
+TEST_F(TapTest, EachTapOfKeyZeroCallsOneRowAndAHeldOneCallsOne) {
+  tap(KEY_0);
+  passes_to(1);
+  EXPECT_EQ(log.rows, 1);
+  tap(KEY_0);
+  passes_to(2);
+  EXPECT_EQ(log.rows, 2) << "a new press although the last pass saw KEY_0 down";
+  hold(KEY_0);
+  passes_to(100);
+  let_go(KEY_0);
+  passes_to(101);
+  EXPECT_EQ(log.rows, 3);
+}
+
+TEST_F(TapTest, ATapOfEscapeEndsTheGame) {
+  tap(KEY_ESC);
+  passes_to(1);
+  EXPECT_FALSE(state.running);
+  EXPECT_EQ(log.end, GameEnd::QUIT);
+}
+
+TEST_F(TapTest, PressesMadeBeforeTheGameAreNotItsOwn) {
+  tap(KEY_SPACE);
+  tap(KEY_LEFT);
+  tap(KEY_0);
+  DeviceCommands fresh(focus_losses(), controls, latch);
+  UndrawnPlayScreen later_game(state, *board, log, fresh);
+  for (int i = 0; i < 20; ++i) run_pass(later_game, 1);
+  EXPECT_EQ(state.held_count, 0);
+  EXPECT_EQ(state.figure_x, 160);
+  EXPECT_EQ(log.rows, 0);
+}
+
+TEST_F(TapTest, TapsOfEitherPauseKeyPauseAndGoOn) {
+  tap(KEY_P);
+  passes_to(1);
+  EXPECT_TRUE(game.paused());
+  tap(KEY_PAUSE);
+  passes_to(2);
+  EXPECT_FALSE(game.paused());
+  // Two taps between the same two passes: paused at one, on again at the next.
+  tap(KEY_P);
+  tap(KEY_P);
+  passes_to(3);
+  EXPECT_TRUE(game.paused());
+  passes_to(4);
+  EXPECT_FALSE(game.paused());
+  passes_to(30);
+  EXPECT_FALSE(game.paused());
+}
+
+TEST_F(TapTest, KeysPressedDuringAPauseAreSpentOnIt) {
+  tap(KEY_P);
+  passes_to(1);
+  tap(KEY_SPACE);
+  tap(KEY_LEFT);
+  tap(KEY_0);
+  passes_to(5);
+  tap(KEY_P);
+  passes_to(40);
+  EXPECT_FALSE(game.paused());
+  EXPECT_EQ(state.held_count, 0);
+  EXPECT_EQ(state.figure_x, 160);
+  EXPECT_EQ(log.rows, 0);
+}
+
+TEST_F(TapTest, ALostFocusPausesTheGameOnce) {
+  passes_to(2);
+  on_focus_lost();
+  passes_to(3);
+  EXPECT_TRUE(game.paused());
+  passes_to(10);
+  on_focus_back();
+  passes_to(10);
+  EXPECT_TRUE(game.paused()) << "getting the focus back does not go on";
+  tap(KEY_P);
+  passes_to(11);
+  EXPECT_FALSE(game.paused()) << "the same loss does not pause again";
+  passes_to(30);
+  EXPECT_FALSE(game.paused());
+}
+
+TEST_F(TapTest, AFocusLostDuringTheOpeningPausesTheFirstPass) {
+  const std::uint32_t at_start = focus_losses();
+  on_focus_lost();
+  on_focus_back();
+  DeviceCommands player_away(at_start, controls, latch);
+  UndrawnPlayScreen game_away(state, *board, log, player_away);
+  run_pass(game_away, 1);
+  EXPECT_TRUE(game_away.paused());
 }
 
 }  // namespace

@@ -62,6 +62,9 @@ class UnseenPlayScreen : public PlayScreen {
  public:
   using PlayScreen::PlayScreen;
   void draw() override {}
+
+ protected:
+  void show_pause(bool) override {}
 };
 
 }  // namespace

@@ -1,0 +1,38 @@
+#include "app/focus_watch.h"
+
+#include <allegro.h>
+
+#include <atomic>
+
+#include "app/key_latch.h"
+#include "app/tick_wait.h"
+
+namespace {
+std::atomic<std::uint32_t> g_losses{0};
+
+}  // namespace
+
+// Sleeping loops look again at once; a paused game waits for this.
+void on_focus_back() {
+  set_key_latch_focus(true);
+  wake_waiters();
+}
+END_OF_FUNCTION(on_focus_back)
+
+void on_focus_lost() {
+  set_key_latch_focus(false);
+  g_losses.fetch_add(1);
+  wake_waiters();
+}
+END_OF_FUNCTION(on_focus_lost)
+
+void install_focus_watch() {
+  LOCK_FUNCTION(on_focus_lost);
+  LOCK_FUNCTION(on_focus_back);
+  LOCK_VARIABLE(g_losses);
+  // Where the driver cannot tell, the game simply never hears of a loss.
+  set_display_switch_callback(SWITCH_OUT, on_focus_lost);
+  set_display_switch_callback(SWITCH_IN, on_focus_back);
+}
+
+std::uint32_t focus_losses() { return g_losses.load(); }
