@@ -40,8 +40,8 @@ unsigned channel(unsigned long pixel, unsigned long mask) {
 
 bool answer(Display* display, Window window, int x, int y, int w, int h) {
   g_x_failed = false;
-  ImagePtr image(XGetImage(display, window, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes,
-                           ZPixmap));
+  ImagePtr image(XGetImage(display, window, x, y, static_cast<unsigned>(w),
+                           static_cast<unsigned>(h), AllPlanes, ZPixmap));
   XSync(display, False);
   if (!image || g_x_failed) return false;
   for (int row = 0; row < h; ++row)
