@@ -135,8 +135,8 @@ void draw_game_over(BITMAP* target, const GameOverState& s, BITMAP* sheet, BITMA
   draw_sprite(target, g_images[flyer_slot(s)], static_cast<int>(s.x), static_cast<int>(s.y));
 }
 
-GameOverScreen::GameOverScreen(BITMAP* picture)
-    : picture(picture),
+GameOverScreen::GameOverScreen(BITMAP* game_over_picture)
+    : picture(game_over_picture),
       sheet(copy_or_fail(g_back_buffer)),
       clean_copy(copy_or_fail(g_back_buffer)),
       state_(start_game_over(g_images[SLOT_FLYER_0]->w)),

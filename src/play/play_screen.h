@@ -49,8 +49,8 @@ class PlaySounds : public PlayListener {
 // test read that same command.
 class PlayScreen : public TickScreen {
  public:
-  PlayScreen(PlayState& state, Board& board, PlayListener& listener, CommandSource& commands)
-      : state(state), board(board), listener(listener), commands(commands) {}
+  PlayScreen(PlayState& game, Board& game_board, PlayListener& events, CommandSource& source)
+      : state(game), board(game_board), listener(events), commands(source) {}
   void begin_pass() override;
   void step() override;
   void draw() override;

@@ -110,7 +110,7 @@ TEST_P(MenuKeyboardTest, NavigatesAndChooses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MenuKeyboardTest, ::testing::ValuesIn(KEYBOARD_CASES),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 TEST_F(MenuTest, KeyboardOnlyStartsOnFirstItemQuietly) {
   add_item({200, 100}, 1);
@@ -200,7 +200,7 @@ TEST_P(MenuMouseTest, FollowsThePointerAndButtons) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MenuMouseTest, ::testing::ValuesIn(MOUSE_CASES),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 TEST_F(MenuTest, CancelledItemStaysSelectedButShowsNormal) {
   MenuItem* item = add_item({100, 100}, 1, ALIGN_TOP_LEFT);
