@@ -103,7 +103,8 @@ void BM_BotLogicTicks(benchmark::State& run) {
     BotPlayer bot;
     ticks += play_headless_game(seed++, bot, 60 * 60 * 60).ticks;
   }
-  run.counters["ticks_per_second"] = benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
+  run.counters["ticks_per_second"] =
+      benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BotLogicTicks)->Unit(benchmark::kMillisecond);
 

@@ -4,5 +4,5 @@
 # the tests and benchmarks off in the same build folder.
 set -e
 cd "$(dirname "$0")/.."
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIRK_TESTS=ON -DZIRK_BENCH=ON >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIRK_TESTS=ON -DZIRK_BENCH=ON -DZIRK_WERROR=ON >/dev/null
 cmake --build build -j2

@@ -16,6 +16,8 @@ if [ "${1:-}" = "test" ]; then
   packages="$packages devscripts lintian man-db git"
   # clang with libFuzzer builds the datafile fuzzer
   packages="$packages clang-14 libfuzzer-14-dev libclang-rt-14-dev"
+  # clang-format and clang-tidy keep the code in shape
+  packages="$packages clang-format-14 clang-tidy-14"
 fi
 missing=""
 for p in $packages; do

@@ -1,8 +1,12 @@
 #!/bin/sh
-# Installs what is missing, builds, and runs the whole test suite.
+# Installs what is missing, builds, and runs the whole test suite; then
+# builds again with AddressSanitizer and UndefinedBehaviorSanitizer into
+# build-asan/ and runs the headless tests in that build. Arguments go to the
+# first ctest; ZIRK_SKIP_SANITIZERS=1 leaves the second stage out.
 set -e
 cd "$(dirname "$0")/.."
 tools/install-deps.sh test
 tools/build.sh
-cd build
-ctest --output-on-failure -j2 "$@"
+(cd build && ctest --output-on-failure -j2 "$@")
+[ "${ZIRK_SKIP_SANITIZERS:-0}" = 1 ] && exit 0
+tools/sanitize.sh

@@ -18,7 +18,7 @@ namespace {
 constexpr std::size_t PACKFILE_MAGIC_BYTES = 4;
 const unsigned char PACKED_MAGIC[] = {'s', 'l', 'h', '!'};
 const unsigned char PLAIN_MAGIC[] = {'s', 'l', 'h', '.'};
-constexpr std::size_t READ_CHUNK = 64 * 1024;
+constexpr std::size_t READ_CHUNK = std::size_t{64} * 1024;
 
 struct PackfileCloser {
   void operator()(PACKFILE* f) const { pack_fclose(f); }

@@ -18,7 +18,8 @@ void wake_waiters();
 // Returns once `counter` no longer holds `value` (true), or when woken or
 // after `max_ms` milliseconds with it unchanged (false). Counts made by
 // count_tick wake it at once; other changes are seen when it wakes.
-bool wait_while_counter_is(const std::atomic<std::int32_t>& counter, std::int32_t value, int max_ms);
+bool wait_while_counter_is(const std::atomic<std::int32_t>& counter, std::int32_t value,
+                           int max_ms);
 // False where nothing counts ticks (headless tests and tools): there a wait
 // for the next tick would never end.
 bool tick_timer_running();

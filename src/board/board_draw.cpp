@@ -24,7 +24,8 @@ void Board::draw(BITMAP* destination, int x, int y) const {
       const int s = state(c, r);
       if (s == STATE_MARKED || s == STATE_BURST) {
         if (!strip) throw std::logic_error("Board::draw needs the bubble strip in g_images");
-        masked_blit(strip, destination, s * BURST_FRAME_SIZE, 0, cx, cy, BURST_FRAME_SIZE, BURST_FRAME_SIZE);
+        masked_blit(strip, destination, s * BURST_FRAME_SIZE, 0, cx, cy, BURST_FRAME_SIZE,
+                    BURST_FRAME_SIZE);
       }
     }
   }

@@ -1,6 +1,7 @@
 #include "front/high_score_record.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 namespace {
@@ -19,7 +20,7 @@ int get_word_le(const unsigned char* in) { return in[0] | (in[1] << BYTE_BITS); 
 
 void encode_high_scores(const HighScoreEntry* rows, unsigned char* out) {
   for (int i = 0; i < HIGH_SCORE_ROWS; ++i) {
-    unsigned char* record = out + i * HIGH_SCORE_RECORD_BYTES;
+    unsigned char* record = out + static_cast<std::ptrdiff_t>(i) * HIGH_SCORE_RECORD_BYTES;
     std::copy(rows[i].name, rows[i].name + HIGH_SCORE_NAME_BYTES, record);
     // Saturated, not wrapped: a huge score must not come back small, nor a
     // short file's -1 come back as an unbeatable 65535.

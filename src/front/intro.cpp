@@ -36,9 +36,7 @@ class IntroFrames : public TickScreen {
 class ScreenStage : public IntroStage {
  public:
   explicit ScreenStage(IntroSound& sound) : sound_(sound) {}
-  void show_picture(int picture) override {
-    copy_to_screen(g_images[SLOT_INTRO_FIRST + picture]);
-  }
+  void show_picture(int picture) override { copy_to_screen(g_images[SLOT_INTRO_FIRST + picture]); }
   void hold(int milliseconds) override { rest_watching_close(milliseconds); }
   // Started a tick before the loop's first step; nobody hears 17 ms.
   void start_sound() override { sound_.start(); }

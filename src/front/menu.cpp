@@ -7,7 +7,9 @@
 
 namespace {
 
-MenuNode* node_create(MenuItem* item) { return new (std::nothrow) MenuNode{item, nullptr, nullptr}; }
+MenuNode* node_create(MenuItem* item) {
+  return new (std::nothrow) MenuNode{item, nullptr, nullptr};
+}
 
 }  // namespace
 

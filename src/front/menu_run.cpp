@@ -87,7 +87,8 @@ class MenuRun {
     }
     const bool move_wanted = read_keyboard();
     if (move_wanted) navigate();
-    if (menu_->pointer) draw_sprite(target_, menu_->pointer, x_ - menu_->pointer_x, y_ - menu_->pointer_y);
+    if (menu_->pointer)
+      draw_sprite(target_, menu_->pointer, x_ - menu_->pointer_x, y_ - menu_->pointer_y);
     present();
   }
 

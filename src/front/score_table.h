@@ -7,7 +7,8 @@
 #include "front/high_scores.h"
 
 // The background, then rows 0-4: names as plain text, scores in decimal.
-void draw_score_table(BITMAP* target, BITMAP* background, FONT* text_font, const HighScoreEntry* rows);
+void draw_score_table(BITMAP* target, BITMAP* background, FONT* text_font,
+                      const HighScoreEntry* rows);
 
 // Discards keys typed before, waits for a key and takes it, so that it does
 // not reach the next screen. Throws CloseRequested when the window is closed.

@@ -49,11 +49,11 @@ int* joystick_flag(const ControlBinding& b) {
 
 ControlBinding::ControlBinding() : joystick(-1), stick(-1), axis(-1), direction_or_button(-1) {}
 
-ControlBinding::ControlBinding(int joystick, int stick, int axis, int direction)
-    : joystick(joystick), stick(stick), axis(axis), direction_or_button(direction) {}
+ControlBinding::ControlBinding(int joystick_index, int stick_index, int axis_index, int direction)
+    : joystick(joystick_index), stick(stick_index), axis(axis_index), direction_or_button(direction) {}
 
-ControlBinding::ControlBinding(int joystick, int button)
-    : joystick(joystick), stick(-1), axis(-1), direction_or_button(button) {}
+ControlBinding::ControlBinding(int joystick_index, int button)
+    : joystick(joystick_index), stick(-1), axis(-1), direction_or_button(button) {}
 
 ControlMap::ControlMap(const KeyLatch& latch) : pressed(), new_press(), presses(latch) {
   for (int i = 0; i < ACTION_COUNT; ++i) {

@@ -56,7 +56,7 @@ GameOverCut cut(GameOverState& s) {
     return NO_CUT;
   }
   ++s.cuts;
-  s.band = BAND_PER_CUT * s.cuts;
+  s.band = BAND_PER_CUT * static_cast<float>(s.cuts);
   return s.cuts == 1 ? FIRST_CUT : SECOND_CUT;
 }
 
@@ -83,7 +83,7 @@ BitmapPtr copy_or_fail(BITMAP* source) {
 
 GameOverState start_game_over(int flyer_width) {
   GameOverState s;
-  s.x = FLIGHT_START_X - flyer_width;
+  s.x = FLIGHT_START_X - static_cast<float>(flyer_width);
   s.y = FLIGHT_START_Y;
   s.vy = FLIGHT_START_VY;
   s.ax = FLIGHT_START_AX;
@@ -135,8 +135,8 @@ void draw_game_over(BITMAP* target, const GameOverState& s, BITMAP* sheet, BITMA
   draw_sprite(target, g_images[flyer_slot(s)], static_cast<int>(s.x), static_cast<int>(s.y));
 }
 
-GameOverScreen::GameOverScreen(BITMAP* picture)
-    : picture(picture),
+GameOverScreen::GameOverScreen(BITMAP* game_over_picture)
+    : picture(game_over_picture),
       sheet(copy_or_fail(g_back_buffer)),
       clean_copy(copy_or_fail(g_back_buffer)),
       state_(start_game_over(g_images[SLOT_FLYER_0]->w)),

@@ -40,8 +40,8 @@ void draw_wipe(BITMAP* target, const WipeState& s, BITMAP* old_picture, BITMAP* 
   vline(target, edge - 1, 0, h, LINE_COLOUR);
 }
 
-OpeningWipeScreen::OpeningWipeScreen(BITMAP* frame)
-    : frame(frame), old_picture(copy_bitmap(g_back_buffer)), screen_w(screen_width()), wipe(start_wipe(screen_w)) {}
+OpeningWipeScreen::OpeningWipeScreen(BITMAP* opening_frame)
+    : frame(opening_frame), old_picture(copy_bitmap(g_back_buffer)), screen_w(screen_width()), wipe(start_wipe(screen_w)) {}
 
 void OpeningWipeScreen::step() { wipe_step(wipe); }
 

@@ -65,7 +65,7 @@ void draw_held_bubbles(BITMAP* target, const PlayState& s) {
 
 int timer_bar_length(int width, int row_timer, int row_period) {
   const float fraction = static_cast<float>(1.0 - static_cast<double>(row_timer) / row_period);
-  return static_cast<int>((width - TIMER_BAR_MARGIN) * fraction);
+  return static_cast<int>(static_cast<float>(width - TIMER_BAR_MARGIN) * fraction);
 }
 
 int figure_sheet(int max_height, int rows) {

@@ -88,8 +88,8 @@ class PlaySounds : public PlayListener {
 // goes on. That key goes on; KEY_ESC still ends the game.
 class PlayScreen : public TickScreen {
  public:
-  PlayScreen(PlayState& state, Board& board, PlayListener& listener, CommandSource& commands)
-      : state(state), board(board), listener(listener), commands(commands) {}
+  PlayScreen(PlayState& game, Board& game_board, PlayListener& events, CommandSource& source)
+      : state(game), board(game_board), listener(events), commands(source) {}
   void begin_pass() override;
   void step() override;
   void draw() override;

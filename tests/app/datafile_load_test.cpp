@@ -211,8 +211,8 @@ TEST_P(DamagedCopy, IsRefusedNamingWhatIsWrong) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flips, DamagedCopy, ::testing::ValuesIn(DAMAGES),
-                         [](const ::testing::TestParamInfo<Damage>& info) {
-                           std::string name = info.param.what;
+                         [](const ::testing::TestParamInfo<Damage>& test) {
+                           std::string name = test.param.what;
                            for (char& c : name)
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            return name;

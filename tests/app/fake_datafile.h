@@ -19,8 +19,8 @@ class FakeDatafile {
     for (int i = 0; i < DATA_OBJECT_COUNT; ++i) set_bitmap(i, 8, 8);
     set_bitmap(OBJ_BUBBLE_STRIP, 96, 32);
     paint_strip(bitmap(OBJ_BUBBLE_STRIP));
-    for (int i : {OBJ_GAME_OVER_PICTURE, OBJ_SCORES_BACKGROUND, OBJ_NAME_BACKGROUND,
-                  OBJ_TITLE_BACKGROUND})
+    for (int i :
+         {OBJ_GAME_OVER_PICTURE, OBJ_SCORES_BACKGROUND, OBJ_NAME_BACKGROUND, OBJ_TITLE_BACKGROUND})
       set_bitmap(i, 400, 400);
     for (int i = 0; i < INTRO_PICTURE_COUNT; ++i) set_bitmap(OBJ_INTRO_FIRST + i, 400, 400);
     set_bitmap(OBJ_FIGURE, 140, 75);

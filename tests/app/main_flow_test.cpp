@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Scores, Qualifying,
                          ::testing::Values(QualifyingCase{100, false}, QualifyingCase{101, true},
                                            QualifyingCase{99, false}, QualifyingCase{0, false},
                                            QualifyingCase{301, true}, QualifyingCase{5000, true}),
-                         [](const auto& info) { return "Score" + std::to_string(info.param.score); });
+                         [](const auto& test) { return "Score" + std::to_string(test.param.score); });
 
 TEST_F(ScreenCycleTest, AnEnteredNameIsOnDiskBeforeTheScoreTableOpens) {
   g_script.game_scores = {450};

@@ -15,7 +15,8 @@ constexpr int SIZE = 10;
 constexpr unsigned DEFAULT_SEED = 1;
 
 // Rows from row 0, one digit 0-5 per column; missing rows and columns are empty.
-inline std::vector<std::int32_t> cells_from_rows(const std::vector<std::string>& rows, int size = SIZE) {
+inline std::vector<std::int32_t> cells_from_rows(const std::vector<std::string>& rows,
+                                                 int size = SIZE) {
   std::vector<std::int32_t> cells(static_cast<std::size_t>(size) * size, 0);
   for (std::size_t r = 0; r < rows.size(); ++r)
     for (std::size_t c = 0; c < rows[r].size(); ++c) cells[c + r * size] = rows[r][c] - '0';

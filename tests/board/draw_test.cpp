@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                                32,
                                32},
                       DrawCase{"PitchComesFromTheFirstBubbleImage", {"1234512345", "54321", "3"}, {}, 0, 24, 20}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A marked colour-3 bubble in column 2, row 1, of a column hung 4 pixels low,
 // drawn at (40, 4): the bubble and the frame over it at (104, 40).

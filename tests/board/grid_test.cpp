@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         GrabCase{"LeftOfTheBoard", {"1"}, -1, 0, {"1"}},
         GrabCase{"RightOfTheBoard", {"1"}, 10, 0, {"1"}},
         GrabCase{"FarOutside", {"1"}, 1 << 20, 0, {"1"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(BoardGrab, LowersColourCountAndMaxHeight) {
   auto board = board_from_rows({"12", "34", "44", "4"});
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
         ThrowCase{"ColourZero", {"1"}, 0, 0, 3, true, 1, {"1"}, false},
         ThrowCase{"ColourSix", {"1"}, 0, 6, 3, true, 1, {"1"}, false},
         ThrowCase{"CountZero", {"1"}, 0, 1, 0, true, 1, {"1"}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A column that overflowed keeps its height at 19 and rewrites row 19.
 TEST(BoardThrow, HeightCapAtNineteen) {

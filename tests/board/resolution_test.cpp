@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"..m", "m.m", "mmm", "m"}},
         MarkCase{"OtherColoursAroundStayIdle", {"353", "353", "303"}, {1, 5, 1}, {".m", ".m", ".m"}},
         MarkCase{"LongerThrownRun", {"4"}, {0, 1, 5}, {"", "m", "m", "m", "m", "m"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A burst pass as the play screen sees it after update: the tick, the points
 // and the pops collected.
@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                        18,
                        {"415", "5", "42", "51", "01"},
                        {{0, 2, 1}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(BoardResolution, TwoDirtyColumnsAreMarkedTogetherInTheLandingPass) {
   auto board = board_from_rows({"345", "111", "22", "22", "22"});
@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {"0000000001", "0000000002", "0000000001", "0000000002", "0000000001",
                                 "0000000002", "0000000001", "0000000002"},
                                false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(BoardPush, EmptyBoardPushesNothingAndDrawsNothing) {
   auto board = board_from_rows({});

@@ -41,8 +41,8 @@ unsigned channel(unsigned long pixel, unsigned long mask) {
 
 bool answer(Display* display, Drawable window, int x, int y, int w, int h) {
   g_x_failed = false;
-  ImagePtr image(XGetImage(display, window, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes,
-                           ZPixmap));
+  ImagePtr image(XGetImage(display, window, x, y, static_cast<unsigned>(w),
+                           static_cast<unsigned>(h), AllPlanes, ZPixmap));
   XSync(display, False);
   if (!image || g_x_failed) return false;
   // An image of a pixmap has no visual to take its channels from: a pixmap

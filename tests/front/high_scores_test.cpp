@@ -68,7 +68,7 @@ TEST_P(HighScoreLoad, TakesWhatTheFileHolds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HighScoreLoad, ::testing::ValuesIn(LOAD_CASES),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 TEST_F(HighScoreFiles, ALinkToAFileReadsTheFile) {
   fs::create_directory(dir_ / "kept");
@@ -109,7 +109,7 @@ TEST_P(HighScoreNotAFile, CountsAsMissing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, HighScoreNotAFile, ::testing::ValuesIn(NOT_A_FILE_CASES),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 // The FIFO holds a whole table, so a loader that opened it would take those
 // rows instead of hanging the test.
@@ -251,7 +251,7 @@ TEST_P(HighScoreStaleTemp, NeitherRedirectsNorJamsTheSave) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Left, HighScoreStaleTemp, ::testing::ValuesIn(STALE_TEMP_CASES),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 // A linked score file stays linked: the file at the end of the links takes the
 // new table, through a temporary file in its own folder.
@@ -291,7 +291,7 @@ TEST_P(HighScoreLinked, ReplacesTheFileAtTheEndAndKeepsTheLinks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, HighScoreLinked, ::testing::ValuesIn(LINKED_CASES),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 // A save that cannot be made reports 0 and changes nothing: what stands at the
 // name is left as it was, and no temporary file is left beside it.
@@ -339,7 +339,7 @@ TEST_P(HighScoreUnsavable, ReportsItAndChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, HighScoreUnsavable, ::testing::ValuesIn(UNSAVABLE_CASES),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 // The process number of a program that has ended.
 pid_t ended_pid() {
@@ -472,7 +472,7 @@ TEST_P(HighScoreInsert, SortsTheNewRowIn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HighScoreInsert, ::testing::ValuesIn(INSERT_CASES),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 TEST_F(HighScoreTable, EqualToLastKeepsTheScores) {
   insert_high_score("TIE", 10);

@@ -80,7 +80,8 @@ TEST(Intro, ShowsTheTwelvePicturesInOrderForTheirTicks) {
   EXPECT_EQ(pictures_in_order(stage), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
   EXPECT_EQ(hold_ticks(stage), (std::vector<int>{30, 5, 2, 2, 2, 2, 2, 2, 2, 2, 2, 200}));
   EXPECT_EQ(stage.ticks_run, 253);
-  EXPECT_EQ(stage.pictures.size(), 252u) << "every tick but the last redraws the picture that is up";
+  EXPECT_EQ(stage.pictures.size(), 252u)
+      << "every tick but the last redraws the picture that is up";
 }
 
 TEST(Intro, EscapeEndsItAfterOnePassOfTheFrameLoop) {

@@ -35,7 +35,8 @@ int scripted_readkey() {
 
 std::size_t KeyScript::unread() const {
   std::size_t n = 0;
-  for (std::size_t b = batch; b < batches.size(); ++b) n += batches[b].size() - (b == batch ? position : 0);
+  for (std::size_t b = batch; b < batches.size(); ++b)
+    n += batches[b].size() - (b == batch ? position : 0);
   return n;
 }
 

@@ -19,4 +19,6 @@ void install_key_script(KeyScript* script);
 void remove_key_script();
 
 // A readkey() value: scancode above, character below.
-constexpr int key_value(int scancode, int character) { return (scancode << 8) | (character & 0xff); }
+constexpr int key_value(int scancode, int character) {
+  return (scancode << 8) | (character & 0xff);
+}

@@ -111,7 +111,7 @@ TEST_P(MenuKeyboardTest, NavigatesAndChooses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MenuKeyboardTest, ::testing::ValuesIn(KEYBOARD_CASES),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 TEST_F(MenuTest, KeyboardOnlyStartsOnFirstItemQuietly) {
   add_item({200, 100}, 1);
@@ -201,7 +201,7 @@ TEST_P(MenuMouseTest, FollowsThePointerAndButtons) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MenuMouseTest, ::testing::ValuesIn(MOUSE_CASES),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 // In a window enlarged twice the mouse moves in window pixels: (220, 410)
 // is the game's (110, 205), on item 2.

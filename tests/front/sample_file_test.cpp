@@ -74,7 +74,9 @@ class OpenWatch {
 class SampleFiles : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir_.made()); }
-  void write_wav(const std::string& name) const { std::ofstream(dir_ / name, std::ios::binary) << tiny_wav(); }
+  void write_wav(const std::string& name) const {
+    std::ofstream(dir_ / name, std::ios::binary) << tiny_wav();
+  }
   ScratchDir dir_;
 };
 

@@ -76,7 +76,7 @@ TEST_P(NameEntryKeys, BuildsTheName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NameEntryKeys, ::testing::ValuesIn(TAKE_KEY_CASES),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 // ---- reading keys -----------------------------------------------------------
 

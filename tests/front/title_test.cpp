@@ -65,7 +65,7 @@ TEST_P(TitleMenuCases, ChoosesByKeyboard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TitleMenuCases, ::testing::ValuesIn(TITLE_CASES),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 TEST_F(TitleMenuTest, ItemsStandAtTheirRowsOverTheBackground) {
   MenuPtr menu = build_title_menu(images());

@@ -47,10 +47,10 @@ class UndrawnPlayScreen : public PlayScreen {
 
 // One pass of the shared tick loop with `ticks` pending; true when it ended
 // the screen.
-inline bool run_pass(TickScreen& screen, int ticks) {
+inline bool run_pass(TickScreen& active, int ticks) {
   g_ticks.store(ticks);
   bool ended = false;
-  run_tick_pass(screen, ended);
+  run_tick_pass(active, ended);
   return ended;
 }
 

@@ -47,7 +47,7 @@ class FigureCounter : public PlayListener {
 
 class PlayerCommands : public CommandSource {
  public:
-  explicit PlayerCommands(HeadlessPlayer& player) : player(player) {}
+  explicit PlayerCommands(HeadlessPlayer& source) : player(source) {}
   PlayCommand command(const PlayState& state, const Board& board) override {
     return player.command(pass++, state, board);
   }

@@ -43,7 +43,7 @@ struct Options {
 // script form ScriptedPlayer reads back.
 class RecordingPlayer : public HeadlessPlayer {
  public:
-  explicit RecordingPlayer(HeadlessPlayer& player) : player(player) {}
+  explicit RecordingPlayer(HeadlessPlayer& recorded) : player(recorded) {}
   PlayCommand command(int pass, const PlayState& state, const Board& board) override {
     const PlayCommand keys = player.command(pass, state, board);
     const std::string held = script_keys(keys);
