@@ -33,8 +33,8 @@ constexpr int OWN_KEY_CODES[] = {KEY_0, KEY_ESC, KEY_P, KEY_PAUSE};
 constexpr int TAKEN_WITH_MOVES[] = {ACTION_LEFT, ACTION_RIGHT, ACTION_FIRE};
 }  // namespace
 
-DeviceCommands::DeviceCommands(std::uint32_t focus_losses_at_start, ControlMap& controls, const KeyLatch& latch)
-    : controls(controls), keys(latch), focus_losses_seen(focus_losses_at_start) {
+DeviceCommands::DeviceCommands(std::uint32_t focus_losses_at_start, ControlMap& map, const KeyLatch& latch)
+    : controls(map), keys(latch), focus_losses_seen(focus_losses_at_start) {
   controls.forget_presses();
 }
 

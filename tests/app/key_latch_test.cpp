@@ -88,13 +88,13 @@ TEST(PressReader, KeepsEachPressUntilTheReaderTakesIt) {
     bool library_down;  // for LOOK
     bool down, new_press;  // what a LOOK must see
   };
-  struct Case {
+  struct ReadCase {
     const char* what;
     std::vector<Step> steps;
   };
   const Step press{PRESS, false, false, false}, release{RELEASE_KEY, false, false, false},
       take{TAKE, false, false, false};
-  const Case cases[] = {
+  const ReadCase cases[] = {
       {"nothing", {{LOOK, false, false, false}}},
       {"a tap, looked at much later",
        {press, release, {LOOK, false, true, true}, {LOOK, false, true, true}, take, {LOOK, false, false, false}}},
@@ -111,7 +111,7 @@ TEST(PressReader, KeepsEachPressUntilTheReaderTakesIt) {
        {press, release, {LOOK, false, true, true}, press, release, take,
         {LOOK, false, true, true}}},
   };
-  for (const Case& c : cases) {
+  for (const ReadCase& c : cases) {
     KeyLatch latch;
     PressReader reader(latch);
     int at_ms = 0;

@@ -221,8 +221,8 @@ INSTANTIATE_TEST_SUITE_P(Calls, FailingCall,
                                            FailedCall{"open temp", EACCES}, FailedCall{"write temp", ENOSPC},
                                            FailedCall{"fsync temp", EIO}, FailedCall{"close temp", EIO},
                                            FailedCall{"rename temp", EXDEV}),
-                         [](const auto& info) {
-                           std::string name = info.param.call;
+                         [](const auto& test) {
+                           std::string name = test.param.call;
                            for (char& c : name)
                              if (c == ' ') c = '_';
                            return name;

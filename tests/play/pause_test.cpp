@@ -130,7 +130,7 @@ TEST_F(PauseTest, ANewPressPausesAndGoesOnEvenWhileTheKeyLooksHeld) {
 TEST_F(PauseTest, EscapeDuringAPauseEndsTheGameWithItsFrameBack) {
   pass(PAUSE);
   pass(NOTHING);
-  EXPECT_TRUE(pass(QUIT));
+  EXPECT_TRUE(pass(QUIT_HELD));
   EXPECT_FALSE(state.running);
   EXPECT_EQ(log.end, GameEnd::QUIT);
   EXPECT_FALSE(game.paused());
@@ -148,7 +148,7 @@ TEST_F(PauseTest, ALostFocusPausesButItsReturnNeverGoesOn) {
 }
 
 TEST_F(PauseTest, NothingPausesAGameThatHasEnded) {
-  PlayCommand quit_and_pause = with_pause(QUIT);
+  PlayCommand quit_and_pause = with_pause(QUIT_HELD);
   quit_and_pause.focus_lost = true;
   EXPECT_TRUE(pass(quit_and_pause));
   EXPECT_FALSE(game.paused());
@@ -164,7 +164,7 @@ class PausingBot : public CommandSource {
     int at_pass;      // the pass that presses the pause key
     int passes_held;  // paused passes before the one that goes on
   };
-  explicit PausingBot(std::vector<Pause> pauses) : pauses(std::move(pauses)) {}
+  explicit PausingBot(std::vector<Pause> plan) : pauses(std::move(plan)) {}
   PlayCommand command(const PlayState& state, const Board& board) override {
     ++pass;
     if (paused_passes_left > 0) {

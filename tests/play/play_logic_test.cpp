@@ -254,14 +254,14 @@ TEST_F(PlayLogicTest, APushThatFindsAColumnOfEightEndsTheGameAtTheEndOfThePass) 
 TEST_F(PlayLogicTest, EscEndsTheGameAtTheEndOfThePassOnlyOnce) {
   build({{1, 2, 1, 2, 1, 2, 1, 2}, {3}});
   state.row_timer = 1;
-  pass(QUIT);
+  pass(QUIT_HELD);
   EXPECT_FALSE(state.running);
   EXPECT_EQ(log.endings, 1);
   EXPECT_EQ(log.end, GameEnd::ROW_PUSH_LOST) << "the loss came first";
 
   state = start_play_state(32);
   log = EventLog();
-  pass(QUIT);
+  pass(QUIT_HELD);
   EXPECT_FALSE(state.running);
   EXPECT_EQ(log.end, GameEnd::QUIT);
 }

@@ -68,4 +68,4 @@ const PlayCommand LEFT = keys_held(true, false, false);
 const PlayCommand RIGHT = keys_held(false, true, false);
 const PlayCommand FIRE = keys_held(false, false, true);
 const PlayCommand NEXT_ROW = keys_held(false, false, false, true);
-const PlayCommand QUIT = keys_held(false, false, false, false, true);
+const PlayCommand QUIT_HELD = keys_held(false, false, false, false, true);

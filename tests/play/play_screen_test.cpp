@@ -121,7 +121,7 @@ TEST_F(PlayScreenTest, EachKeyOfTheFrozenCommandDoesItsOwnJob) {
   const Case cases[] = {
       {"nothing", NOTHING, 0, 160, false},
       {"KEY_0 calls the next row", NEXT_ROW, 1, 160, false},
-      {"KEY_ESC ends the game", QUIT, 0, 160, true},
+      {"KEY_ESC ends the game", QUIT_HELD, 0, 160, true},
       {"left steps left", LEFT, 0, 144, false},
       {"right steps right", RIGHT, 0, 176, false},
   };
@@ -192,7 +192,7 @@ TEST_F(DeviceCommandsTest, EachKeyLandsInItsField) {
   // key[KEY_PAUSE] turns over at each press of the key: only presses count.
   const Case cases[] = {
       {KEY_LEFT, LEFT}, {KEY_RIGHT, RIGHT}, {KEY_SPACE, FIRE},  {KEY_0, NEXT_ROW},
-      {KEY_ESC, QUIT},  {KEY_P, pause},     {KEY_PAUSE, NOTHING}, {KEY_UP, NOTHING},
+      {KEY_ESC, QUIT_HELD},  {KEY_P, pause},     {KEY_PAUSE, NOTHING}, {KEY_UP, NOTHING},
   };
   auto board = board_with({});
   const PlayState state = start_play_state(32);
