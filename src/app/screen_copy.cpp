@@ -1,6 +1,7 @@
 #include "app/screen_copy.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -69,7 +70,7 @@ ByteSpan differing_bytes(const unsigned char* a, const unsigned char* b, int byt
 // The game's own case, 8-bit pixels doubled: sixteen at a time where the
 // processor can.
 void double_bytes(const std::uint8_t* from, std::uint8_t* to, int width) {
-  int x = 0;
+  std::ptrdiff_t x = 0;
 #ifdef __SSE2__
   constexpr int LANES = 16;
   for (; x + LANES <= width; x += LANES) {
@@ -82,9 +83,10 @@ void double_bytes(const std::uint8_t* from, std::uint8_t* to, int width) {
 }
 
 // 24-bit pixels have no integer type of their own.
-void widen_row_bytes(const unsigned char* from, unsigned char* to, int width, int n, int pixel_bytes) {
-  for (int x = 0; x < width; ++x)
-    for (int k = 0; k < n; ++k) std::memcpy(to + (x * n + k) * pixel_bytes, from + x * pixel_bytes, pixel_bytes);
+void widen_row_bytes(const unsigned char* from, unsigned char* to, std::ptrdiff_t width, std::ptrdiff_t n,
+                     std::ptrdiff_t pixel_bytes) {
+  for (std::ptrdiff_t x = 0; x < width; ++x)
+    for (std::ptrdiff_t k = 0; k < n; ++k) std::memcpy(to + (x * n + k) * pixel_bytes, from + x * pixel_bytes, pixel_bytes);
 }
 
 void widen_row_of_depth(const void* from, void* to, int width, int n, int pixel_bytes) {
@@ -124,9 +126,10 @@ void copy_enlarged_to_screen(BITMAP* source, int n) {
 void enlarge(BITMAP* source, BITMAP* target, int n) {
   const int row_bytes = target->w * bytes_per_pixel(target);
   for (int y = 0; y < source->h; ++y) {
-    unsigned char* first = target->line[y * n];
+    const std::ptrdiff_t top = std::ptrdiff_t(y) * n;
+    unsigned char* first = target->line[top];
     widen_row_of_depth(source->line[y], first, source->w, n, bytes_per_pixel(source));
-    for (int k = 1; k < n; ++k) std::memcpy(target->line[y * n + k], first, row_bytes);
+    for (int k = 1; k < n; ++k) std::memcpy(target->line[top + k], first, row_bytes);
   }
 }
 
@@ -156,11 +159,12 @@ int ScaledCopy::copy(BITMAP* source, BITMAP* shown, int n, bool shown_readable) 
   std::vector<Box> boxes;
   for (int y = 0; y < source->h; ++y) {
     const bool changed = remade || row_differs(source, last, y, source_bytes);
+    const std::ptrdiff_t top = std::ptrdiff_t(y) * n;
     if (changed) {
       std::memcpy(last->line[y], source->line[y], source_bytes);
-      unsigned char* first = frame->line[y * n];
+      unsigned char* first = frame->line[top];
       widen_row_of_depth(source->line[y], first, source->w, n, bytes_per_pixel(source));
-      for (int k = 1; k < n; ++k) std::memcpy(frame->line[y * n + k], first, frame_bytes);
+      for (int k = 1; k < n; ++k) std::memcpy(frame->line[top + k], first, frame_bytes);
     }
     // Whatever was drawn over the screen since (a clear at a hand-over) shows
     // in the first row of each block it touched.
@@ -169,7 +173,7 @@ int ScaledCopy::copy(BITMAP* source, BITMAP* shown, int n, bool shown_readable) 
     int left = 0, right = frame->w;
     if (compare_shown) {
       if (!row_differs(frame, shown, y * n, frame_bytes)) continue;
-      const ByteSpan span = differing_bytes(frame->line[y * n], shown->line[y * n], frame_bytes);
+      const ByteSpan span = differing_bytes(frame->line[top], shown->line[top], frame_bytes);
       left = span.begin / pixel_bytes;
       right = (span.end + pixel_bytes - 1) / pixel_bytes;
     }
