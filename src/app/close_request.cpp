@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "app/tick_wait.h"
+#include "app/platform/tick_wait.h"
 
 namespace {
 std::atomic<bool> g_close_requested{false};

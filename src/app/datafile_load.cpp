@@ -11,6 +11,7 @@
 
 #include "app/datafile_check.h"
 #include "app/datafile_structure.h"
+#include "app/platform/open_file.h"
 #include "app/unique_fd.h"
 
 namespace {
@@ -68,14 +69,6 @@ std::string open_regular_file(const char* path, const std::string& name, UniqueF
   problem = kind_problem(name, info.st_mode);
   if (problem.empty()) problem = size_problem(name, info);
   return problem;
-}
-
-// Later opens go through the descriptor already checked, so the name cannot
-// be handed to a pipe in between; where /proc is missing, the name it is.
-std::string name_of_open_file(int fd, const char* path) {
-  const std::string own = "/proc/self/fd/" + std::to_string(fd);
-  struct stat info;
-  return stat(own.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? own : std::string(path);
 }
 
 std::string check_packfile_magic(int fd, const std::string& name) {

@@ -4,8 +4,8 @@
 
 #include <atomic>
 
-#include "app/key_latch.h"
-#include "app/tick_wait.h"
+#include "app/platform/key_presses.h"
+#include "app/platform/tick_wait.h"
 
 namespace {
 std::atomic<std::uint32_t> g_losses{0};

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/platform/frame_copy.h"
 #include "app/system.h"
 
 DATAFILE* g_data = nullptr;

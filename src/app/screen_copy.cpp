@@ -9,21 +9,11 @@
 #include <emmintrin.h>
 #endif
 
-#include "app/display_scale.h"
 #include "app/resource.h"
-#include "app/x11_window.h"
 
 namespace {
 
-// The X11 window driver keeps the screen as plain rows of the screen's depth
-// and converts whatever is written there for the window; anything drawn on
-// the screen by anyone shows in those rows. Checked for 8-bit windows only.
-constexpr int COMPARED_SCREEN_DEPTH = 8;
 constexpr int BITS_PER_BYTE = 8;
-
-bool screen_rows_are_the_picture() {
-  return gfx_driver && gfx_driver->id == GFX_XWINDOWS && bitmap_color_depth(screen) == COMPARED_SCREEN_DEPTH;
-}
 
 bool row_differs(BITMAP* wanted, BITMAP* shown, int y, int row_bytes) {
   return std::memcmp(wanted->line[y], shown->line[y], row_bytes) != 0;
@@ -107,18 +97,6 @@ void widen_row_of_depth(const void* from, void* to, int width, int n, int pixel_
       widen_row_bytes(static_cast<const unsigned char*>(from), static_cast<unsigned char*>(to), width, n,
                       pixel_bytes);
   }
-}
-
-// Sends the enlarged picture, only the blocks the screen does not already
-// show where their pixels can be read.
-void copy_enlarged_to_screen(BITMAP* source, int n) {
-  static ScaledCopy copy;
-  if (!is_memory_bitmap(source)) {
-    stretch_blit(source, screen, 0, 0, source->w, source->h, 0, 0, source->w * n, source->h * n);
-  } else if (copy.copy(source, screen, n, screen_rows_are_the_picture()) == 0) {
-    return;
-  }
-  flush_display();
 }
 
 }  // namespace
@@ -220,18 +198,4 @@ int copy_changed_rows(BITMAP* wanted, BITMAP* shown) {
     copied += run.rows;
   }
   return copied;
-}
-
-void copy_to_screen(BITMAP* source) {
-  const int n = display_scale();
-  if (n > 1) {
-    copy_enlarged_to_screen(source, n);
-    return;
-  }
-  if (screen_rows_are_the_picture() && is_memory_bitmap(source) && rows_comparable(source, screen)) {
-    if (copy_changed_rows(source, screen) == 0) return;
-  } else {
-    blit(source, screen, 0, 0, 0, 0, source->w, source->h);
-  }
-  flush_display();
 }

@@ -44,9 +44,3 @@ class ScaledCopy {
   BitmapPtr frame_;  // the last picture enlarged
   BitmapPtr last_;   // the last picture
 };
-
-// Makes the screen show `source` from its top left corner, each pixel as a
-// block of the display's scale (display_scale.h): at scale 1 exactly as a
-// blit of the whole bitmap would. Only where the screen's rows are known to be
-// the very pixels on display does it look at them and skip the unchanged ones.
-void copy_to_screen(BITMAP* source);

@@ -7,13 +7,13 @@
 
 #include "app/close_request.h"
 #include "app/display_scale.h"
-#include "app/key_latch.h"
+#include "app/platform/key_presses.h"
 #include "app/quiet_stderr.h"
 #include "app/resource.h"
-#include "app/screen_copy.h"
-#include "app/tick_wait.h"
-#include "app/timer_slack.h"
-#include "app/x11_window.h"
+#include "app/platform/frame_copy.h"
+#include "app/platform/tick_wait.h"
+#include "app/platform/timer_slack.h"
+#include "app/platform/window.h"
 
 std::atomic<std::int32_t> g_ticks{0};
 BITMAP* g_back_buffer = nullptr;
@@ -94,17 +94,6 @@ bool try_scaled_window(int width, int height) {
 }  // namespace
 
 BitmapPtr load_splash_card(RGB* palette) { return BitmapPtr(load_bitmap_if_regular(SPLASH_FILE, palette)); }
-
-BITMAP* make_off_screen_video_bitmap(int width, int height) {
-  BITMAP* b = create_video_bitmap(width, height);
-  // Some drivers (X11 windowed) hand out the visible screen itself when there
-  // is no spare video memory: drawing there would show every half-drawn frame.
-  if (b && is_same_bitmap(b, screen)) {
-    destroy_bitmap(b);
-    b = nullptr;
-  }
-  return b;
-}
 
 bool try_graphics_mode(int driver_kind, int width, int height) {
   for (int depth : COLOUR_DEPTHS) {

@@ -32,8 +32,6 @@ void present();
 // there is none: anything but a regular file counts as none.
 constexpr const char* SPLASH_FILE = "allegro.tga";
 BitmapPtr load_splash_card(RGB* palette);
-// A video bitmap that is not the visible screen, or null.
-BITMAP* make_off_screen_video_bitmap(int width, int height);
 
 // The size of the picture the display shows, in the game's own pixels (the
 // window may show each as a block, display_scale.h); before a display exists

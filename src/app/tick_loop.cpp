@@ -2,7 +2,7 @@
 
 #include "app/close_request.h"
 #include "app/system.h"
-#include "app/tick_wait.h"
+#include "app/platform/tick_wait.h"
 
 int run_tick_pass(TickScreen& active, bool& ended) {
   active.begin_pass();

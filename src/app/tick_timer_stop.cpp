@@ -3,7 +3,7 @@
 #include <allegro.h>
 
 #include "app/system.h"
-#include "app/tick_wait.h"
+#include "app/platform/tick_wait.h"
 
 TickTimerStop::TickTimerStop() : stopped(tick_timer_running()) {
   if (stopped) remove_int(timer_tick);

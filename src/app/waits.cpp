@@ -1,9 +1,9 @@
 #include "app/waits.h"
 
 #include "app/close_request.h"
-#include "app/key_latch.h"
+#include "app/platform/key_presses.h"
 #include "app/system.h"
-#include "app/tick_wait.h"
+#include "app/platform/tick_wait.h"
 
 namespace {
 constexpr int REST_SLICE_MS = 10;

@@ -5,10 +5,10 @@
 
 #include "app/close_request.h"
 #include "app/display_scale.h"
-#include "app/key_latch.h"
-#include "app/screen_copy.h"
+#include "app/platform/key_presses.h"
+#include "app/platform/frame_copy.h"
 #include "app/system.h"
-#include "app/tick_wait.h"
+#include "app/platform/tick_wait.h"
 #include "front/menu.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <allegro.h>
 
 #include "app/images.h"
-#include "app/key_latch.h"
+#include "app/platform/key_presses.h"
 #include "app/system.h"
 #include "app/waits.h"
 #include "front/title_menu.h"

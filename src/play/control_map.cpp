@@ -2,7 +2,7 @@
 
 #include <allegro.h>
 
-#include "app/key_latch.h"
+#include "app/platform/key_presses.h"
 
 ControlMap g_controls;
 

@@ -1,7 +1,7 @@
 // Keyboard and joystick 0 behind nine logical actions.
 #pragma once
 
-#include "app/key_latch.h"
+#include "app/platform/key_presses.h"
 
 enum ControlAction {
   ACTION_UP,

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "app/images.h"
-#include "app/key_latch.h"
+#include "app/platform/key_presses.h"
 #include "app/sound.h"
 #include "app/system.h"
 

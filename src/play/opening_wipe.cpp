@@ -1,7 +1,7 @@
 #include "play/opening_wipe.h"
 
 #include "app/images.h"
-#include "app/key_latch.h"
+#include "app/platform/key_presses.h"
 #include "app/palette_indices.h"
 #include "app/system.h"
 

@@ -6,7 +6,7 @@
 
 #include "app/focus_watch.h"
 #include "app/images.h"
-#include "app/key_latch.h"
+#include "app/platform/key_presses.h"
 #include "app/sound.h"
 #include "app/system.h"
 #include "app/waits.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/key_latch.h"
+#include "app/platform/key_presses.h"
 #include "app/resource.h"
 #include "app/tick_loop.h"
 #include "app/tick_timer_stop.h"

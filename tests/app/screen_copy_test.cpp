@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/display_scale.h"
+#include "app/platform/frame_copy.h"
 #include "app/screen_copy.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "app/sound.h"
 #include "app/system.h"
 #include "app/tick_loop.h"
-#include "app/tick_wait.h"
-#include "app/timer_slack.h"
+#include "app/platform/tick_wait.h"
+#include "app/platform/timer_slack.h"
 #include "app/waits.h"
 
 namespace {

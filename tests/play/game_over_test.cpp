@@ -9,7 +9,7 @@
 
 #include "app/images.h"
 #include "app/system.h"
-#include "app/tick_wait.h"
+#include "app/platform/tick_wait.h"
 #include "play/game_over.h"
 #include "play/play_screen.h"
 #include "support/stand_in_art.h"

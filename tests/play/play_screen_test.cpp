@@ -14,7 +14,7 @@
 #include "board/board.h"
 #include "board_setup.h"
 #include "app/focus_watch.h"
-#include "app/key_latch.h"
+#include "app/platform/key_presses.h"
 #include "play/control_map.h"
 #include "play_passes.h"
 #include "support/stand_in_art.h"

@@ -2,7 +2,7 @@
 // it draws and leaves the sending to its background thread, and that thread
 // makes a round trip to the X server at every look for events. System calls
 // are most of what the game costs the processor, so both are trimmed here.
-// Elsewhere, and without a window, these do nothing.
+// Without a window (headless runs) these do nothing.
 #pragma once
 
 // Sends the window's queued drawing to the display at once.

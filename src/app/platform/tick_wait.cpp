@@ -1,18 +1,12 @@
-#include "app/tick_wait.h"
+#include "app/platform/tick_wait.h"
 
 #include <allegro.h>
 
-#ifdef __linux__
 #include <linux/futex.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <ctime>
-#else
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#endif
 
 namespace {
 
@@ -22,7 +16,6 @@ namespace {
 std::atomic<std::int32_t> g_wake_calls{0};
 std::atomic<int> g_sleepers{0};
 
-#ifdef __linux__
 // The kernel's own wait on one word costs one system call for the sleeper
 // and one for the waker, half of what a condition variable takes.
 static_assert(sizeof(g_wake_calls) == sizeof(std::int32_t) && std::atomic<std::int32_t>::is_always_lock_free,
@@ -36,20 +29,6 @@ void sleep_unless_moved(std::int32_t seen, int max_ms) {
 }
 
 void wake_sleepers() { syscall(SYS_futex, futex_word(), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr, 0); }
-#else
-std::mutex g_mutex;
-std::condition_variable g_moved;
-
-void sleep_unless_moved(std::int32_t seen, int max_ms) {
-  std::unique_lock<std::mutex> lock(g_mutex);
-  g_moved.wait_for(lock, std::chrono::milliseconds(max_ms), [&] { return g_wake_calls.load() != seen; });
-}
-
-void wake_sleepers() {
-  { const std::lock_guard<std::mutex> lock(g_mutex); }
-  g_moved.notify_all();
-}
-#endif
 
 }  // namespace
 

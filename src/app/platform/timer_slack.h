@@ -2,28 +2,20 @@
 // lives. On Linux a new thread starts with the slack of the thread that
 // started it, so threads started meanwhile keep the wide slack for good, and
 // the kernel may let their short sleeps run late by up to that much, folding
-// their wake-ups into fewer. Elsewhere it does nothing.
+// their wake-ups into fewer.
 #pragma once
 
-#ifdef __linux__
 #include <sys/prctl.h>
-#endif
 
 class LentTimerSlack {
  public:
   explicit LentTimerSlack(unsigned long nanoseconds) {
-#ifdef __linux__
     previous_ = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
     if (previous_ >= 0) prctl(PR_SET_TIMERSLACK, nanoseconds, 0, 0, 0);
-#else
-    (void)nanoseconds;
-#endif
   }
   ~LentTimerSlack() {
-#ifdef __linux__
     // Back to the exact value: 0 would mean "the default", not the old one.
     if (previous_ > 0) prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(previous_), 0, 0, 0);
-#endif
   }
   LentTimerSlack(const LentTimerSlack&) = delete;
   LentTimerSlack& operator=(const LentTimerSlack&) = delete;

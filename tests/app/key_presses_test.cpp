@@ -1,4 +1,4 @@
-#include "app/key_latch.h"
+#include "app/platform/key_presses.h"
 
 #include <gtest/gtest.h>
 

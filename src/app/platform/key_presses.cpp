@@ -1,8 +1,8 @@
-#include "app/key_latch.h"
+#include "app/platform/key_presses.h"
 
 #include <limits>
 
-#include "app/tick_wait.h"
+#include "app/platform/tick_wait.h"
 
 namespace {
 

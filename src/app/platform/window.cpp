@@ -1,14 +1,13 @@
-#include "app/x11_window.h"
+#include "app/platform/window.h"
 
 #include <allegro.h>
 
-#ifdef ALLEGRO_WITH_XWINDOWS
 #include <X11/Xatom.h>
 #include <xalleg.h>
 
 #include <vector>
 
-#include "app/window_icon.h"
+#include "app/platform/window_icon.h"
 
 // The picture the X11 driver gives each window it makes (the library's own
 // unless replaced before it starts).
@@ -64,12 +63,3 @@ void set_window_icons() {
   XFlush(_xwin.display);
   XUNLOCK();
 }
-
-#else
-
-void flush_display() {}
-void look_for_window_events_cheaply() {}
-void prepare_window_identity() {}
-void set_window_icons() {}
-
-#endif

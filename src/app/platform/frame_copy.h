@@ -1,0 +1,14 @@
+// Frames on their way to the window, where that depends on how the library's
+// X11 window driver keeps the screen.
+#pragma once
+
+#include <allegro.h>
+
+// Makes the screen show `source` from its top left corner, each pixel as a
+// block of the display's scale (display_scale.h): at scale 1 exactly as a
+// blit of the whole bitmap would. Only where the screen's rows are known to be
+// the very pixels on display does it look at them and skip the unchanged ones.
+void copy_to_screen(BITMAP* source);
+
+// A video bitmap that is not the visible screen, or null.
+BITMAP* make_off_screen_video_bitmap(int width, int height);
