@@ -24,7 +24,9 @@ struct Reader {
   std::size_t at = 0;
 
   bool has(std::size_t n) const { return bytes.size() - at >= n; }
-  bool tag(const char* t) const { return has(4) && std::string(bytes.begin() + at, bytes.begin() + at + 4) == t; }
+  bool tag(const char* t) const {
+    return has(4) && std::string(bytes.begin() + at, bytes.begin() + at + 4) == t;
+  }
   std::uint32_t big_endian() {
     std::uint32_t v = 0;
     for (int i = 0; i < 4; ++i) v = (v << 8) | bytes[at++];
@@ -81,7 +83,8 @@ int main(int argc, char** argv) {
   }
   if (!zero_fillers(argv[1], bytes)) return 1;
   std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) return fail(argv[1], "cannot be written"), 1;
   return 0;

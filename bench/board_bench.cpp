@@ -59,8 +59,8 @@ void BM_UpdatePass(benchmark::State& state) {
     state.ResumeTiming();
     for (auto& board : boards) benchmark::DoNotOptimize(board->update());
   }
-  state.counters["per_update"] =
-      benchmark::Counter(BATCH, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_update"] = benchmark::Counter(
+      BATCH, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UpdatePass)->ArgName("ticks_before")->Arg(5)->Arg(17)->Arg(23);
 
@@ -88,7 +88,8 @@ void BM_ChainReactionCycle(benchmark::State& state) {
     benchmark::DoNotOptimize(board->take_score_gain());
     benchmark::DoNotOptimize(board->take_pop_count());
   }
-  if (board->popped_total() != 10 * static_cast<int>(state.iterations())) state.SkipWithError("not a chain of ten pops");
+  if (board->popped_total() != 10 * static_cast<int>(state.iterations()))
+    state.SkipWithError("not a chain of ten pops");
   state.counters["ticks"] = ticks;
 }
 BENCHMARK(BM_ChainReactionCycle);
@@ -104,7 +105,10 @@ BENCHMARK(BM_PushRow);
 
 // Drawing: bubbles shaped like the game's, a disc on the mask colour.
 struct DrawScene {
-  DrawScene() : board(seeded_board()), target(create_bitmap_ex(8, 400, 400)), source(create_bitmap_ex(8, 400, 400)) {
+  DrawScene()
+      : board(seeded_board()),
+        target(create_bitmap_ex(8, 400, 400)),
+        source(create_bitmap_ex(8, 400, 400)) {
     for (int k = 0; k < 5; ++k) {
       bubbles[k].reset(create_bitmap_ex(8, 32, 32));
       clear_to_color(bubbles[k].get(), MASK);

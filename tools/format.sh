@@ -4,8 +4,6 @@
 #   tools/format.sh            reformats the files in place
 #   tools/format.sh --check    lists the files that are not formatted and
 #                              fails when there is one
-# Files named in tools/format_pending.txt are left out until they are
-# reformatted in a commit of their own.
 set -e
 cd "$(dirname "$0")/.."
 clang_format=${CLANG_FORMAT:-$(command -v clang-format-14 || command -v clang-format || true)}
@@ -16,9 +14,7 @@ fi
 check=false
 [ "${1:-}" = "--check" ] && check=true
 
-pending=tools/format_pending.txt
 files=$(find src tests bench tools assets -type f \( -name '*.cpp' -o -name '*.h' \) | LC_ALL=C sort)
-[ -f "$pending" ] && files=$(printf '%s\n' "$files" | grep -vxF -f "$pending" || true)
 
 if ! $check; then
   printf '%s\n' "$files" | xargs "$clang_format" -i

@@ -37,9 +37,11 @@ void draw_template(BITMAP* b) {
       // Rim, thicker on the shadow side.
       if (d > RADIUS - 1.3 || (d > RADIUS - 2.4 && towards_shadow > 0.55)) c = OUTLINE_COLOUR;
       // Shadow crescent: sparse dark dots; the body around them stays joined.
-      else if (d > RADIUS - 5.0 && towards_shadow > 0.25 && x % 2 == 0 && y % 2 == 0) c = OUTLINE_COLOUR;
+      else if (d > RADIUS - 5.0 && towards_shadow > 0.25 && x % 2 == 0 && y % 2 == 0)
+        c = OUTLINE_COLOUR;
       // Reflected light along the lower right inside the rim.
-      else if (d > RADIUS - 4.2 && d < RADIUS - 3.0 && towards_shadow > 0.75) c = light;
+      else if (d > RADIUS - 4.2 && d < RADIUS - 3.0 && towards_shadow > 0.75)
+        c = light;
       putpixel(b, x, y, c);
     }
   }
@@ -58,8 +60,10 @@ void draw_template(BITMAP* b) {
       // An ellipse tilted along the ball's curve.
       const double u = (gx - gy) * 0.7071 / 5.0, v = (gx + gy) * 0.7071 / 3.2;
       const double e = u * u + v * v;
-      if (e < 0.45) putpixel(b, x, y, HANDOVER_COLOUR);
-      else if (e < 1.0) putpixel(b, x, y, light);
+      if (e < 0.45)
+        putpixel(b, x, y, HANDOVER_COLOUR);
+      else if (e < 1.0)
+        putpixel(b, x, y, light);
     }
   }
   putpixel(b, 21, 7, HANDOVER_COLOUR);
@@ -106,8 +110,8 @@ void draw_burst(BITMAP* b, int ox) {
     putpixel(b, static_cast<int>(cx) - 1, static_cast<int>(cy) - 1, HANDOVER_COLOUR);
     const double a2 = k * M_PI / 4;
     for (double r = 4; r <= 9; r += 0.5)
-      putpixel(b, static_cast<int>(ox + 16 + std::cos(a2) * r), static_cast<int>(16 + std::sin(a2) * r),
-               r < 7 ? HANDOVER_COLOUR : GOLD.at(0.85));
+      putpixel(b, static_cast<int>(ox + 16 + std::cos(a2) * r),
+               static_cast<int>(16 + std::sin(a2) * r), r < 7 ? HANDOVER_COLOUR : GOLD.at(0.85));
   }
   star(b, ox + 16, 16, 2, HANDOVER_COLOUR, GOLD.at(0.9));
 }

@@ -76,7 +76,13 @@ void draw_frame(BITMAP* b, int ox, bool stepping, bool worried) {
     ellipsefill(b, ex, ey, 3, 4, HANDOVER_COLOUR);
     ellipse(b, ex, ey, 3, 4, dark);
     const int pupil_y = worried ? ey : ey - 1;
-    rectfill(b, ex - 1 + (worried ? 0 : side > 0 ? 0 : 1) - 0, pupil_y - 1, ex + (worried ? 0 : 1), pupil_y + (worried ? 0 : 1), dark);
+    rectfill(b,
+             ex - 1 +
+                 (worried    ? 0
+                  : side > 0 ? 0
+                             : 1) -
+                 0,
+             pupil_y - 1, ex + (worried ? 0 : 1), pupil_y + (worried ? 0 : 1), dark);
     if (worried) {
       // Brows raised in the middle.
       line(b, ex - side * 1, ey - 7, ex + side * 3, ey - 5, dark);

@@ -19,12 +19,14 @@ constexpr int INSET_Y = 1;
 BITMAP* make_font_sheet() {
   const int count = LAST_CHAR - FIRST_CHAR + 1;
   const int rows = (count + SHEET_COLUMNS - 1) / SHEET_COLUMNS;
-  BITMAP* b = new_picture(SHEET_COLUMNS * (FONT_CELL_W + 1) + 1, rows * (FONT_CELL_H + 1) + 1, FENCE);
+  BITMAP* b =
+      new_picture(SHEET_COLUMNS * (FONT_CELL_W + 1) + 1, rows * (FONT_CELL_H + 1) + 1, FENCE);
   for (int i = 0; i < count; ++i) {
     const int x = 1 + (i % SHEET_COLUMNS) * (FONT_CELL_W + 1);
     const int y = 1 + (i / SHEET_COLUMNS) * (FONT_CELL_H + 1);
     rectfill(b, x, y, x + FONT_CELL_W - 1, y + FONT_CELL_H - 1, MASK_COLOUR);
-    paint_mask(b, smooth_double(glyph(static_cast<char>(FIRST_CHAR + i))), x + INSET_X, y + INSET_Y, INK);
+    paint_mask(b, smooth_double(glyph(static_cast<char>(FIRST_CHAR + i))), x + INSET_X, y + INSET_Y,
+               INK);
   }
   return b;
 }

@@ -37,7 +37,8 @@ void draw_big(BITMAP* b, int frame) {
   const double r = (8 + 14 * eased) * s;
   for (int k = 0; k < RING_BUBBLES; ++k) {
     const double a = spin + k * 2 * M_PI / RING_BUBBLES - M_PI / 2;
-    shaded_ball(b, c + std::cos(a) * ring, c + std::sin(a) * ring, r, GREY_LEVELS, true, HANDOVER_COLOUR);
+    shaded_ball(b, c + std::cos(a) * ring, c + std::sin(a) * ring, r, GREY_LEVELS, true,
+                HANDOVER_COLOUR);
   }
   // The name fades in over the second half.
   const double fade = std::clamp((frame - 4) / 6.0, 0.0, 1.0);
@@ -55,7 +56,8 @@ void draw_big(BITMAP* b, int frame) {
   }
   if (frame == INTRO_PICTURE_COUNT - 1) {
     Mask sub = scale(smooth_double(text_line("A BUBBLE JUGGLING PUZZLE")), OVERSAMPLE);
-    paint_mask(b, sub, static_cast<int>(c - sub.w / 2), static_cast<int>(c + 172 * s), 200);  // below the ring
+    paint_mask(b, sub, static_cast<int>(c - sub.w / 2), static_cast<int>(c + 172 * s),
+               200);  // below the ring
   }
 }
 
@@ -69,7 +71,8 @@ BITMAP* make_intro_frame(int frame) {
     for (int x = 0; x < SCREEN_WIDTH; ++x) {
       int sum = 0;
       for (int j = 0; j < OVERSAMPLE; ++j)
-        for (int i = 0; i < OVERSAMPLE; ++i) sum += getpixel(big, x * OVERSAMPLE + i, y * OVERSAMPLE + j);
+        for (int i = 0; i < OVERSAMPLE; ++i)
+          sum += getpixel(big, x * OVERSAMPLE + i, y * OVERSAMPLE + j);
       putpixel(b, x, y, sum / (OVERSAMPLE * OVERSAMPLE));
     }
   destroy_bitmap(big);

@@ -30,8 +30,8 @@ int g_next_object = 0;
 // the object the game reads it as.
 void add(int object, const char* name, const char* type, BITMAP* picture, RGB* pal) {
   if (object != g_next_object++)
-    fail(std::string(name) + " would land at object " + std::to_string(g_next_object - 1) + ", not " +
-         std::to_string(object));
+    fail(std::string(name) + " would land at object " + std::to_string(g_next_object - 1) +
+         ", not " + std::to_string(object));
   if (!picture) fail(std::string("could not paint ") + name);
   const std::string file = g_dir + "/" + name + ".pcx";
   if (save_pcx(file.c_str(), picture, pal) != 0) fail("could not write " + file);
@@ -61,7 +61,8 @@ void check_template(BITMAP* strip) {
         std::fprintf(stderr, "make_gfx: body pixel (%d, %d) is cut off from the centre\n", x, y);
       }
   destroy_bitmap(copy);
-  if (getpixel(strip, BUBBLE_SIZE / 2, BUBBLE_SIZE / 2) != TEMPLATE_BODY_COLOUR) fail("the template's centre is not body");
+  if (getpixel(strip, BUBBLE_SIZE / 2, BUBBLE_SIZE / 2) != TEMPLATE_BODY_COLOUR)
+    fail("the template's centre is not body");
   if (left) fail("the template body is not one joined region");
 }
 
@@ -86,7 +87,8 @@ int main(int argc, char** argv) {
   add(OBJ_FONT, "o02_font", "FONT", make_font_sheet(), g_game_palette);
   add(OBJ_GAME_OVER_PICTURE, "o03_game_over", "BMP", make_game_over_picture(), g_game_palette);
   for (int i = 0; i < FLYER_FRAME_COUNT; ++i)
-    add(OBJ_FLYER_0 + i, ("o0" + std::to_string(4 + i) + "_flyer").c_str(), "BMP", make_flyer(i), g_game_palette);
+    add(OBJ_FLYER_0 + i, ("o0" + std::to_string(4 + i) + "_flyer").c_str(), "BMP", make_flyer(i),
+        g_game_palette);
   add(OBJ_COLUMN_MARKER, "o07_marker", "BMP", make_column_marker(), g_game_palette);
   for (int i = 0; i < INTRO_PICTURE_COUNT; ++i) {
     char name[32];
@@ -108,7 +110,8 @@ int main(int argc, char** argv) {
   if (g_next_object != DATA_OBJECT_COUNT) fail("the datafile is short of objects");
 
   BITMAP* splash = make_splash();
-  if (save_bitmap((g_dir + "/allegro.tga").c_str(), splash, g_game_palette) != 0) fail("could not write allegro.tga");
+  if (save_bitmap((g_dir + "/allegro.tga").c_str(), splash, g_game_palette) != 0)
+    fail("could not write allegro.tga");
   destroy_bitmap(splash);
   return 0;
 }

@@ -6,7 +6,8 @@ Mask smooth_double(const Mask& m) {
   Mask out(m.w * 2, m.h * 2);
   for (int y = 0; y < m.h; ++y) {
     for (int x = 0; x < m.w; ++x) {
-      const bool p = m.at(x, y), a = m.at(x, y - 1), b = m.at(x + 1, y), c = m.at(x - 1, y), d = m.at(x, y + 1);
+      const bool p = m.at(x, y), a = m.at(x, y - 1), b = m.at(x + 1, y), c = m.at(x - 1, y),
+                 d = m.at(x, y + 1);
       out.set(2 * x, 2 * y, (c == a && c != d && a != b) ? a : p);
       out.set(2 * x + 1, 2 * y, (a == b && a != c && b != d) ? b : p);
       out.set(2 * x, 2 * y + 1, (d == c && d != b && c != a) ? c : p);

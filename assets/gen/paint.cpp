@@ -36,7 +36,8 @@ void paint_mask(BITMAP* bmp, const Mask& m, int x, int y, int colour) {
       if (m.at(i, j)) putpixel(bmp, x + i, y + j, colour);
 }
 
-void paint_mask_shaded(BITMAP* bmp, const Mask& m, int x, int y, Ramp ramp, double t_top, double t_bottom) {
+void paint_mask_shaded(BITMAP* bmp, const Mask& m, int x, int y, Ramp ramp, double t_top,
+                       double t_bottom) {
   for (int j = 0; j < m.h; ++j) {
     const double t = t_top + (t_bottom - t_top) * (m.h > 1 ? double(j) / (m.h - 1) : 0.0);
     for (int i = 0; i < m.w; ++i)
@@ -44,18 +45,21 @@ void paint_mask_shaded(BITMAP* bmp, const Mask& m, int x, int y, Ramp ramp, doub
   }
 }
 
-void vertical_gradient(BITMAP* bmp, int x0, int y0, int x1, int y1, Ramp ramp, double t_top, double t_bottom) {
+void vertical_gradient(BITMAP* bmp, int x0, int y0, int x1, int y1, Ramp ramp, double t_top,
+                       double t_bottom) {
   for (int y = y0; y <= y1; ++y) {
     const double t = t_top + (t_bottom - t_top) * (y1 > y0 ? double(y - y0) / (y1 - y0) : 0.0);
     for (int x = x0; x <= x1; ++x) putpixel(bmp, x, y, dithered(ramp, t, x, y));
   }
 }
 
-void shaded_ball(BITMAP* bmp, double cx, double cy, double r, Ramp ramp, bool glint, int glint_colour) {
+void shaded_ball(BITMAP* bmp, double cx, double cy, double r, Ramp ramp, bool glint,
+                 int glint_colour) {
   shaded_ellipse(bmp, cx, cy, r, r, ramp, glint, glint_colour);
 }
 
-void shaded_ellipse(BITMAP* bmp, double cx, double cy, double rx, double ry, Ramp ramp, bool glint, int glint_colour) {
+void shaded_ellipse(BITMAP* bmp, double cx, double cy, double rx, double ry, Ramp ramp, bool glint,
+                    int glint_colour) {
   const double lx = -0.45, ly = -0.55, lz = 0.70;  // towards the light, normalised enough
   for (int y = static_cast<int>(cy - ry - 1); y <= cy + ry + 1; ++y) {
     for (int x = static_cast<int>(cx - rx - 1); x <= cx + rx + 1; ++x) {
@@ -86,7 +90,8 @@ void outline_shapes(BITMAP* bmp, int colour) {
       if (getpixel(src, x, y) != MASK_COLOUR) continue;
       for (int d = 0; d < 4; ++d) {
         const int nx = x + (d == 0) - (d == 1), ny = y + (d == 2) - (d == 3);
-        if (nx >= 0 && ny >= 0 && nx < bmp->w && ny < bmp->h && getpixel(src, nx, ny) != MASK_COLOUR) {
+        if (nx >= 0 && ny >= 0 && nx < bmp->w && ny < bmp->h &&
+            getpixel(src, nx, ny) != MASK_COLOUR) {
           putpixel(bmp, x, y, colour);
           break;
         }
@@ -95,9 +100,7 @@ void outline_shapes(BITMAP* bmp, int colour) {
   destroy_bitmap(src);
 }
 
-int headline_width(const char* text, int doublings) {
-  return text_line(text).w << doublings;
-}
+int headline_width(const char* text, int doublings) { return text_line(text).w << doublings; }
 
 void headline(BITMAP* bmp, const char* text, int cx, int y, const Lettering& s) {
   Mask m = text_line(text);
@@ -105,12 +108,14 @@ void headline(BITMAP* bmp, const char* text, int cx, int y, const Lettering& s) 
   const Mask rim = grow(m, s.outline_width);
   const int x = cx - m.w / 2;
   const int ow = s.outline_width;
-  if (s.shadow_offset > 0) paint_mask(bmp, rim, x - ow + s.shadow_offset, y - ow + s.shadow_offset, s.shadow);
+  if (s.shadow_offset > 0)
+    paint_mask(bmp, rim, x - ow + s.shadow_offset, y - ow + s.shadow_offset, s.shadow);
   paint_mask(bmp, rim, x - ow, y - ow, s.outline);
   // The fill ramp spans the cap height only, so descenders do not stretch it.
   Mask caps = m;
   const int cap_h = 7 << s.doublings;
-  paint_mask_shaded(bmp, caps, x, y, s.fill, s.t_top, s.t_top + (s.t_bottom - s.t_top) * double(m.h - 1) / (cap_h - 1));
+  paint_mask_shaded(bmp, caps, x, y, s.fill, s.t_top,
+                    s.t_top + (s.t_bottom - s.t_top) * double(m.h - 1) / (cap_h - 1));
 }
 
 int small_text_width(const char* text) { return smooth_double(text_line(text)).w; }

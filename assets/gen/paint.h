@@ -15,16 +15,19 @@ BITMAP* new_picture(int w, int h, int colour = MASK_COLOUR);
 void paint_mask(BITMAP* bmp, const Mask& m, int x, int y, int colour);
 // Paints the mask with a ramp running from t_top at its first row to
 // t_bottom at its last.
-void paint_mask_shaded(BITMAP* bmp, const Mask& m, int x, int y, Ramp ramp, double t_top, double t_bottom);
+void paint_mask_shaded(BITMAP* bmp, const Mask& m, int x, int y, Ramp ramp, double t_top,
+                       double t_bottom);
 
 // A rectangle shaded from t_top to t_bottom, ordered-dithered between steps.
-void vertical_gradient(BITMAP* bmp, int x0, int y0, int x1, int y1, Ramp ramp, double t_top, double t_bottom);
+void vertical_gradient(BITMAP* bmp, int x0, int y0, int x1, int y1, Ramp ramp, double t_top,
+                       double t_bottom);
 
 // A lit ball: light from the upper left, a soft rim, and a white glint when
 // `glint` is set.
-void shaded_ball(BITMAP* bmp, double cx, double cy, double r, Ramp ramp, bool glint = true, int glint_colour = HANDOVER_COLOUR);
-void shaded_ellipse(BITMAP* bmp, double cx, double cy, double rx, double ry, Ramp ramp, bool glint = false,
-                    int glint_colour = HANDOVER_COLOUR);
+void shaded_ball(BITMAP* bmp, double cx, double cy, double r, Ramp ramp, bool glint = true,
+                 int glint_colour = HANDOVER_COLOUR);
+void shaded_ellipse(BITMAP* bmp, double cx, double cy, double rx, double ry, Ramp ramp,
+                    bool glint = false, int glint_colour = HANDOVER_COLOUR);
 // Rings every painted shape with a one-pixel line of `colour` on the mask.
 void outline_shapes(BITMAP* bmp, int colour);
 

@@ -17,13 +17,17 @@ struct Rgb {
 };
 
 void put(PALETTE pal, int i, Rgb c) {
-  auto six = [](double v) { return static_cast<unsigned char>(std::lround(std::clamp(v, 0.0, 1.0) * 63)); };
+  auto six = [](double v) {
+    return static_cast<unsigned char>(std::lround(std::clamp(v, 0.0, 1.0) * 63));
+  };
   pal[i].r = six(c.r);
   pal[i].g = six(c.g);
   pal[i].b = six(c.b);
 }
 
-Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Rgb mix(Rgb a, Rgb b, double t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
 
 // dark -> mid -> light, mid reached at 60 % of the ramp.
 void fill_ramp(PALETTE pal, Ramp ramp, Rgb dark, Rgb mid, Rgb light) {
@@ -40,8 +44,9 @@ constexpr Rgb six_bit(int r, int g, int b) { return {r / 63.0, g / 63.0, b / 63.
 // The five bubble colours: red-orange, yellow, mint green, blue and lilac.
 // No two are close in lightness, and their hues keep them apart for eyes that
 // mix up red and green, or blue and yellow.
-constexpr Rgb BUBBLE_RGB[BUBBLE_COLOURS] = {
-    six_bit(63, 15, 0), six_bit(63, 60, 0), six_bit(0, 57, 39), six_bit(0, 27, 54), six_bit(54, 36, 63)};
+constexpr Rgb BUBBLE_RGB[BUBBLE_COLOURS] = {six_bit(63, 15, 0), six_bit(63, 60, 0),
+                                            six_bit(0, 57, 39), six_bit(0, 27, 54),
+                                            six_bit(54, 36, 63)};
 
 }  // namespace
 

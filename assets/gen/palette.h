@@ -28,7 +28,9 @@ constexpr Ramp BROWN{176, 16};
 // recoloured at run time.
 constexpr int BUBBLE_RAMP_BASE = 192;
 constexpr int BUBBLE_RAMP_LENGTH = 12;
-inline Ramp bubble_ramp(int k) { return Ramp{BUBBLE_RAMP_BASE + BUBBLE_RAMP_LENGTH * k, BUBBLE_RAMP_LENGTH}; }
+inline Ramp bubble_ramp(int k) {
+  return Ramp{BUBBLE_RAMP_BASE + BUBBLE_RAMP_LENGTH * k, BUBBLE_RAMP_LENGTH};
+}
 
 // Intro pictures are painted with grey levels: index i is grey i/255.
 constexpr Ramp GREY_LEVELS{0, 256};

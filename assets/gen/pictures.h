@@ -9,7 +9,7 @@
 
 namespace gen {
 
-BITMAP* make_bubble_strip();        // template, marked frame, burst frame
+BITMAP* make_bubble_strip();  // template, marked frame, burst frame
 BITMAP* make_figure_sheet(bool worried);
 BITMAP* make_stamp();
 BITMAP* make_flyer(int frame);

@@ -32,7 +32,8 @@ void sky_rows(BITMAP* b, int y0, int y1) {
 void night_sky(BITMAP* b) {
   sky_rows(b, 0, b->h - 1);
   Dice dice{7};
-  for (int i = 0; i < 70; ++i) putpixel(b, dice.below(b->w), dice.below(b->h * 2 / 3), NAVY.at(0.55 + dice.below(40) / 100.0));
+  for (int i = 0; i < 70; ++i)
+    putpixel(b, dice.below(b->w), dice.below(b->h * 2 / 3), NAVY.at(0.55 + dice.below(40) / 100.0));
 }
 
 // A heap of bubbles resting along the bottom edge.
@@ -75,7 +76,8 @@ struct Control {
 void controls_line(BITMAP* b, std::initializer_list<Control> controls, int y) {
   constexpr int AFTER_KEY = 8, AFTER_ACTION = 26;
   int width = -AFTER_ACTION;
-  for (const Control& c : controls) width += small_text_width(c.key) + AFTER_KEY + small_text_width(c.action) + AFTER_ACTION;
+  for (const Control& c : controls)
+    width += small_text_width(c.key) + AFTER_KEY + small_text_width(c.action) + AFTER_ACTION;
   int x = (b->w - width) / 2;
   for (const Control& c : controls) {
     small_text(b, c.key, x, y, TEXT_COLOUR);
@@ -104,14 +106,17 @@ BITMAP* make_title_background() {
   centred_small_text(b, "A BUBBLE JUGGLING PUZZLE", 94, TEXT_COLOUR);
   static_assert(TITLE_CONTROLS_LINES == 2, "the title paints two lines of keys");
   // No stars among the keys, where they would read as dots of the text.
-  sky_rows(b, TITLE_CONTROLS_Y - 2, TITLE_CONTROLS_Y + TITLE_CONTROLS_LINES * TITLE_CONTROLS_SPACING);
+  sky_rows(b, TITLE_CONTROLS_Y - 2,
+           TITLE_CONTROLS_Y + TITLE_CONTROLS_LINES * TITLE_CONTROLS_SPACING);
   controls_line(b, {{"Left/Right", "walk"}, {"Space", "grab/throw"}}, TITLE_CONTROLS_Y);
-  controls_line(b, {{"0", "next row"}, {"P", "pause"}, {"Esc", "leave"}}, TITLE_CONTROLS_Y + TITLE_CONTROLS_SPACING);
+  controls_line(b, {{"0", "next row"}, {"P", "pause"}, {"Esc", "leave"}},
+                TITLE_CONTROLS_Y + TITLE_CONTROLS_SPACING);
   // A flat circle of bubbles around the figure, below the keys.
   const double cx = 200, cy = 338, r = 58;
   for (int k = 0; k < 10; ++k) {
     const double a = M_PI * (0.95 + k / 9.0 * 1.1);
-    shaded_ball(b, cx + std::cos(a) * r * 1.9, cy + std::sin(a) * r * 0.78 + 4, 14, bubble_ramp(k % BUBBLE_COLOURS));
+    shaded_ball(b, cx + std::cos(a) * r * 1.9, cy + std::sin(a) * r * 0.78 + 4, 14,
+                bubble_ramp(k % BUBBLE_COLOURS));
   }
   bubble_heap(b, 320, 11);
   stand_figure(b, false, 165, 300);
@@ -159,7 +164,8 @@ BITMAP* make_name_background() {
   centred_small_text(b, "YOUR SCORE IS AMONG THE BEST", 96, GREY.at(0.85));
   centred_small_text(b, "TYPE YOUR NAME, THEN ENTER", 124, GREY.at(0.85));
   // The field the typed name is centred in.
-  panel(b, 4, NAME_ENTRY_Y - 12, SCREEN_WIDTH - 5, NAME_ENTRY_Y + FONT_CELL_H + 8, NAVY.at(0.08), LINE_COLOUR);
+  panel(b, 4, NAME_ENTRY_Y - 12, SCREEN_WIDTH - 5, NAME_ENTRY_Y + FONT_CELL_H + 8, NAVY.at(0.08),
+        LINE_COLOUR);
   bubble_heap(b, 290, 5);
   stand_figure(b, false, 165, 268);
   return b;

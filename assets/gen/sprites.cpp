@@ -40,8 +40,10 @@ BITMAP* make_stamp() {
   for (int y = 0; y < STAMP_H; ++y)
     for (int x = 0; x < STAMP_W; ++x) {
       if (getpixel(b, x, y) != ink) continue;
-      if (ink_gap(x, y)) putpixel(b, x, y, MASK_COLOUR);
-      else if (ink_gap(x + 7, y + 3)) putpixel(b, x, y, RED.at(0.75));
+      if (ink_gap(x, y))
+        putpixel(b, x, y, MASK_COLOUR);
+      else if (ink_gap(x + 7, y + 3))
+        putpixel(b, x, y, RED.at(0.75));
     }
   return b;
 }
@@ -73,8 +75,8 @@ BITMAP* make_flyer(int frame) {
       }
     for (int i = 0; i < 10; ++i) {
       const double t = i / 9.0;
-      circlefill(b, static_cast<int>(pivot_x + (hx - pivot_x) * t * 0.7), static_cast<int>(pivot_y + (hy - 8 - pivot_y) * t),
-                 2, RED.at(0.55));
+      circlefill(b, static_cast<int>(pivot_x + (hx - pivot_x) * t * 0.7),
+                 static_cast<int>(pivot_y + (hy - 8 - pivot_y) * t), 2, RED.at(0.55));
     }
   }
   shaded_ball(b, pivot_x, pivot_y, 3, GOLD, true);

@@ -40,7 +40,9 @@ const Palette& palette() {
   return p;
 }
 
-Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Rgb mix(Rgb a, Rgb b, double t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
 
 constexpr Rgb WHITE{1, 1, 1};
 
@@ -67,7 +69,8 @@ void paint(Canvas& c, int x0, int y0, int x1, int y1, Inside inside, Shade shade
           ++hits;
         }
       if (hits == 0) continue;
-      c.blend(x, y, {sum.r / hits, sum.g / hits, sum.b / hits}, double(hits) / (SUBSAMPLES * SUBSAMPLES));
+      c.blend(x, y, {sum.r / hits, sum.g / hits, sum.b / hits},
+              double(hits) / (SUBSAMPLES * SUBSAMPLES));
     }
 }
 
@@ -82,7 +85,8 @@ Rgb shade_bubble(const Bubble& b, Detail detail, double px, double py) {
   const gen::Ramp ramp = gen::bubble_ramp(b.colour);
   // Light from the upper left and a little in front, as in the game's art.
   const double nz = std::sqrt(std::max(0.0, 1.0 - d * d));
-  const double lit = std::max(0.0, (-0.5 * u - 0.6 * v + 0.62 * nz) / std::sqrt(0.5 * 0.5 + 0.6 * 0.6 + 0.62 * 0.62));
+  const double lit = std::max(
+      0.0, (-0.5 * u - 0.6 * v + 0.62 * nz) / std::sqrt(0.5 * 0.5 + 0.6 * 0.6 + 0.62 * 0.62));
   if (detail == Detail::FLAT) return palette().ramp(ramp, lit > 0.8 ? 0.8 : 0.55);
 
   Rgb body = palette().ramp(ramp, 0.15 + 0.8 * lit);
@@ -102,7 +106,8 @@ Rgb shade_bubble(const Bubble& b, Detail detail, double px, double py) {
 void paint_bubble(Canvas& c, const Bubble& b, Detail detail) {
   const auto inside = [&](double px, double py) { return std::hypot(px - b.cx, py - b.cy) <= b.r; };
   const auto shade = [&](double px, double py) { return shade_bubble(b, detail, px, py); };
-  paint(c, int(b.cx - b.r) - 1, int(b.cy - b.r) - 1, int(b.cx + b.r) + 1, int(b.cy + b.r) + 1, inside, shade);
+  paint(c, int(b.cx - b.r) - 1, int(b.cy - b.r) - 1, int(b.cx + b.r) + 1, int(b.cy + b.r) + 1,
+        inside, shade);
   // A flat bubble's glint is one whole pixel, up and left of the centre.
   if (detail == Detail::FLAT) c.blend(int(b.cx - b.r * 0.45), int(b.cy - b.r * 0.45), WHITE, 1.0);
 }
@@ -111,7 +116,8 @@ void paint_bubble(Canvas& c, const Bubble& b, Detail detail) {
 void paint_tile(Canvas& c, double margin, double corner, bool top_light) {
   const double lo = margin, hi = c.size - margin, mid = c.size / 2.0, half = (hi - lo) / 2 - corner;
   const auto dist = [&](double px, double py) {
-    const double qx = std::max(std::abs(px - mid) - half, 0.0), qy = std::max(std::abs(py - mid) - half, 0.0);
+    const double qx = std::max(std::abs(px - mid) - half, 0.0),
+                 qy = std::max(std::abs(py - mid) - half, 0.0);
     return std::hypot(qx, qy) - corner;  // negative inside
   };
   const auto inside = [&](double px, double py) { return dist(px, py) <= 0; };
@@ -133,7 +139,9 @@ void paint_arrow(Canvas& c, double cx, double tip_y, double w, double h) {
     if (dy < h * 0.5) return std::abs(px - cx) <= dy / (h * 0.5) * (w / 2);
     return std::abs(px - cx) <= stem;
   };
-  const auto shade = [&](double, double py) { return palette().ramp(gen::GOLD, 1.0 - 0.5 * (py - tip_y) / h); };
+  const auto shade = [&](double, double py) {
+    return palette().ramp(gen::GOLD, 1.0 - 0.5 * (py - tip_y) / h);
+  };
   paint(c, int(cx - w), int(tip_y) - 1, int(cx + w) + 1, int(tip_y + h) + 1, inside, shade);
 }
 
@@ -143,7 +151,7 @@ struct Columns {
   int cols, rows;
   std::vector<std::vector<int>> columns;  // colours from the top down
   int held_column = -1;
-  std::vector<int> held;                  // colours, the lowest last
+  std::vector<int> held;  // colours, the lowest last
   bool arrow = false;
 };
 
@@ -155,9 +163,11 @@ void paint_board(Canvas& c, const Columns& board, double lo, double hi, Detail d
     paint_bubble(c, {left + cell * (col + 0.5), lo + cell * (row + 0.5), r, colour}, detail);
   };
   for (int col = 0; col < board.cols; ++col)
-    for (std::size_t row = 0; row < board.columns[col].size(); ++row) at(col, int(row), board.columns[col][row]);
+    for (std::size_t row = 0; row < board.columns[col].size(); ++row)
+      at(col, int(row), board.columns[col][row]);
   const int first_held_row = board.rows - int(board.held.size());
-  for (std::size_t i = 0; i < board.held.size(); ++i) at(board.held_column, first_held_row + int(i), board.held[i]);
+  for (std::size_t i = 0; i < board.held.size(); ++i)
+    at(board.held_column, first_held_row + int(i), board.held[i]);
   if (board.arrow) {
     const double cx = left + cell * (board.held_column + 0.5);
     const int gap_row = first_held_row - 1;
@@ -183,7 +193,9 @@ void Canvas::blend(int x, int y, Rgb colour, double cover) {
 std::vector<unsigned char> Canvas::rgba_bytes() const {
   std::vector<unsigned char> out;
   out.reserve(size * size * 4);
-  const auto byte = [](double v) { return static_cast<unsigned char>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+  const auto byte = [](double v) {
+    return static_cast<unsigned char>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+  };
   for (int i = 0; i < size * size; ++i) {
     const double alpha = a[i];
     const double k = alpha > 0 ? 1.0 / alpha : 0.0;
@@ -216,15 +228,23 @@ Canvas paint_icon(int size) {
   } else if (size <= 64) {
     // Room for a held bubble waiting under the short column.
     paint_tile(c, size / 32.0, size / 6.0, size >= 64);
-    const Columns board{4, 4, {{RED, YELLOW}, {BLUE, BLUE, GREEN}, {VIOLET}, {GREEN, RED}}, 2, {YELLOW}};
+    const Columns board{
+        4, 4, {{RED, YELLOW}, {BLUE, BLUE, GREEN}, {VIOLET}, {GREEN, RED}}, 2, {YELLOW}};
     const double pad = size / 14.0;
     paint_board(c, board, pad, size - pad, size >= 64 ? Detail::FULL : Detail::SHADED);
   } else {
     // All five colours, and a pair of greens about to land on a green foot.
     paint_tile(c, size / 32.0, size / 6.0, true);
-    const Columns board{5, 5,
-                      {{RED, RED, YELLOW}, {GREEN, BLUE}, {VIOLET, YELLOW, BLUE, BLUE}, {GREEN}, {YELLOW, VIOLET, RED}},
-                      3, {GREEN, GREEN}, true};
+    const Columns board{5,
+                        5,
+                        {{RED, RED, YELLOW},
+                         {GREEN, BLUE},
+                         {VIOLET, YELLOW, BLUE, BLUE},
+                         {GREEN},
+                         {YELLOW, VIOLET, RED}},
+                        3,
+                        {GREEN, GREEN},
+                        true};
     const double pad = size / 14.0;
     paint_board(c, board, pad, size - pad, Detail::FULL);
   }

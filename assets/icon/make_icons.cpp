@@ -9,11 +9,11 @@
 // same pictures as source for the game (window_icon_source.h).
 #include <png.h>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "icon_art.h"

@@ -34,14 +34,17 @@ void write_cardinals(std::FILE* out) {
     std::fprintf(out, "    %d, %d,", size, size);
     for (int i = 0; i < size * size; ++i) {
       const unsigned char* p = &rgba[i * 4];
-      const std::uint32_t argb = static_cast<std::uint32_t>(p[3]) << 24 | static_cast<std::uint32_t>(p[0]) << 16 |
+      const std::uint32_t argb = static_cast<std::uint32_t>(p[3]) << 24 |
+                                 static_cast<std::uint32_t>(p[0]) << 16 |
                                  static_cast<std::uint32_t>(p[1]) << 8 | p[2];
       std::fprintf(out, "%s0x%08x,", i % 8 == 0 ? "\n    " : " ", argb);
     }
     std::fprintf(out, "\n");
   }
-  std::fprintf(out, "};\nextern const std::size_t WINDOW_ICON_CARDINAL_COUNT = sizeof WINDOW_ICON_CARDINALS / "
-                    "sizeof WINDOW_ICON_CARDINALS[0];\n\n");
+  std::fprintf(
+      out,
+      "};\nextern const std::size_t WINDOW_ICON_CARDINAL_COUNT = sizeof WINDOW_ICON_CARDINALS / "
+      "sizeof WINDOW_ICON_CARDINALS[0];\n\n");
 }
 
 std::string xpm_key(int index, int chars) {
@@ -66,13 +69,15 @@ void write_xpm(std::FILE* out) {
     pixels[i] = found.first->second;
   }
   int chars = 1;
-  for (std::size_t keys = XPM_KEY_CHARS.size(); keys < colours.size(); keys *= XPM_KEY_CHARS.size()) ++chars;
+  for (std::size_t keys = XPM_KEY_CHARS.size(); keys < colours.size(); keys *= XPM_KEY_CHARS.size())
+    ++chars;
   const std::string none(chars, XPM_NONE_KEY_CHAR[0]);
   std::fprintf(out, "extern const char* const WINDOW_ICON_XPM[] = {\n");
   std::fprintf(out, "    \"%d %d %zu %d\",\n", size, size, colours.size() + 1, chars);
   std::fprintf(out, "    \"%s c None\",\n", none.c_str());
   for (const auto& [rgb, index] : colours)
-    std::fprintf(out, "    \"%s c #%06x\",\n", xpm_key(index, chars).c_str(), static_cast<unsigned>(rgb));
+    std::fprintf(out, "    \"%s c #%06x\",\n", xpm_key(index, chars).c_str(),
+                 static_cast<unsigned>(rgb));
   for (int y = 0; y < size; ++y) {
     std::string row;
     for (int x = 0; x < size; ++x) {

@@ -116,7 +116,8 @@ Signal orchestra_hit() {
       }
     // The brass opens bright and closes as the hit dies away.
     brass.run(mix, 600 + 5200 * std::exp(-t * 5), 0.7);
-    const double envelope = attack(t, 0.006) * (0.25 + 0.75 * std::exp(-t * 4.5)) * std::exp(-t * 1.6);
+    const double envelope =
+        attack(t, 0.006) * (0.25 + 0.75 * std::exp(-t * 4.5)) * std::exp(-t * 1.6);
     thud.run(noise.next(), 160, 0.5);
     s[i] = envelope * brass.low + 1.6 * thud.low * std::exp(-t * 14);
   }
@@ -137,7 +138,10 @@ int main(int argc, char** argv) {
   const struct {
     const char* name;
     Signal sound;
-  } sounds[] = {{"peng.wav", pop()}, {"up.wav", whoosh()}, {"paper.wav", tear()}, {"orc.wav", orchestra_hit()}};
+  } sounds[] = {{"peng.wav", pop()},
+                {"up.wav", whoosh()},
+                {"paper.wav", tear()},
+                {"orc.wav", orchestra_hit()}};
   for (const auto& s : sounds) {
     if (!write_wav(dir + "/" + s.name, s.sound)) {
       std::fprintf(stderr, "make_sounds: cannot write %s/%s\n", dir.c_str(), s.name);

@@ -80,13 +80,13 @@ std::string check_packfile_magic(int fd, const std::string& name) {
            " bytes long: it is truncated.";
   if (std::memcmp(magic, PACKED_MAGIC, sizeof magic) != 0 &&
       std::memcmp(magic, PLAIN_MAGIC, sizeof magic) != 0)
-    return name + " cannot be used: it is not an Allegro datafile (it does not begin with "
-                  "\"slh!\" or \"slh.\").";
+    return name +
+           " cannot be used: it is not an Allegro datafile (it does not begin with "
+           "\"slh!\" or \"slh.\").";
   return std::string();
 }
 
-std::string read_unpacked(const char* path, UniqueFd& file,
-                          std::vector<unsigned char>& bytes) {
+std::string read_unpacked(const char* path, UniqueFd& file, std::vector<unsigned char>& bytes) {
   const std::string name = std::string("Datafile ") + path;
   bytes.clear();
   std::string problem = open_regular_file(path, name, file);
@@ -109,8 +109,8 @@ std::string read_unpacked(const char* path, UniqueFd& file,
   }
   if (pack_ferror(packed.get())) return name + " cannot be read.";
   if (bytes.size() > DATAFILE_MAX_BYTES)
-    return name + " cannot be used: it unpacks to more than " +
-           std::to_string(DATAFILE_MAX_BYTES) + " bytes, far more than any datafile of the game.";
+    return name + " cannot be used: it unpacks to more than " + std::to_string(DATAFILE_MAX_BYTES) +
+           " bytes, far more than any datafile of the game.";
   return std::string();
 }
 

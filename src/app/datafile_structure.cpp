@@ -118,11 +118,16 @@ bool is_utf8_text(const unsigned char* s, std::size_t n) {
     const unsigned char lead = s[i];
     std::size_t follow = 0;
     if (lead == 0) return false;
-    if (lead < 0x80) follow = 0;
-    else if (lead >= 0xC2 && lead <= 0xDF) follow = 1;
-    else if (lead >= 0xE0 && lead <= 0xEF) follow = 2;
-    else if (lead >= 0xF0 && lead <= 0xF4) follow = 3;
-    else return false;
+    if (lead < 0x80)
+      follow = 0;
+    else if (lead >= 0xC2 && lead <= 0xDF)
+      follow = 1;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+      follow = 2;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+      follow = 3;
+    else
+      return false;
     if (follow > n - i - 1) return false;
     for (std::size_t k = 1; k <= follow; ++k)
       if ((s[i + k] & 0xC0) != 0x80) return false;
@@ -267,8 +272,9 @@ std::string check_object(ByteReader& in, const std::string& path, int depth) {
     return name + ": the file ends inside its header: it is truncated";
   const std::string named = name + " (" + kind_of(type) + ")";
   if (std::int32_t(unpacked) < 0)
-    return named + " is compressed on its own, which the game's datafile never is: "
-                   "the file is damaged";
+    return named +
+           " is compressed on its own, which the game's datafile never is: "
+           "the file is damaged";
   if (packed != unpacked)
     return named + " gives two different sizes, " + number(packed) + " and " + number(unpacked) +
            ": the file is damaged";

@@ -11,7 +11,8 @@ int g_display_scale = 1;
 int scale_for_desktop(int desktop_width, int desktop_height) {
   int factor = desktop_height / SCALE_STEP_LINES;
   // A desktop far taller than wide still gets a window it can hold.
-  if (desktop_width > 0 && factor * SCREEN_WIDTH > desktop_width) factor = desktop_width / SCREEN_WIDTH;
+  if (desktop_width > 0 && factor * SCREEN_WIDTH > desktop_width)
+    factor = desktop_width / SCREEN_WIDTH;
   return factor < 1 ? 1 : factor;
 }
 

@@ -15,7 +15,8 @@ namespace {
 BITMAP* must_copy(int object) {
   BITMAP* copy = copy_bitmap(data_bitmap(object));
   if (!copy) {
-    const std::string text = "Unable to create a bitmap for datafile object " + std::to_string(object);
+    const std::string text =
+        "Unable to create a bitmap for datafile object " + std::to_string(object);
     fatal_error(text.c_str());
   }
   return copy;
@@ -33,8 +34,8 @@ BITMAP* must_make(int width, int height) {
 
 void paint_panel(BITMAP* panel) {
   clear_to_color(panel, TEXT_COLOUR);
-  rectfill(panel, PANEL_BORDER, PANEL_BORDER, panel->w - 1 - PANEL_BORDER, panel->h - 1 - PANEL_BORDER,
-           BACKGROUND_COLOUR);
+  rectfill(panel, PANEL_BORDER, PANEL_BORDER, panel->w - 1 - PANEL_BORDER,
+           panel->h - 1 - PANEL_BORDER, BACKGROUND_COLOUR);
 }
 
 }  // namespace
@@ -58,7 +59,8 @@ void load_images() {
   g_images[SLOT_BUBBLE_STRIP] = must_copy(OBJ_BUBBLE_STRIP);
   g_images[SLOT_FIGURE] = must_copy(OBJ_FIGURE);
   g_images[SLOT_FIGURE_WORRIED] = must_copy(OBJ_FIGURE_WORRIED);
-  for (int i = 0; i < FLYER_FRAME_COUNT; ++i) g_images[SLOT_FLYER_0 + i] = must_copy(OBJ_FLYER_0 + i);
+  for (int i = 0; i < FLYER_FRAME_COUNT; ++i)
+    g_images[SLOT_FLYER_0 + i] = must_copy(OBJ_FLYER_0 + i);
   g_images[SLOT_STAMP] = must_copy(OBJ_STAMP);
   g_images[SLOT_GAME_OVER_PICTURE] = must_copy(OBJ_GAME_OVER_PICTURE);
   for (int i = 0; i < INTRO_PICTURE_COUNT; ++i)

@@ -9,13 +9,13 @@
 
 // Datafile objects, by their fixed index in "gfx.dat".
 enum DataObject {
-  OBJ_BUBBLE_STRIP = 0,    // template bubble and two pop frames, 96 x 32
-  OBJ_STAMP = 1,           // stamped onto the sheet at the second cut
+  OBJ_BUBBLE_STRIP = 0,  // template bubble and two pop frames, 96 x 32
+  OBJ_STAMP = 1,         // stamped onto the sheet at the second cut
   OBJ_FONT = 2,
   OBJ_GAME_OVER_PICTURE = 3,
-  OBJ_FLYER_0 = 4,         // 4, 5, 6: the flying sprite's frames
+  OBJ_FLYER_0 = 4,  // 4, 5, 6: the flying sprite's frames
   OBJ_COLUMN_MARKER = 7,
-  OBJ_INTRO_FIRST = 8,     // 8..19: the intro pictures
+  OBJ_INTRO_FIRST = 8,  // 8..19: the intro pictures
   OBJ_INTRO_PALETTE = 20,
   OBJ_GAME_PALETTE = 21,
   OBJ_SCORES_BACKGROUND = 22,
@@ -39,11 +39,11 @@ enum ImageSlot {
   SLOT_FIGURE_WORRIED = 1,
   SLOT_BOTTOM_PANEL = 2,
   SLOT_SIDE_PIECE = 3,
-  SLOT_FLYER_0 = 4,        // 4, 5, 6
+  SLOT_FLYER_0 = 4,  // 4, 5, 6
   SLOT_STAMP = 7,
   SLOT_GAME_OVER_PICTURE = 8,
   SLOT_UNUSED = 9,
-  SLOT_INTRO_FIRST = 10,   // 10..21
+  SLOT_INTRO_FIRST = 10,  // 10..21
   SLOT_BUBBLE_STRIP = 22,
   SLOT_BUBBLE_FIRST = 23,  // colour k is slot 22 + k
   IMAGE_SLOT_COUNT = 28

@@ -19,7 +19,9 @@ bool row_differs(BITMAP* wanted, BITMAP* shown, int y, int row_bytes) {
   return std::memcmp(wanted->line[y], shown->line[y], row_bytes) != 0;
 }
 
-int bytes_per_pixel(BITMAP* b) { return (bitmap_color_depth(b) + BITS_PER_BYTE - 1) / BITS_PER_BYTE; }
+int bytes_per_pixel(BITMAP* b) {
+  return (bitmap_color_depth(b) + BITS_PER_BYTE - 1) / BITS_PER_BYTE;
+}
 
 // One row, each pixel written N times side by side; a constant N lets the
 // compiler unroll the inner loop.
@@ -32,12 +34,9 @@ void widen_row_by(const Pixel* from, Pixel* to, int width) {
 template <typename Pixel>
 void widen_row(const Pixel* from, Pixel* to, int width, int n) {
   switch (n) {
-    case 2:
-      return widen_row_by<2>(from, to, width);
-    case 3:
-      return widen_row_by<3>(from, to, width);
-    case 4:
-      return widen_row_by<4>(from, to, width);
+    case 2: return widen_row_by<2>(from, to, width);
+    case 3: return widen_row_by<3>(from, to, width);
+    case 4: return widen_row_by<4>(from, to, width);
     default:
       for (int x = 0; x < width; ++x)
         for (int k = 0; k < n; ++k) to[x * n + k] = from[x];
@@ -73,10 +72,11 @@ void double_bytes(const std::uint8_t* from, std::uint8_t* to, int width) {
 }
 
 // 24-bit pixels have no integer type of their own.
-void widen_row_bytes(const unsigned char* from, unsigned char* to, std::ptrdiff_t width, std::ptrdiff_t n,
-                     std::ptrdiff_t pixel_bytes) {
+void widen_row_bytes(const unsigned char* from, unsigned char* to, std::ptrdiff_t width,
+                     std::ptrdiff_t n, std::ptrdiff_t pixel_bytes) {
   for (std::ptrdiff_t x = 0; x < width; ++x)
-    for (std::ptrdiff_t k = 0; k < n; ++k) std::memcpy(to + (x * n + k) * pixel_bytes, from + x * pixel_bytes, pixel_bytes);
+    for (std::ptrdiff_t k = 0; k < n; ++k)
+      std::memcpy(to + (x * n + k) * pixel_bytes, from + x * pixel_bytes, pixel_bytes);
 }
 
 void widen_row_of_depth(const void* from, void* to, int width, int n, int pixel_bytes) {
@@ -94,8 +94,8 @@ void widen_row_of_depth(const void* from, void* to, int width, int n, int pixel_
       widen_row(static_cast<const std::uint32_t*>(from), static_cast<std::uint32_t*>(to), width, n);
       break;
     default:
-      widen_row_bytes(static_cast<const unsigned char*>(from), static_cast<unsigned char*>(to), width, n,
-                      pixel_bytes);
+      widen_row_bytes(static_cast<const unsigned char*>(from), static_cast<unsigned char*>(to),
+                      width, n, pixel_bytes);
   }
 }
 
@@ -166,7 +166,8 @@ int ScaledCopy::copy(BITMAP* source, BITMAP* shown, int n, bool shown_readable) 
   }
   int sent = 0;
   for (const Box& box : boxes) {
-    blit(frame, shown, box.left, box.top * n, box.left, box.top * n, box.right - box.left, box.rows * n);
+    blit(frame, shown, box.left, box.top * n, box.left, box.top * n, box.right - box.left,
+         box.rows * n);
     sent += box.rows;
   }
   return sent;
@@ -174,8 +175,8 @@ int ScaledCopy::copy(BITMAP* source, BITMAP* shown, int n, bool shown_readable) 
 
 bool rows_comparable(BITMAP* wanted, BITMAP* shown) {
   return wanted->w == shown->w && wanted->h == shown->h &&
-         bitmap_color_depth(wanted) == bitmap_color_depth(shown) &&
-         is_linear_bitmap(wanted) && is_linear_bitmap(shown);
+         bitmap_color_depth(wanted) == bitmap_color_depth(shown) && is_linear_bitmap(wanted) &&
+         is_linear_bitmap(shown);
 }
 
 std::vector<RowRun> changed_row_runs(BITMAP* wanted, BITMAP* shown) {

@@ -27,7 +27,9 @@ SoundSink* g_sound_sink = &g_library_sink;
 
 SoundSink& sound_sink() { return *g_sound_sink; }
 
-SoundSinkInPlace::SoundSinkInPlace(SoundSink& sink) : previous(g_sound_sink) { g_sound_sink = &sink; }
+SoundSinkInPlace::SoundSinkInPlace(SoundSink& sink) : previous(g_sound_sink) {
+  g_sound_sink = &sink;
+}
 SoundSinkInPlace::~SoundSinkInPlace() { g_sound_sink = previous; }
 
 Jitter draw_jitter(int volume) {

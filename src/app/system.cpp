@@ -7,13 +7,13 @@
 
 #include "app/close_request.h"
 #include "app/display_scale.h"
-#include "app/platform/key_presses.h"
-#include "app/quiet_stderr.h"
-#include "app/resource.h"
 #include "app/platform/frame_copy.h"
+#include "app/platform/key_presses.h"
 #include "app/platform/tick_wait.h"
 #include "app/platform/timer_slack.h"
 #include "app/platform/window.h"
+#include "app/quiet_stderr.h"
+#include "app/resource.h"
 
 std::atomic<std::int32_t> g_ticks{0};
 BITMAP* g_back_buffer = nullptr;
@@ -34,7 +34,8 @@ void show_splash_card(BITMAP* image) {
   const BitmapPtr picture(create_bitmap(screen_width(), screen_height()));
   if (picture) {
     clear_bitmap(picture.get());
-    blit(image, picture.get(), 0, 0, (picture->w - image->w) / 2, (picture->h - image->h) / 2, image->w, image->h);
+    blit(image, picture.get(), 0, 0, (picture->w - image->w) / 2, (picture->h - image->h) / 2,
+         image->w, image->h);
     copy_to_screen(picture.get());
   }
 }
@@ -93,7 +94,9 @@ bool try_scaled_window(int width, int height) {
 
 }  // namespace
 
-BitmapPtr load_splash_card(RGB* palette) { return BitmapPtr(load_bitmap_if_regular(SPLASH_FILE, palette)); }
+BitmapPtr load_splash_card(RGB* palette) {
+  return BitmapPtr(load_bitmap_if_regular(SPLASH_FILE, palette));
+}
 
 bool try_graphics_mode(int driver_kind, int width, int height) {
   for (int depth : COLOUR_DEPTHS) {

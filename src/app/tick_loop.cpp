@@ -1,8 +1,8 @@
 #include "app/tick_loop.h"
 
 #include "app/close_request.h"
-#include "app/system.h"
 #include "app/platform/tick_wait.h"
+#include "app/system.h"
 
 int run_tick_pass(TickScreen& active, bool& ended) {
   active.begin_pass();

@@ -2,8 +2,8 @@
 
 #include <allegro.h>
 
-#include "app/system.h"
 #include "app/platform/tick_wait.h"
+#include "app/system.h"
 
 TickTimerStop::TickTimerStop() : stopped(tick_timer_running()) {
   if (stopped) remove_int(timer_tick);

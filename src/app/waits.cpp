@@ -2,8 +2,8 @@
 
 #include "app/close_request.h"
 #include "app/platform/key_presses.h"
-#include "app/system.h"
 #include "app/platform/tick_wait.h"
+#include "app/system.h"
 
 namespace {
 constexpr int REST_SLICE_MS = 10;

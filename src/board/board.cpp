@@ -17,7 +17,8 @@ using namespace board_rules;
 Board::Board(int n) {
   if (n < MIN_BOARD_SIZE || n > MAX_BOARD_SIZE) {
     throw std::invalid_argument("Board size " + std::to_string(n) + " is outside " +
-                                std::to_string(MIN_BOARD_SIZE) + "-" + std::to_string(MAX_BOARD_SIZE));
+                                std::to_string(MIN_BOARD_SIZE) + "-" +
+                                std::to_string(MAX_BOARD_SIZE));
   }
   column_count = n;
   row_count = n;
@@ -72,7 +73,8 @@ void Board::clear() {
 void Board::fill_opening() {
   clear();
   const int tallest_allowed = row_count - DEAL_HEADROOM;
-  for (int remaining = column_count * row_count / DEAL_GROUP; remaining > 0; remaining -= DEAL_GROUP) {
+  for (int remaining = column_count * row_count / DEAL_GROUP; remaining > 0;
+       remaining -= DEAL_GROUP) {
     const int colour = random_below(BUBBLE_COLOURS) + 1;
     for (int i = 0; i < DEAL_GROUP; ++i) {
       int column = random_below(column_count);
@@ -144,7 +146,8 @@ int Board::grab(int column) {
 }
 
 bool Board::throw_bubbles(int column, int colour, int count) {
-  if (column < 0 || column >= column_count || colour < 1 || colour > BUBBLE_COLOURS || count < 1) return true;
+  if (column < 0 || column >= column_count || colour < 1 || colour > BUBBLE_COLOURS || count < 1)
+    return true;
   chain = 0;
   add_to_column(column, colour, count);
   check_thrown_run(column);
@@ -193,7 +196,8 @@ int Board::height_of(int column) const {
 }
 
 int Board::colour_count(int colour) const {
-  if (colour < 0 || colour > BUBBLE_COLOURS) throw std::out_of_range("Board colour " + std::to_string(colour));
+  if (colour < 0 || colour > BUBBLE_COLOURS)
+    throw std::out_of_range("Board colour " + std::to_string(colour));
   return colour_counts[colour];
 }
 
@@ -204,11 +208,13 @@ int Board::column_offset(int column) const {
 
 void Board::load_cells(const std::vector<std::int32_t>& visible) {
   if (visible.size() != static_cast<std::size_t>(column_count) * row_count) {
-    throw std::invalid_argument("Board::load_cells needs " + std::to_string(column_count * row_count) +
-                                " cells, got " + std::to_string(visible.size()));
+    throw std::invalid_argument("Board::load_cells needs " +
+                                std::to_string(column_count * row_count) + " cells, got " +
+                                std::to_string(visible.size()));
   }
   for (std::int32_t v : visible) {
-    if (v < 0 || v > BUBBLE_COLOURS) throw std::invalid_argument("Board::load_cells: cell value " + std::to_string(v));
+    if (v < 0 || v > BUBBLE_COLOURS)
+      throw std::invalid_argument("Board::load_cells: cell value " + std::to_string(v));
   }
   clear();
   for (int r = 0; r < row_count; ++r)

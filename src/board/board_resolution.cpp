@@ -48,7 +48,8 @@ void Board::check_thrown_run(int column) {
   const int colour = cell(column, foot);
   if (colour == 0) return;
   int counted = 0;
-  for (int row = foot; row >= 0 && counted < RUN_LENGTH && cell(column, row) == colour; --row) ++counted;
+  for (int row = foot; row >= 0 && counted < RUN_LENGTH && cell(column, row) == colour; --row)
+    ++counted;
   if (counted == RUN_LENGTH) mark_group(column, foot - (RUN_LENGTH - 1));
 }
 
@@ -117,8 +118,7 @@ bool Board::update() {
             set_state(c, r, STATE_IDLE);
           }
           break;
-        default:
-          continue;
+        default: continue;
       }
       stable = false;
       busy = true;
@@ -151,9 +151,7 @@ bool Board::update() {
         column_dirty[c] = false;
         if (recheck_column(c)) retest_marked = true;
         break;
-      case OUTCOME_MOVED:
-        delay = PASS_DELAY;
-        break;
+      case OUTCOME_MOVED: delay = PASS_DELAY; break;
     }
   }
 

@@ -35,7 +35,8 @@ void decode_high_scores(const unsigned char* bytes, std::size_t count, HighScore
     const std::size_t held = count > start ? count - start : 0;
     const std::size_t name_bytes = std::min<std::size_t>(held, HIGH_SCORE_NAME_BYTES);
     std::copy(bytes + start, bytes + start + name_bytes, rows[i].name);
-    rows[i].score = held >= HIGH_SCORE_RECORD_BYTES ? get_word_le(bytes + start + HIGH_SCORE_NAME_BYTES)
-                                                    : HIGH_SCORE_MISSING;
+    rows[i].score = held >= HIGH_SCORE_RECORD_BYTES
+                        ? get_word_le(bytes + start + HIGH_SCORE_NAME_BYTES)
+                        : HIGH_SCORE_MISSING;
   }
 }

@@ -37,8 +37,8 @@ void store_high_score_name(HighScoreEntry& row, const char* name) {
 
 std::string high_score_name(const HighScoreEntry& row) {
   const void* end = std::memchr(row.name, '\0', HIGH_SCORE_NAME_BYTES);
-  const std::size_t length =
-      end ? static_cast<const char*>(end) - row.name : static_cast<std::size_t>(HIGH_SCORE_NAME_BYTES);
+  const std::size_t length = end ? static_cast<const char*>(end) - row.name
+                                 : static_cast<std::size_t>(HIGH_SCORE_NAME_BYTES);
   return std::string(row.name, length);
 }
 
@@ -73,7 +73,8 @@ void insert_high_score(const char* name, int score) {
 }
 
 void default_high_scores(HighScoreEntry* table) {
-  for (int i = 0; i < ALL_ROWS; ++i) table[i] = i < HIGH_SCORE_ROWS ? g_default_row : HighScoreEntry{};
+  for (int i = 0; i < ALL_ROWS; ++i)
+    table[i] = i < HIGH_SCORE_ROWS ? g_default_row : HighScoreEntry{};
 }
 
 void merge_new_high_scores(HighScoreEntry* table) {

@@ -22,7 +22,7 @@ void real_pause() {
 
 }  // namespace
 
-const ScoreFileCalls REAL_SCORE_FILE_CALLS = {real_open, ::read,  ::write, ::fsync,   ::close,
+const ScoreFileCalls REAL_SCORE_FILE_CALLS = {real_open,   ::read,  ::write, ::fsync,   ::close,
                                               real_rename, ::flock, ::kill,  real_pause};
 
 ScoreFileCalls g_score_file_calls = REAL_SCORE_FILE_CALLS;

@@ -38,11 +38,13 @@ ScoreFileRead read_score_file(const char* path, int open_flags, HighScoreEntry* 
   // A directory, a FIFO, a device or a dangling link is no score file:
   // opening a FIFO to read waits for a writer that never comes.
   struct stat info;
-  if (stat(path, &info) != 0) return is_absent(errno) ? ScoreFileRead::MISSING : ScoreFileRead::UNREADABLE;
+  if (stat(path, &info) != 0)
+    return is_absent(errno) ? ScoreFileRead::MISSING : ScoreFileRead::UNREADABLE;
   if (!S_ISREG(info.st_mode)) return ScoreFileRead::MISSING;
   // Non-blocking and checked again, in case something else took the name
   // since the look above.
-  UniqueFd file(g_score_file_calls.open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | open_flags, 0));
+  UniqueFd file(
+      g_score_file_calls.open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | open_flags, 0));
   if (!file.valid()) return errno == ENOENT ? ScoreFileRead::MISSING : ScoreFileRead::UNREADABLE;
   if (fstat(file.get(), &info) != 0) return ScoreFileRead::UNREADABLE;
   if (!S_ISREG(info.st_mode)) return ScoreFileRead::MISSING;

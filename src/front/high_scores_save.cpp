@@ -145,7 +145,8 @@ int save_high_scores(const char* file_name) {
   // The new table keeps the old file's permissions; when that fails it has the
   // usual ones, which is no reason to lose the scores.
   if (replacing) fchmod(temp.fd(), old_file.st_mode & PERMISSION_BITS);
-  if (!write_all(temp.fd(), bytes, sizeof bytes) || g_score_file_calls.fsync(temp.fd()) != 0 || !temp.close())
+  if (!write_all(temp.fd(), bytes, sizeof bytes) || g_score_file_calls.fsync(temp.fd()) != 0 ||
+      !temp.close())
     return 0;
   if (g_score_file_calls.rename(temp.path().c_str(), target.c_str()) != 0) return 0;
   temp.keep();

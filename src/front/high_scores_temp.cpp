@@ -42,7 +42,8 @@ std::string random_letters(unsigned try_number) {
 
 void remove_if_file_or_link(const std::string& path) {
   struct stat info;
-  if (lstat(path.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))) unlink(path.c_str());
+  if (lstat(path.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)))
+    unlink(path.c_str());
 }
 
 // True for the name of a temporary file of `target` whose game has ended.
@@ -66,7 +67,8 @@ struct DirCloser {
 void remove_orphan_temps(const std::string& target) {
   const std::string folder = folder_of(target);
   const std::size_t slash = target.rfind('/');
-  const std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + TEMP_INFIX;
+  const std::string prefix =
+      (slash == std::string::npos ? target : target.substr(slash + 1)) + TEMP_INFIX;
   const std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
   if (!dir) return;
   while (const dirent* entry = readdir(dir.get())) {
@@ -84,9 +86,10 @@ std::string folder_of(const std::string& path) {
 
 TempFile::TempFile(const std::string& beside) {
   for (unsigned i = 0; i < TEMP_NAME_TRIES; ++i) {
-    const std::string name = beside + TEMP_INFIX + std::to_string(getpid()) + TEMP_PID_END + random_letters(i);
-    const int fd =
-        g_score_file_calls.open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NEW_FILE_MODE);
+    const std::string name =
+        beside + TEMP_INFIX + std::to_string(getpid()) + TEMP_PID_END + random_letters(i);
+    const int fd = g_score_file_calls.open(
+        name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NEW_FILE_MODE);
     if (fd >= 0) {
       fd_.reset(fd);
       path_ = name;

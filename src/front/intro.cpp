@@ -4,10 +4,10 @@
 #include <allegro.h>
 
 #include "app/images.h"
-#include "app/platform/key_presses.h"
 #include "app/palette_indices.h"
-#include "app/resource.h"
 #include "app/platform/frame_copy.h"
+#include "app/platform/key_presses.h"
+#include "app/resource.h"
 #include "app/system.h"
 #include "app/waits.h"
 #include "front/intro_sequence.h"

@@ -5,10 +5,10 @@
 
 #include "app/close_request.h"
 #include "app/display_scale.h"
-#include "app/platform/key_presses.h"
 #include "app/platform/frame_copy.h"
-#include "app/system.h"
+#include "app/platform/key_presses.h"
 #include "app/platform/tick_wait.h"
+#include "app/system.h"
 #include "front/menu.h"
 
 namespace {

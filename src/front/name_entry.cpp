@@ -39,7 +39,8 @@ bool name_entry_take_key(NameEntry& entry, int key_value) {
 
 void draw_name_entry(BITMAP* target, BITMAP* background, FONT* text_font, const NameEntry& entry) {
   blit(background, target, 0, 0, 0, 0, target->w, target->h);
-  textprintf_centre_ex(target, text_font, target->w / 2, NAME_ENTRY_Y, TEXT_COLOUR, -1, "%s|", entry.name);
+  textprintf_centre_ex(target, text_font, target->w / 2, NAME_ENTRY_Y, TEXT_COLOUR, -1, "%s|",
+                       entry.name);
 }
 
 void read_name(NameEntry& entry, void (*redraw)(const NameEntry&)) {

@@ -10,13 +10,15 @@
 #include "app/system.h"
 #include "app/waits.h"
 
-void draw_score_table(BITMAP* target, BITMAP* background, FONT* text_font, const HighScoreEntry* rows) {
+void draw_score_table(BITMAP* target, BITMAP* background, FONT* text_font,
+                      const HighScoreEntry* rows) {
   blit(background, target, 0, 0, 0, 0, target->w, target->h);
   for (int i = 0; i < HIGH_SCORE_ROWS; ++i) {
     const int y = SCORE_FIRST_ROW_Y + SCORE_ROW_SPACING * i;
     const std::string name = high_score_name(rows[i]);
     textprintf_ex(target, text_font, SCORE_NAME_X, y, TEXT_COLOUR, -1, "%s", name.c_str());
-    textprintf_ex(target, text_font, SCORE_VALUE_X, y, TEXT_COLOUR, -1, "%i", static_cast<int>(rows[i].score));
+    textprintf_ex(target, text_font, SCORE_VALUE_X, y, TEXT_COLOUR, -1, "%i",
+                  static_cast<int>(rows[i].score));
   }
 }
 

@@ -30,4 +30,6 @@ MenuPtr build_title_menu(const TitleImages& images) {
   return menu;
 }
 
-int title_choice(int menu_result, bool escape_held) { return escape_held ? TITLE_QUIT : menu_result; }
+int title_choice(int menu_result, bool escape_held) {
+  return escape_held ? TITLE_QUIT : menu_result;
+}

@@ -21,10 +21,14 @@ const int DEFAULT_KEYS[ACTION_COUNT] = {KEY_UP,    KEY_DOWN, KEY_LEFT, KEY_RIGHT
 
 ControlBinding default_binding(int action) {
   switch (action) {
-    case ACTION_UP: return ControlBinding(DEFAULT_JOYSTICK, DEFAULT_STICK, VERTICAL_AXIS, NEGATIVE_DIRECTION);
-    case ACTION_DOWN: return ControlBinding(DEFAULT_JOYSTICK, DEFAULT_STICK, VERTICAL_AXIS, POSITIVE_DIRECTION);
-    case ACTION_LEFT: return ControlBinding(DEFAULT_JOYSTICK, DEFAULT_STICK, HORIZONTAL_AXIS, NEGATIVE_DIRECTION);
-    case ACTION_RIGHT: return ControlBinding(DEFAULT_JOYSTICK, DEFAULT_STICK, HORIZONTAL_AXIS, POSITIVE_DIRECTION);
+    case ACTION_UP:
+      return ControlBinding(DEFAULT_JOYSTICK, DEFAULT_STICK, VERTICAL_AXIS, NEGATIVE_DIRECTION);
+    case ACTION_DOWN:
+      return ControlBinding(DEFAULT_JOYSTICK, DEFAULT_STICK, VERTICAL_AXIS, POSITIVE_DIRECTION);
+    case ACTION_LEFT:
+      return ControlBinding(DEFAULT_JOYSTICK, DEFAULT_STICK, HORIZONTAL_AXIS, NEGATIVE_DIRECTION);
+    case ACTION_RIGHT:
+      return ControlBinding(DEFAULT_JOYSTICK, DEFAULT_STICK, HORIZONTAL_AXIS, POSITIVE_DIRECTION);
     default: return ControlBinding(DEFAULT_JOYSTICK, action - ACTION_FIRE);  // buttons 0..4
   }
 }
@@ -50,7 +54,10 @@ int* joystick_flag(const ControlBinding& b) {
 ControlBinding::ControlBinding() : joystick(-1), stick(-1), axis(-1), direction_or_button(-1) {}
 
 ControlBinding::ControlBinding(int joystick_index, int stick_index, int axis_index, int direction)
-    : joystick(joystick_index), stick(stick_index), axis(axis_index), direction_or_button(direction) {}
+    : joystick(joystick_index),
+      stick(stick_index),
+      axis(axis_index),
+      direction_or_button(direction) {}
 
 ControlBinding::ControlBinding(int joystick_index, int button)
     : joystick(joystick_index), stick(-1), axis(-1), direction_or_button(button) {}

@@ -116,7 +116,8 @@ void cut_sheet(BITMAP* sheet, BITMAP* clean, int band) {
   rectfill(sheet, 0, sheet->h - band, sheet->w, sheet->h, mask);
 }
 
-void stamp_position(const GameOverState& s, int flyer_width, int stamp_w, int stamp_h, int* x, int* y) {
+void stamp_position(const GameOverState& s, int flyer_width, int stamp_w, int stamp_h, int* x,
+                    int* y) {
   *x = static_cast<int>(s.x) + flyer_width / 2 - stamp_w / 2;
   *y = static_cast<int>(s.y) - stamp_h / 2 + STAMP_DROP;
 }

@@ -20,11 +20,11 @@ struct GameOverState {
   float vx = 0.0f, vy = 0.0f;
   float ax = 0.0f, ay = 0.0f;
   int phase = PHASE_FLIGHT;
-  int countdown = 0;  // ticks to the next cutting step
-  int cuts = 0;       // 0..2; the sprite is slot SLOT_FLYER_0 + cuts
-  float band = 0.0f;  // height of the band removed by the current cut
-  float slide = 0.0f; // how far the sheet has fallen
-  int hold = 0;       // ticks left in the hold
+  int countdown = 0;   // ticks to the next cutting step
+  int cuts = 0;        // 0..2; the sprite is slot SLOT_FLYER_0 + cuts
+  float band = 0.0f;   // height of the band removed by the current cut
+  float slide = 0.0f;  // how far the sheet has fallen
+  int hold = 0;        // ticks left in the hold
   bool done = false;
 };
 

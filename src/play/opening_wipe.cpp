@@ -1,8 +1,8 @@
 #include "play/opening_wipe.h"
 
 #include "app/images.h"
-#include "app/platform/key_presses.h"
 #include "app/palette_indices.h"
+#include "app/platform/key_presses.h"
 #include "app/system.h"
 
 namespace {
@@ -41,11 +41,16 @@ void draw_wipe(BITMAP* target, const WipeState& s, BITMAP* old_picture, BITMAP* 
 }
 
 OpeningWipeScreen::OpeningWipeScreen(BITMAP* opening_frame)
-    : frame(opening_frame), old_picture(copy_bitmap(g_back_buffer)), screen_w(screen_width()), wipe(start_wipe(screen_w)) {}
+    : frame(opening_frame),
+      old_picture(copy_bitmap(g_back_buffer)),
+      screen_w(screen_width()),
+      wipe(start_wipe(screen_w)) {}
 
 void OpeningWipeScreen::step() { wipe_step(wipe); }
 
-bool OpeningWipeScreen::ended_by_ticks() const { return wipe_covers(wipe, screen_w) || key_down(KEY_ESC); }
+bool OpeningWipeScreen::ended_by_ticks() const {
+  return wipe_covers(wipe, screen_w) || key_down(KEY_ESC);
+}
 
 void OpeningWipeScreen::draw() {
   draw_wipe(g_back_buffer, wipe, old_picture.get(), frame);

@@ -47,11 +47,13 @@ void draw_marker(BITMAP* target, int x) {
 void draw_figure(BITMAP* target, const PlayState& s, const Board& board) {
   BITMAP* sheet = g_images[figure_sheet(board.max_height(), board.rows())];
   const int source_x = s.step_dir != 0 ? FIGURE_W : 0;
-  masked_blit(sheet, target, source_x, 0, s.figure_x - FIGURE_LEFT_OF_X, FIGURE_Y, FIGURE_W, FIGURE_H);
+  masked_blit(sheet, target, source_x, 0, s.figure_x - FIGURE_LEFT_OF_X, FIGURE_Y, FIGURE_W,
+              FIGURE_H);
 }
 
 void draw_score(BITMAP* target, const PlayState& s) {
-  textprintf_ex(target, g_font, SCORE_X, SCORE_Y, TEXT_COLOUR, TRANSPARENT, "Score:%05i", s.game_score);
+  textprintf_ex(target, g_font, SCORE_X, SCORE_Y, TEXT_COLOUR, TRANSPARENT, "Score:%05i",
+                s.game_score);
 }
 
 void draw_held_bubbles(BITMAP* target, const PlayState& s) {
@@ -94,7 +96,8 @@ void draw_play_frame(BITMAP* target, const PlayState& s, const Board& board) {
   draw_frame_base(target);
   // A bar of length 0 still paints its first columns, as it always has.
   const int length = timer_bar_length(target->w, s.row_timer, s.row_period);
-  rectfill(target, TIMER_BAR_X, TIMER_BAR_TOP, length + TIMER_BAR_X - 1, TIMER_BAR_BOTTOM, TIMER_BAR_COLOUR);
+  rectfill(target, TIMER_BAR_X, TIMER_BAR_TOP, length + TIMER_BAR_X - 1, TIMER_BAR_BOTTOM,
+           TIMER_BAR_COLOUR);
   draw_marker(target, s.figure_x + MARKER_OFFSET);
   // The shake's draw is the only random number a frame takes.
   const int board_y = s.row_timer >= SHAKE_TICKS ? BOARD_Y : std::rand() % SHAKE_RANGE;
@@ -109,7 +112,8 @@ void dim_bitmap(BITMAP* target, const RGB* palette) {
   if (depth == 8) {
     int darker[PAL_SIZE];
     for (int i = 0; i < PAL_SIZE; ++i)
-      darker[i] = bestfit_color(palette, dimmed(palette[i].r), dimmed(palette[i].g), dimmed(palette[i].b));
+      darker[i] =
+          bestfit_color(palette, dimmed(palette[i].r), dimmed(palette[i].g), dimmed(palette[i].b));
     for (int y = 0; y < target->h; ++y)
       for (int x = 0; x < target->w; ++x) putpixel(target, x, y, darker[getpixel(target, x, y)]);
     return;
@@ -132,10 +136,11 @@ void draw_pause(BITMAP* target, const RGB* palette) {
   const int left = (target->w - w) / 2;
   const int top = (target->h - h) / 2;
   rectfill(target, left, top, left + w - 1, top + h - 1, TEXT_COLOUR);
-  rectfill(target, left + PANEL_BORDER, top + PANEL_BORDER, left + w - 1 - PANEL_BORDER, top + h - 1 - PANEL_BORDER,
-           BACKGROUND_COLOUR);
+  rectfill(target, left + PANEL_BORDER, top + PANEL_BORDER, left + w - 1 - PANEL_BORDER,
+           top + h - 1 - PANEL_BORDER, BACKGROUND_COLOUR);
   const int first_line = top + PANEL_BORDER + PAUSE_PADDING;
-  textout_centre_ex(target, g_font, PAUSE_TITLE, target->w / 2, first_line, TEXT_COLOUR, TRANSPARENT);
-  textout_centre_ex(target, g_font, PAUSE_HINT, target->w / 2, first_line + line_h + PAUSE_PADDING, TEXT_COLOUR,
+  textout_centre_ex(target, g_font, PAUSE_TITLE, target->w / 2, first_line, TEXT_COLOUR,
                     TRANSPARENT);
+  textout_centre_ex(target, g_font, PAUSE_HINT, target->w / 2, first_line + line_h + PAUSE_PADDING,
+                    TEXT_COLOUR, TRANSPARENT);
 }

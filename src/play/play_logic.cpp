@@ -86,7 +86,8 @@ bool takes_press(bool& latch, bool down, bool new_press) {
   return true;
 }
 
-void play_tick(PlayState& s, Board& board, bool next_row_key, bool next_row_pressed, PlayListener& listener) {
+void play_tick(PlayState& s, Board& board, bool next_row_key, bool next_row_pressed,
+               PlayListener& listener) {
   s.board_stable = board.update();
   s.game_score += board.take_score_gain();
   const int pops = board.take_pop_count();

@@ -52,10 +52,12 @@ bool takes_press(bool& latch, bool down, bool new_press);
 
 // One logic tick; `next_row_key` is KEY_0's state at this tick, and
 // `next_row_pressed` whether a new press of it comes with this tick.
-void play_tick(PlayState& state, Board& board, bool next_row_key, bool next_row_pressed, PlayListener& listener);
+void play_tick(PlayState& state, Board& board, bool next_row_key, bool next_row_pressed,
+               PlayListener& listener);
 // The figure takes a command only on a stable board, at rest, after the delay.
 bool ready_for_command(const PlayState& state);
 // The command step: movement and fire. Call it only when ready_for_command.
-void play_command(PlayState& state, Board& board, const PlayCommand& command, PlayListener& listener);
+void play_command(PlayState& state, Board& board, const PlayCommand& command,
+                  PlayListener& listener);
 // The test at the end of every pass.
 void end_pass(PlayState& state, bool quit_key, PlayListener& listener);

@@ -33,14 +33,16 @@ constexpr int OWN_KEY_CODES[] = {KEY_0, KEY_ESC, KEY_P, KEY_PAUSE};
 constexpr int TAKEN_WITH_MOVES[] = {ACTION_LEFT, ACTION_RIGHT, ACTION_FIRE};
 }  // namespace
 
-DeviceCommands::DeviceCommands(std::uint32_t focus_losses_at_start, ControlMap& map, const KeyLatch& latch)
+DeviceCommands::DeviceCommands(std::uint32_t focus_losses_at_start, ControlMap& map,
+                               const KeyLatch& latch)
     : controls(map), keys(latch), focus_losses_seen(focus_losses_at_start) {
   controls.forget_presses();
 }
 
 PlayCommand DeviceCommands::command(const PlayState&, const Board&) {
   controls.poll();
-  for (int k = 0; k < OWN_KEY_COUNT; ++k) seen[k] = keys.look(OWN_KEY_CODES[k], key[OWN_KEY_CODES[k]] != 0);
+  for (int k = 0; k < OWN_KEY_COUNT; ++k)
+    seen[k] = keys.look(OWN_KEY_CODES[k], key[OWN_KEY_CODES[k]] != 0);
   // key[KEY_PAUSE] turns over at every press of it: only its presses count.
   seen[OWN_PAUSE] = keys.look(KEY_PAUSE, false);
   focus_losses_now = focus_losses();
@@ -86,7 +88,8 @@ void PlayScreen::begin_pass() {
 void PlayScreen::step() {
   // A new press of KEY_0 comes with the pass's first tick; the others see
   // the key as held.
-  play_tick(state, board, frozen.next_row, frozen.next_row_pressed && ticks_this_pass == 0, listener);
+  play_tick(state, board, frozen.next_row, frozen.next_row_pressed && ticks_this_pass == 0,
+            listener);
   ++ticks_this_pass;
 }
 

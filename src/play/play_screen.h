@@ -22,9 +22,9 @@ constexpr int THROW_VOLUME = 220;
 // The parts of a frozen command that a pass acted on. A press stays with the
 // source until a pass has acted on the part it belongs to.
 enum CommandPart {
-  PART_MOVES_AND_FIRE = 1,    // the command step ran
-  PART_NEXT_ROW = 2,          // at least one tick ran
-  PART_QUIT_AND_PAUSE = 4,    // every pass
+  PART_MOVES_AND_FIRE = 1,  // the command step ran
+  PART_NEXT_ROW = 2,        // at least one tick ran
+  PART_QUIT_AND_PAUSE = 4,  // every pass
   ALL_COMMAND_PARTS = 7,
 };
 

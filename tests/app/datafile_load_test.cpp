@@ -236,11 +236,13 @@ TEST(DatafileStructure, EveryTruncationIsRefusedAsSuch) {
       {6, "the file ends before its object count: it is truncated"},
       {8, "the file announces 31 objects but ends after 0: it is truncated"},
       {14, "object 0: the file ends inside a property header: it is truncated"},
-      {24, "object 0: its \"NAME\" property declares 15 bytes but only 4 remain: the file is "
-           "truncated"},
+      {24,
+       "object 0: its \"NAME\" property declares 15 bytes but only 4 remain: the file is "
+       "truncated"},
       {41, "object 0: the file ends inside its header: it is truncated"},
-      {47 + 3000, "object 0 (a bitmap) declares 3078 bytes but only 3000 remain: the file is "
-                  "truncated"},
+      {47 + 3000,
+       "object 0 (a bitmap) declares 3078 bytes but only 3000 remain: the file is "
+       "truncated"},
   };
   for (const Cut& cut : cuts) {
     const Bytes b(real_bytes().begin(), real_bytes().begin() + cut.keep);
@@ -248,8 +250,9 @@ TEST(DatafileStructure, EveryTruncationIsRefusedAsSuch) {
   }
   const std::size_t after_palettes = place_of(real_bytes(), 22).start;
   const Bytes b(real_bytes().begin(), real_bytes().begin() + after_palettes);
-  EXPECT_EQ(check(b), "the file announces 31 objects but ends after 22: it is truncated or the "
-                      "object count is damaged");
+  EXPECT_EQ(check(b),
+            "the file announces 31 objects but ends after 22: it is truncated or the "
+            "object count is damaged");
 
   // And a cut anywhere at all: a prime step lands in every kind of field.
   const Bytes& whole = real_bytes();
@@ -267,9 +270,11 @@ TEST(DatafileStructure, ThirtyTwoBitPicturesAreRefused) {
   put_be16(picture, 0, 32);
   put_be16(picture, 2, 96);
   put_be16(picture, 4, 32);
-  const Bytes file = DatafileBuilder(2).object("BMP ", picture).object("PAL ", palette_body()).bytes;
-  EXPECT_EQ(check(file), "object 0 (a bitmap) is a 32-bit picture, but the game draws in 8-bit "
-                         "colour and needs 8-bit pictures");
+  const Bytes file =
+      DatafileBuilder(2).object("BMP ", picture).object("PAL ", palette_body()).bytes;
+  EXPECT_EQ(check(file),
+            "object 0 (a bitmap) is a 32-bit picture, but the game draws in 8-bit "
+            "colour and needs 8-bit pictures");
   put_be16(picture, 0, 0xFFE0);  // -32: with alpha
   EXPECT_EQ(check(DatafileBuilder(1).object("BMP ", picture).bytes),
             "object 0 (a bitmap) is a 32-bit picture, but the game draws in 8-bit colour and "
@@ -349,11 +354,11 @@ TEST(DatafileStructure, EveryBitFlipInObjectZerosFramingIsRefused) {
     bool refused;
   };
   const Field fields[] = {
-      {0, 8, true},                                   // "ALL.", count
-      {first.start, first.start + 4, true},           // "prop"
-      {first.start + 8, first.start + 12, true},      // the property's size
-      {first.header, first.data + 6, true},           // type, sizes, depth, width, height
-      {first.data + 6, first.data + 600, false},      // pixels
+      {0, 8, true},                               // "ALL.", count
+      {first.start, first.start + 4, true},       // "prop"
+      {first.start + 8, first.start + 12, true},  // the property's size
+      {first.header, first.data + 6, true},       // type, sizes, depth, width, height
+      {first.data + 6, first.data + 600, false},  // pixels
   };
   for (const Field& field : fields) {
     for (std::size_t at = field.from; at < field.to; ++at) {
@@ -373,7 +378,8 @@ class DatafileOnDisk : public ::testing::Test {
  protected:
   // Each test in a scratch folder of its own, as the game's working folder.
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zirk-datafile-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "zirk-datafile-XXXXXX").string();
     ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
     dir_ = pattern;
     home_ = std::filesystem::current_path();
@@ -455,7 +461,8 @@ TEST_F(DatafileOnDisk, WhatIsNotARegularReadableFileIsNamed) {
   ASSERT_EQ(unlink("gfx.dat"), 0);
 
   ASSERT_EQ(symlink("gfx.dat", "gfx.dat"), 0);
-  EXPECT_THAT(start_up_message(), StartsWith("Datafile gfx.dat is a link that cannot be followed: "));
+  EXPECT_THAT(start_up_message(),
+              StartsWith("Datafile gfx.dat is a link that cannot be followed: "));
   ASSERT_EQ(unlink("gfx.dat"), 0);
 
   write_file("gfx.dat", {});
@@ -481,11 +488,13 @@ TEST_F(DatafileOnDisk, AFileThatCannotBeReadIsNamed) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (geteuid() == 0 && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) _exit(CHILD_CANNOT_DROP_ROOT);
+    if (geteuid() == 0 && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0))
+      _exit(CHILD_CANNOT_DROP_ROOT);
     std::string problem;
     DATAFILE* data = load_checked_datafile("gfx.dat", problem);
-    _exit(!data && problem == "Datafile gfx.dat cannot be opened: Permission denied." ? CHILD_SAW_IT
-                                                                                      : CHILD_SAW_OTHER);
+    _exit(!data && problem == "Datafile gfx.dat cannot be opened: Permission denied."
+              ? CHILD_SAW_IT
+              : CHILD_SAW_OTHER);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -559,8 +568,9 @@ TEST_F(DatafileOnDisk, AFileOfTheCapIsReadAndOneByteMoreIsNot) {
       EXPECT_EQ(problem, "");
       EXPECT_EQ(bytes.size(), CAP - 4);
     } else {
-      EXPECT_EQ(problem, "Datafile gfx.dat cannot be used: it is 67108865 bytes long, far more than any "
-                         "datafile of the game.");
+      EXPECT_EQ(problem,
+                "Datafile gfx.dat cannot be used: it is 67108865 bytes long, far more than any "
+                "datafile of the game.");
     }
   }
 }
@@ -572,9 +582,10 @@ TEST_F(DatafileOnDisk, WhatUnpacksToTheCapIsReadAndOneByteMoreIsNot) {
   EXPECT_EQ(bytes.size(), CAP);
 
   write_packed_zeros("gfx.dat", CAP + 1);
-  EXPECT_EQ(read_datafile_bytes("gfx.dat", bytes),
-            "Datafile gfx.dat cannot be used: it unpacks to more than 67108864 bytes, far more than any "
-            "datafile of the game.");
+  EXPECT_EQ(
+      read_datafile_bytes("gfx.dat", bytes),
+      "Datafile gfx.dat cannot be used: it unpacks to more than 67108864 bytes, far more than any "
+      "datafile of the game.");
 }
 
 // A small file that would unpack to twice the cap: refused, and never held
@@ -594,14 +605,16 @@ TEST_F(DatafileOnDisk, APackedFileThatUnpacksPastTheCapIsRefusedWithoutReadingIt
     const long grown_kib = after.ru_maxrss - before.ru_maxrss;
     // The cap, a chunk past it and the library's buffers; nothing near twice.
     const long allowed_kib = long((CAP + CAP / 8) / 1024);
-    if (problem.find("it unpacks to more than 67108864 bytes") == std::string::npos) _exit(CHILD_READ_IT);
+    if (problem.find("it unpacks to more than 67108864 bytes") == std::string::npos)
+      _exit(CHILD_READ_IT);
     _exit(grown_kib <= allowed_kib ? CHILD_REFUSED_IT : CHILD_TOOK_TOO_MUCH);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << "the read crashed";
   EXPECT_NE(WEXITSTATUS(status), CHILD_READ_IT) << "not refused";
-  EXPECT_NE(WEXITSTATUS(status), CHILD_TOOK_TOO_MUCH) << "memory grew past the cap by more than an eighth";
+  EXPECT_NE(WEXITSTATUS(status), CHILD_TOOK_TOO_MUCH)
+      << "memory grew past the cap by more than an eighth";
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ TEST_F(ImageTableTest, PopFramesKeepTheirColoursThoughTheBodyTouchesTheCellEdge)
   BITMAP* copy = g_images[SLOT_BUBBLE_STRIP];
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 96; ++x)
-      ASSERT_EQ(getpixel(copy, x, y), getpixel(fake.bitmap(OBJ_BUBBLE_STRIP), x, y)) << x << "," << y;
+      ASSERT_EQ(getpixel(copy, x, y), getpixel(fake.bitmap(OBJ_BUBBLE_STRIP), x, y))
+          << x << "," << y;
 }
 
 TEST_F(ImageTableTest, CopiesLandInTheirSlotsAndSlotNineStaysEmpty) {
@@ -59,7 +60,8 @@ TEST_F(ImageTableTest, CopiesLandInTheirSlotsAndSlotNineStaysEmpty) {
   };
   // The figure sheets, the three flyer frames, the stamp, the game-over
   // picture and the first and last intro pictures.
-  const Case cases[] = {{0, 24}, {1, 25}, {4, 4}, {5, 5}, {6, 6}, {7, 1}, {8, 3}, {10, 8}, {21, 19}};
+  const Case cases[] = {{0, 24}, {1, 25}, {4, 4},  {5, 5},  {6, 6},
+                        {7, 1},  {8, 3},  {10, 8}, {21, 19}};
   for (const Case& c : cases) {
     BITMAP* copy = g_images[c.slot];
     BITMAP* source = fake.bitmap(c.object);
@@ -111,9 +113,11 @@ TEST(DatafileCheck, NamesTheFirstObjectThatIsWrong) {
   const Case cases[] = {
       {"truncated", [](FakeDatafile& f) { f.truncate_at(15); },
        "gfx.dat object 15 (an intro picture) is missing: the file is truncated"},
-      {"palette where a bitmap belongs", [](FakeDatafile& f) { f.set_object(7, f.data()[21].dat, DAT_PALETTE); },
+      {"palette where a bitmap belongs",
+       [](FakeDatafile& f) { f.set_object(7, f.data()[21].dat, DAT_PALETTE); },
        "gfx.dat object 7 (a bitmap) should be a bitmap"},
-      {"bitmap where the font belongs", [](FakeDatafile& f) { f.set_object(2, f.bitmap(3), DAT_BITMAP); },
+      {"bitmap where the font belongs",
+       [](FakeDatafile& f) { f.set_object(2, f.bitmap(3), DAT_BITMAP); },
        "gfx.dat object 2 (the font) should be a font"},
       {"game palette missing", [](FakeDatafile& f) { f.set_object(21, f.bitmap(3), DAT_BITMAP); },
        "gfx.dat object 21 (the game palette) should be a palette"},

@@ -28,9 +28,24 @@ TEST(KeyLatch, CountsATapAsDownForTwoTicksFromItsPress) {
   const Case cases[] = {
       {"never touched", {0}, 0, false, 0, false},
       {"held, as the library says", {0}, 0, true, 500, true},
-      {"tap folded into one batch, seen at once", {KEY_LEFT, KEY_LEFT | RELEASE, 0}, 0, false, 0, true},
-      {"tap folded into one batch, a tick late", {KEY_LEFT, KEY_LEFT | RELEASE, 0}, 0, false, 17, true},
-      {"tap folded into one batch, last moment", {KEY_LEFT, KEY_LEFT | RELEASE, 0}, 0, false, 33, true},
+      {"tap folded into one batch, seen at once",
+       {KEY_LEFT, KEY_LEFT | RELEASE, 0},
+       0,
+       false,
+       0,
+       true},
+      {"tap folded into one batch, a tick late",
+       {KEY_LEFT, KEY_LEFT | RELEASE, 0},
+       0,
+       false,
+       17,
+       true},
+      {"tap folded into one batch, last moment",
+       {KEY_LEFT, KEY_LEFT | RELEASE, 0},
+       0,
+       false,
+       33,
+       true},
       {"tap folded into one batch, over", {KEY_LEFT, KEY_LEFT | RELEASE, 0}, 0, false, 34, false},
       {"a release alone is no press", {KEY_LEFT | RELEASE, 0}, 0, false, 0, false},
       {"another key's press", {KEY_RIGHT, 0}, 0, false, 0, false},
@@ -38,8 +53,10 @@ TEST(KeyLatch, CountsATapAsDownForTwoTicksFromItsPress) {
   };
   for (const Case& c : cases) {
     KeyLatch latch;
-    for (int i = 0; i < 3 && c.events[i] != 0; ++i) latch.event(c.events[i], T0 + milliseconds(c.events_at_ms));
-    EXPECT_EQ(latch.down(KEY_LEFT, c.library_down, T0 + milliseconds(c.look_at_ms)), c.down) << c.what;
+    for (int i = 0; i < 3 && c.events[i] != 0; ++i)
+      latch.event(c.events[i], T0 + milliseconds(c.events_at_ms));
+    EXPECT_EQ(latch.down(KEY_LEFT, c.library_down, T0 + milliseconds(c.look_at_ms)), c.down)
+        << c.what;
   }
 }
 
@@ -85,7 +102,7 @@ TEST(PressReader, KeepsEachPressUntilTheReaderTakesIt) {
   enum Op { PRESS, RELEASE_KEY, LOOK, TAKE };
   struct Step {
     Op op;
-    bool library_down;  // for LOOK
+    bool library_down;     // for LOOK
     bool down, new_press;  // what a LOOK must see
   };
   struct ReadCase {
@@ -97,18 +114,34 @@ TEST(PressReader, KeepsEachPressUntilTheReaderTakesIt) {
   const ReadCase cases[] = {
       {"nothing", {{LOOK, false, false, false}}},
       {"a tap, looked at much later",
-       {press, release, {LOOK, false, true, true}, {LOOK, false, true, true}, take, {LOOK, false, false, false}}},
+       {press,
+        release,
+        {LOOK, false, true, true},
+        {LOOK, false, true, true},
+        take,
+        {LOOK, false, false, false}}},
       {"a take without a pending press takes nothing",
        {take, press, release, {LOOK, false, true, true}}},
       {"two taps, one take each",
-       {press, release, press, release, take, {LOOK, false, true, true}, take,
+       {press,
+        release,
+        press,
+        release,
+        take,
+        {LOOK, false, true, true},
+        take,
         {LOOK, false, false, false}}},
       {"a held key's repeats are one press",
        {press, press, press, {LOOK, true, true, true}, take, press, {LOOK, true, true, false}}},
       {"let go and pressed again is a new press",
        {press, take, release, press, {LOOK, true, true, true}}},
       {"a press after the look stays for the next",
-       {press, release, {LOOK, false, true, true}, press, release, take,
+       {press,
+        release,
+        {LOOK, false, true, true},
+        press,
+        release,
+        take,
         {LOOK, false, true, true}}},
   };
   for (const ReadCase& c : cases) {
@@ -173,11 +206,11 @@ TEST(PressReader, EachPressOfThePauseKeyCountsWhicheverWayItIsReported) {
     std::uint32_t presses_after;
   };
   const Event events[] = {
-      {KEY_PAUSE, 0, 1},             // a tap
-      {KEY_PAUSE | RELEASE, 500, 2}, // the next tap, reported as a release
-      {KEY_PAUSE, 1000, 3},          // held: the press...
-      {KEY_PAUSE | RELEASE, 1660, 4}, // ...its first repeat, after the delay, looks like a press
-      {KEY_PAUSE, 1700, 4},          // the repeats that follow
+      {KEY_PAUSE, 0, 1},               // a tap
+      {KEY_PAUSE | RELEASE, 500, 2},   // the next tap, reported as a release
+      {KEY_PAUSE, 1000, 3},            // held: the press...
+      {KEY_PAUSE | RELEASE, 1660, 4},  // ...its first repeat, after the delay, looks like a press
+      {KEY_PAUSE, 1700, 4},            // the repeats that follow
       {KEY_PAUSE | RELEASE, 1740, 4},
       {KEY_PAUSE, 1780, 4},
       {KEY_PAUSE | RELEASE, 2000, 5},  // a tap again

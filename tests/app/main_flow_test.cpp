@@ -75,7 +75,8 @@ class ScreenCycleTest : public ::testing::Test {
   void write_table() const {
     unsigned char bytes[HIGH_SCORE_FILE_BYTES];
     encode_high_scores(g_high_scores, bytes);
-    std::ofstream(score_file_, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    std::ofstream(score_file_, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes), sizeof bytes);
   }
   void TearDown() override {
     std::error_code ignored;
@@ -122,7 +123,9 @@ INSTANTIATE_TEST_SUITE_P(Scores, Qualifying,
                          ::testing::Values(QualifyingCase{100, false}, QualifyingCase{101, true},
                                            QualifyingCase{99, false}, QualifyingCase{0, false},
                                            QualifyingCase{301, true}, QualifyingCase{5000, true}),
-                         [](const auto& test) { return "Score" + std::to_string(test.param.score); });
+                         [](const auto& test) {
+                           return "Score" + std::to_string(test.param.score);
+                         });
 
 TEST_F(ScreenCycleTest, AnEnteredNameIsOnDiskBeforeTheScoreTableOpens) {
   g_script.game_scores = {450};
@@ -141,7 +144,8 @@ int game_beside_another() {
   theirs[3].score = 400;
   unsigned char bytes[HIGH_SCORE_FILE_BYTES];
   encode_high_scores(theirs, bytes);
-  std::ofstream(g_script.score_file, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+  std::ofstream(g_script.score_file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes), sizeof bytes);
   return 450;
 }
 void show_scores_shown() {
@@ -150,7 +154,8 @@ void show_scores_shown() {
 }
 
 TEST_F(ScreenCycleTest, TheTableShownAfterANameHoldsTheRowsOfAnotherGameToo) {
-  const CycleScreens screens = {fake_title, game_beside_another, fake_enter_name, show_scores_shown};
+  const CycleScreens screens = {fake_title, game_beside_another, fake_enter_name,
+                                show_scores_shown};
   play_one_game(screens, score_file_.c_str());
   EXPECT_EQ(g_scores_shown, (std::vector<int>{900, 700, 500, 450, 400}));
   EXPECT_EQ(scores_on_disk(), (std::vector<int>{900, 700, 500, 450, 400}));
@@ -161,8 +166,8 @@ TEST_F(ScreenCycleTest, TheTitleComesBackUntilItAnswersQuit) {
   g_script.title_answers = {TITLE_PLAY, -1, TITLE_PLAY, TITLE_QUIT};
   g_script.game_scores = {50, 120};
   run_screen_cycle(FAKE_SCREENS, score_file_.c_str());
-  EXPECT_EQ(g_script.log, (std::vector<std::string>{"title", "game", "table", "title", "title", "game", "name 120",
-                                                    "table", "title"}));
+  EXPECT_EQ(g_script.log, (std::vector<std::string>{"title", "game", "table", "title", "title",
+                                                    "game", "name 120", "table", "title"}));
 }
 
 TEST(IntroPalette, IsAGreyRampFromBlackToWhite) {
@@ -172,7 +177,8 @@ TEST(IntroPalette, IsAGreyRampFromBlackToWhite) {
   struct Entry {
     int index, grey;
   };
-  const Entry entries[] = {{0, 0}, {3, 0}, {4, 1}, {7, 1}, {8, 2}, {127, 31}, {128, 32}, {251, 62}, {252, 63}, {255, 63}};
+  const Entry entries[] = {{0, 0},    {3, 0},    {4, 1},    {7, 1},    {8, 2},
+                           {127, 31}, {128, 32}, {251, 62}, {252, 63}, {255, 63}};
   for (const Entry& e : entries) {
     SCOPED_TRACE(e.index);
     EXPECT_EQ(palette[e.index].r, e.grey);

@@ -40,7 +40,7 @@ class CapturedStderr : public ::testing::Test {
     return text.str();
   }
   static void say(const char* text) {
-    std::fputs(text, stderr);  // buffered or not, through stdio ...
+    std::fputs(text, stderr);                      // buffered or not, through stdio ...
     EXPECT_EQ(::write(STDERR_FILENO, "|", 1), 1);  // ... and straight to the descriptor
   }
 

@@ -66,7 +66,8 @@ TEST(ScreenCopy, SendsOnlyTheRowsThatChangedInRuns) {
     EXPECT_EQ(as_pairs(changed_row_runs(b.get(), a.get())), c.runs) << c.name;
     EXPECT_EQ(copy_changed_rows(b.get(), a.get()), c.copied) << c.name;
     EXPECT_TRUE(same_pixels(a.get(), b.get())) << c.name;
-    EXPECT_EQ(copy_changed_rows(b.get(), a.get()), 0) << c.name << ": a second copy finds nothing left";
+    EXPECT_EQ(copy_changed_rows(b.get(), a.get()), 0)
+        << c.name << ": a second copy finds nothing left";
   }
 }
 
@@ -80,12 +81,14 @@ TEST(ScreenCopy, RepaintsWhatWasDrawnOverTheShownPicture) {
   EXPECT_EQ(copy_changed_rows(frame.get(), shown.get()), 8);
 
   putpixel(shown.get(), 5, 4, 9);
-  EXPECT_EQ(as_pairs(changed_row_runs(frame.get(), shown.get())), (std::vector<std::pair<int, int>>{{4, 1}}));
+  EXPECT_EQ(as_pairs(changed_row_runs(frame.get(), shown.get())),
+            (std::vector<std::pair<int, int>>{{4, 1}}));
   EXPECT_EQ(copy_changed_rows(frame.get(), shown.get()), 1);
   EXPECT_EQ(getpixel(shown.get(), 5, 4), 1);
 
   clear_to_color(shown.get(), 1);
-  EXPECT_EQ(copy_changed_rows(frame.get(), shown.get()), 1) << "only row 2 differs from a clear to 1";
+  EXPECT_EQ(copy_changed_rows(frame.get(), shown.get()), 1)
+      << "only row 2 differs from a clear to 1";
   clear_to_color(shown.get(), 0);
   EXPECT_EQ(copy_changed_rows(frame.get(), shown.get()), 8);
   EXPECT_TRUE(same_pixels(shown.get(), frame.get()));
@@ -97,14 +100,19 @@ TEST(ScreenCopy, ComparesWholeRowsAtEveryDepth) {
   struct Case {
     int depth, base, changed;
   };
-  const Case cases[] = {
-      {8, 3, 200}, {15, 0x0421, 0x7C21}, {16, 0x0841, 0xF841}, {24, 0x102030, 0xFF2030}, {32, 0x102030, 0xFF2030}};
+  const Case cases[] = {{8, 3, 200},
+                        {15, 0x0421, 0x7C21},
+                        {16, 0x0841, 0xF841},
+                        {24, 0x102030, 0xFF2030},
+                        {32, 0x102030, 0xFF2030}};
   for (const Case& c : cases) {
     Bitmap a = make(c.depth, c.base);
     Bitmap b = make(c.depth, c.base);
     putpixel(b.get(), W - 1, 3, c.changed);
     ASSERT_TRUE(rows_comparable(b.get(), a.get())) << c.depth;
-    EXPECT_EQ(as_pairs(changed_row_runs(b.get(), a.get())), (std::vector<std::pair<int, int>>{{3, 1}})) << c.depth;
+    EXPECT_EQ(as_pairs(changed_row_runs(b.get(), a.get())),
+              (std::vector<std::pair<int, int>>{{3, 1}}))
+        << c.depth;
     EXPECT_EQ(copy_changed_rows(b.get(), a.get()), 1) << c.depth;
     EXPECT_EQ(getpixel(a.get(), W - 1, 3), c.changed) << c.depth;
   }
@@ -128,11 +136,12 @@ TEST(WindowScale, FollowsTheDesktopHeightInWholeSteps) {
     int w, h, factor;
   };
   const Case cases[] = {
-      {0, 0, 1},          {-1, -1, 1},       {640, 480, 1},     {1920, 1080, 1},   {2560, 1440, 1},
-      {3840, 2159, 1},    {3840, 2160, 2},   {5120, 2880, 2},   {3840, 3240, 3},   {7680, 4320, 4},
-      {0, 2160, 2},       {799, 2160, 1},    {800, 2160, 2},    {1199, 3240, 2},
+      {0, 0, 1},       {-1, -1, 1},     {640, 480, 1},   {1920, 1080, 1}, {2560, 1440, 1},
+      {3840, 2159, 1}, {3840, 2160, 2}, {5120, 2880, 2}, {3840, 3240, 3}, {7680, 4320, 4},
+      {0, 2160, 2},    {799, 2160, 1},  {800, 2160, 2},  {1199, 3240, 2},
   };
-  for (const Case& c : cases) EXPECT_EQ(scale_for_desktop(c.w, c.h), c.factor) << c.w << " x " << c.h;
+  for (const Case& c : cases)
+    EXPECT_EQ(scale_for_desktop(c.w, c.h), c.factor) << c.w << " x " << c.h;
 }
 
 // Every pixel becomes an n x n block of its own value; nothing is blended.
@@ -140,11 +149,13 @@ TEST(ScreenCopy, EnlargesEachPixelToABlockAtEveryDepth) {
   struct Case {
     int depth, n;
   };
-  const Case cases[] = {{8, 1}, {8, 2}, {8, 3}, {15, 2}, {16, 2}, {24, 2}, {24, 3}, {32, 2}, {32, 4}};
+  const Case cases[] = {{8, 1},  {8, 2},  {8, 3},  {15, 2}, {16, 2},
+                        {24, 2}, {24, 3}, {32, 2}, {32, 4}};
   for (const Case& c : cases) {
     Bitmap source(create_bitmap_ex(c.depth, W, H));
     for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x) putpixel(source.get(), x, y, makecol_depth(c.depth, 40 * x + 3, 30 * y + 5, 77));
+      for (int x = 0; x < W; ++x)
+        putpixel(source.get(), x, y, makecol_depth(c.depth, 40 * x + 3, 30 * y + 5, 77));
     Bitmap target(create_bitmap_ex(c.depth, W * c.n, H * c.n));
     clear_to_color(target.get(), makecol_depth(c.depth, 255, 255, 255));
     enlarge(source.get(), target.get(), c.n);
@@ -236,7 +247,8 @@ TEST(ScaledCopy, SendsOnlyChangedOrOverdrawnRowsAsBlocks) {
   EXPECT_EQ(copy.copy(frame.get(), window.get(), 2, true), 1) << "a pixel drawn over the window";
   EXPECT_TRUE(shows(frame.get()));
 
-  EXPECT_EQ(copy.copy(frame.get(), window.get(), 2, false), H) << "a window that cannot be read gets it all";
+  EXPECT_EQ(copy.copy(frame.get(), window.get(), 2, false), H)
+      << "a window that cannot be read gets it all";
   EXPECT_TRUE(shows(frame.get()));
 }
 

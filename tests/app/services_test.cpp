@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "app/close_request.h"
+#include "app/platform/tick_wait.h"
+#include "app/platform/timer_slack.h"
 #include "app/random.h"
 #include "app/sound.h"
 #include "app/system.h"
 #include "app/tick_loop.h"
-#include "app/platform/tick_wait.h"
-#include "app/platform/timer_slack.h"
 #include "app/waits.h"
 
 namespace {
@@ -22,9 +22,16 @@ TEST(RandomBelow, ScalesAFifteenBitDrawIntoRange) {
   struct Case {
     int r, n, expected;
   };
-  const Case cases[] = {{0, 5, 0},        {32767, 5, 4},   {32767, 100, 99}, {32767, 1, 0},
-                        {16384, 2, 1},    {16383, 2, 0},   {6553, 5, 0},     {6554, 5, 1},
-                        {32767, 32768, 32767}, {32767, 1 << 30, (1 << 30) - (1 << 15)}};
+  const Case cases[] = {{0, 5, 0},
+                        {32767, 5, 4},
+                        {32767, 100, 99},
+                        {32767, 1, 0},
+                        {16384, 2, 1},
+                        {16383, 2, 0},
+                        {6553, 5, 0},
+                        {6554, 5, 1},
+                        {32767, 32768, 32767},
+                        {32767, 1 << 30, (1 << 30) - (1 << 15)}};
   for (const Case& c : cases) EXPECT_EQ(scale_draw(c.r, c.n), c.expected) << c.r << " " << c.n;
 }
 

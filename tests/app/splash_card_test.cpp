@@ -64,7 +64,8 @@ TEST(SplashCard, OnlyARegularFileIsRead) {
       {"nothing", [](const std::string&) {}, Load::NONE},
       {"a FIFO", [](const std::string& path) { mkfifo(path.c_str(), 0644); }, Load::NONE},
       {"a folder", [](const std::string& path) { mkdir(path.c_str(), 0755); }, Load::NONE},
-      {"a link to a device", [](const std::string& path) { EXPECT_EQ(symlink("/dev/zero", path.c_str()), 0); },
+      {"a link to a device",
+       [](const std::string& path) { EXPECT_EQ(symlink("/dev/zero", path.c_str()), 0); },
        Load::NONE},
   };
   for (const Case& c : cases) {

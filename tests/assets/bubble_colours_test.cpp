@@ -32,13 +32,18 @@ TEST(Ciede2000, MatchesThePublishedCheckValues) {
     double expected;
   };
   const Case table[] = {
-      {{50, 2.6772, -79.7751}, {50, 0, -82.7485}, 2.0425}, {{50, 3.1571, -77.2803}, {50, 0, -82.7485}, 2.8615},
-      {{50, 2.8361, -74.0200}, {50, 0, -82.7485}, 3.4412}, {{50, 0, 0}, {50, -1, 2}, 2.3669},
-      {{50, 2.5, 0}, {73, 25, -18}, 27.1492},             {{50, 2.5, 0}, {61, -5, 29}, 22.8977},
-      {{50, 2.5, 0}, {56, -27, -3}, 31.9030},             {{50, 2.5, 0}, {58, 24, 15}, 19.4535},
+      {{50, 2.6772, -79.7751}, {50, 0, -82.7485}, 2.0425},
+      {{50, 3.1571, -77.2803}, {50, 0, -82.7485}, 2.8615},
+      {{50, 2.8361, -74.0200}, {50, 0, -82.7485}, 3.4412},
+      {{50, 0, 0}, {50, -1, 2}, 2.3669},
+      {{50, 2.5, 0}, {73, 25, -18}, 27.1492},
+      {{50, 2.5, 0}, {61, -5, 29}, 22.8977},
+      {{50, 2.5, 0}, {56, -27, -3}, 31.9030},
+      {{50, 2.5, 0}, {58, 24, 15}, 19.4535},
   };
   for (const Case& c : table) {
-    EXPECT_NEAR(colour::ciede2000(c.x, c.y), c.expected, 5e-5) << "L " << c.y.L << " a " << c.y.a << " b " << c.y.b;
+    EXPECT_NEAR(colour::ciede2000(c.x, c.y), c.expected, 5e-5)
+        << "L " << c.y.L << " a " << c.y.a << " b " << c.y.b;
     EXPECT_NEAR(colour::ciede2000(c.y, c.x), c.expected, 5e-5) << "the other way round";
   }
 }
@@ -46,7 +51,8 @@ TEST(Ciede2000, MatchesThePublishedCheckValues) {
 // The whole chain, simulation, CIELAB and distance, on a set whose figures
 // are published: Okabe and Ito's colour-blind-safe five.
 TEST(ColourVision, GivesTheReferenceFiguresOfTheOkabeItoSet) {
-  const std::vector<Srgb> okabe_ito = {{213, 94, 0}, {240, 228, 66}, {0, 158, 115}, {0, 114, 178}, {204, 121, 167}};
+  const std::vector<Srgb> okabe_ito = {
+      {213, 94, 0}, {240, 228, 66}, {0, 158, 115}, {0, 114, 178}, {204, 121, 167}};
   const colour::SetFigures f = colour::measure(okabe_ito);
   EXPECT_NEAR(f.closest[colour::NORMAL].distance, 37.0, 0.05);
   EXPECT_NEAR(f.closest[colour::PROTANOPIA].distance, 12.2, 0.05);
@@ -86,10 +92,10 @@ TEST(BubbleColours, StayApartForEveryEye) {
   for (int v = 0; v < colour::VISION_COUNT; ++v) {
     const colour::Pair& p = f.closest[v];
     const double goal = v == colour::NORMAL ? GOAL_NORMAL : GOAL_DICHROMATIC;
-    std::printf("%-14s closest pair: colours %d and %d, %.1f apart\n", colour::vision_name(colour::Vision(v)),
-                p.first + 1, p.second + 1, p.distance);
-    EXPECT_GE(p.distance, goal) << colour::vision_name(colour::Vision(v)) << ": colours " << p.first + 1 << " and "
-                                << p.second + 1;
+    std::printf("%-14s closest pair: colours %d and %d, %.1f apart\n",
+                colour::vision_name(colour::Vision(v)), p.first + 1, p.second + 1, p.distance);
+    EXPECT_GE(p.distance, goal) << colour::vision_name(colour::Vision(v)) << ": colours "
+                                << p.first + 1 << " and " << p.second + 1;
   }
   std::printf("smallest lightness step: %.1f\n", f.smallest_lightness_step);
   EXPECT_GE(f.smallest_lightness_step, GOAL_LIGHTNESS_STEP);

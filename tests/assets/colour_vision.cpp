@@ -12,9 +12,15 @@ using Matrix = std::array<std::array<double, 3>, 3>;
 
 constexpr Matrix SIMULATION[VISION_COUNT] = {
     {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
-    {{{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}},
-    {{{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}},
-    {{{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}},
+    {{{0.152286, 1.052583, -0.204868},
+      {0.114503, 0.786281, 0.099216},
+      {-0.003882, -0.048116, 1.051998}}},
+    {{{0.367322, 0.860646, -0.227968},
+      {0.280085, 0.672501, 0.047413},
+      {-0.011820, 0.042940, 0.968881}}},
+    {{{1.255528, -0.076749, -0.178779},
+      {-0.078411, 0.930809, 0.147602},
+      {0.004733, 0.691367, 0.303900}}},
 };
 
 double linear(int c8) {
@@ -38,7 +44,8 @@ double hue(double b, double a) {
 }  // namespace
 
 const char* vision_name(Vision v) {
-  static const char* const NAMES[VISION_COUNT] = {"normal vision", "protanopia", "deuteranopia", "tritanopia"};
+  static const char* const NAMES[VISION_COUNT] = {"normal vision", "protanopia", "deuteranopia",
+                                                  "tritanopia"};
   return NAMES[v];
 }
 
@@ -71,24 +78,31 @@ double ciede2000(const Lab& x, const Lab& y) {
   double dh = 0;
   if (c1 * c2 != 0) {
     dh = h2 - h1;
-    if (dh > 180) dh -= 360;
-    else if (dh < -180) dh += 360;
+    if (dh > 180)
+      dh -= 360;
+    else if (dh < -180)
+      dh += 360;
   }
   const double dh_big = 2 * std::sqrt(c1 * c2) * std::sin(radians(dh / 2));
 
   const double l_mean = (x.L + y.L) / 2, cp_mean = (c1 + c2) / 2;
   double h_mean = h1 + h2;
   if (c1 * c2 != 0) {
-    if (std::fabs(h1 - h2) <= 180) h_mean = (h1 + h2) / 2;
-    else if (h1 + h2 < 360) h_mean = (h1 + h2 + 360) / 2;
-    else h_mean = (h1 + h2 - 360) / 2;
+    if (std::fabs(h1 - h2) <= 180)
+      h_mean = (h1 + h2) / 2;
+    else if (h1 + h2 < 360)
+      h_mean = (h1 + h2 + 360) / 2;
+    else
+      h_mean = (h1 + h2 - 360) / 2;
   }
-  const double t = 1 - 0.17 * std::cos(radians(h_mean - 30)) + 0.24 * std::cos(radians(2 * h_mean)) +
-                   0.32 * std::cos(radians(3 * h_mean + 6)) - 0.20 * std::cos(radians(4 * h_mean - 63));
+  const double t = 1 - 0.17 * std::cos(radians(h_mean - 30)) +
+                   0.24 * std::cos(radians(2 * h_mean)) + 0.32 * std::cos(radians(3 * h_mean + 6)) -
+                   0.20 * std::cos(radians(4 * h_mean - 63));
   const double d_theta = 30 * std::exp(-std::pow((h_mean - 275) / 25, 2));
   const double cp7 = std::pow(cp_mean, 7);
   const double r_c = 2 * std::sqrt(cp7 / (cp7 + std::pow(25.0, 7)));
-  const double s_l = 1 + 0.015 * std::pow(l_mean - 50, 2) / std::sqrt(20 + std::pow(l_mean - 50, 2));
+  const double s_l =
+      1 + 0.015 * std::pow(l_mean - 50, 2) / std::sqrt(20 + std::pow(l_mean - 50, 2));
   const double s_c = 1 + 0.045 * cp_mean;
   const double s_h = 1 + 0.015 * cp_mean * t;
   const double r_t = -std::sin(radians(2 * d_theta)) * r_c;
@@ -111,8 +125,9 @@ SetFigures measure(const std::vector<Srgb>& colours) {
   f.smallest_lightness_step = std::numeric_limits<double>::infinity();
   for (int i = 0; i < n; ++i)
     for (int j = i + 1; j < n; ++j)
-      f.smallest_lightness_step = std::min(
-          f.smallest_lightness_step, std::fabs(seen_as(colours[i], NORMAL).L - seen_as(colours[j], NORMAL).L));
+      f.smallest_lightness_step =
+          std::min(f.smallest_lightness_step,
+                   std::fabs(seen_as(colours[i], NORMAL).L - seen_as(colours[j], NORMAL).L));
   return f;
 }
 

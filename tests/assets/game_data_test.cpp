@@ -24,7 +24,8 @@ constexpr int TEXT_ROW_HEIGHT = 20;
 
 double luminance(const RGB& c) { return 0.30 * c.r + 0.59 * c.g + 0.11 * c.b; }
 double distance(const RGB& a, const RGB& b) {
-  return std::sqrt(double((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b)));
+  return std::sqrt(
+      double((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b)));
 }
 
 class GameData : public ::testing::Test {
@@ -61,15 +62,24 @@ TEST_F(GameData, HoldsExactlyTheObjectsInTheirOrder) {
     int w, h;  // 0: any size
   };
   const Expected table[] = {
-      {OBJ_BUBBLE_STRIP, DAT_BITMAP, 96, 32},     {OBJ_STAMP, DAT_BITMAP, 0, 0},
-      {OBJ_FONT, DAT_FONT, 0, 0},                 {OBJ_GAME_OVER_PICTURE, DAT_BITMAP, 400, 400},
-      {OBJ_FLYER_0, DAT_BITMAP, 0, 0},            {OBJ_FLYER_0 + 1, DAT_BITMAP, 0, 0},
-      {OBJ_FLYER_0 + 2, DAT_BITMAP, 0, 0},        {OBJ_COLUMN_MARKER, DAT_BITMAP, 0, 0},
-      {OBJ_INTRO_PALETTE, DAT_PALETTE, 0, 0},     {OBJ_GAME_PALETTE, DAT_PALETTE, 0, 0},
-      {OBJ_SCORES_BACKGROUND, DAT_BITMAP, 400, 400}, {OBJ_NAME_BACKGROUND, DAT_BITMAP, 400, 400},
-      {OBJ_FIGURE, DAT_BITMAP, 140, 75},          {OBJ_FIGURE_WORRIED, DAT_BITMAP, 140, 75},
-      {OBJ_TITLE_BACKGROUND, DAT_BITMAP, 400, 400}, {OBJ_QUIT_HIGHLIGHTED, DAT_BITMAP, 0, 0},
-      {OBJ_QUIT_NORMAL, DAT_BITMAP, 0, 0},        {OBJ_PLAY_HIGHLIGHTED, DAT_BITMAP, 0, 0},
+      {OBJ_BUBBLE_STRIP, DAT_BITMAP, 96, 32},
+      {OBJ_STAMP, DAT_BITMAP, 0, 0},
+      {OBJ_FONT, DAT_FONT, 0, 0},
+      {OBJ_GAME_OVER_PICTURE, DAT_BITMAP, 400, 400},
+      {OBJ_FLYER_0, DAT_BITMAP, 0, 0},
+      {OBJ_FLYER_0 + 1, DAT_BITMAP, 0, 0},
+      {OBJ_FLYER_0 + 2, DAT_BITMAP, 0, 0},
+      {OBJ_COLUMN_MARKER, DAT_BITMAP, 0, 0},
+      {OBJ_INTRO_PALETTE, DAT_PALETTE, 0, 0},
+      {OBJ_GAME_PALETTE, DAT_PALETTE, 0, 0},
+      {OBJ_SCORES_BACKGROUND, DAT_BITMAP, 400, 400},
+      {OBJ_NAME_BACKGROUND, DAT_BITMAP, 400, 400},
+      {OBJ_FIGURE, DAT_BITMAP, 140, 75},
+      {OBJ_FIGURE_WORRIED, DAT_BITMAP, 140, 75},
+      {OBJ_TITLE_BACKGROUND, DAT_BITMAP, 400, 400},
+      {OBJ_QUIT_HIGHLIGHTED, DAT_BITMAP, 0, 0},
+      {OBJ_QUIT_NORMAL, DAT_BITMAP, 0, 0},
+      {OBJ_PLAY_HIGHLIGHTED, DAT_BITMAP, 0, 0},
       {OBJ_PLAY_NORMAL, DAT_BITMAP, 0, 0},
   };
   for (const Expected& e : table) {
@@ -107,7 +117,8 @@ TEST_F(GameData, GamePaletteKeepsTheColoursTheScreensRelyOn) {
   // The five bubble colours must be told apart at a glance.
   for (int a = 1; a <= BUBBLE_COLOURS; ++a)
     for (int b = a + 1; b <= BUBBLE_COLOURS; ++b)
-      EXPECT_GT(distance(pal[bubble_colour(a)], pal[bubble_colour(b)]), 20.0) << "bubble colours " << a << " and " << b;
+      EXPECT_GT(distance(pal[bubble_colour(a)], pal[bubble_colour(b)]), 20.0)
+          << "bubble colours " << a << " and " << b;
 }
 
 TEST_F(GameData, IntroPaletteIsTheGreyRampTheIntroIsPaintedFor) {
@@ -115,8 +126,8 @@ TEST_F(GameData, IntroPaletteIsTheGreyRampTheIntroIsPaintedFor) {
   struct Entry {
     int index, grey;
   };
-  for (const Entry e : {Entry{0, 0}, Entry{3, 0}, Entry{4, 1}, Entry{127, 31}, Entry{128, 32}, Entry{251, 62},
-                        Entry{252, 63}, Entry{255, 63}}) {
+  for (const Entry e : {Entry{0, 0}, Entry{3, 0}, Entry{4, 1}, Entry{127, 31}, Entry{128, 32},
+                        Entry{251, 62}, Entry{252, 63}, Entry{255, 63}}) {
     EXPECT_EQ(pal[e.index].r, e.grey) << "index " << e.index;
     EXPECT_EQ(pal[e.index].g, e.grey) << "index " << e.index;
     EXPECT_EQ(pal[e.index].b, e.grey) << "index " << e.index;
@@ -139,7 +150,8 @@ TEST_F(GameData, FloodFillRecoloursTheWholeBodyAndNothingElse) {
       for (int x = 0; x < BUBBLE_SIZE; ++x) {
         const int before = getpixel(strip, x, y), after = getpixel(b.get(), x, y);
         if (before == TEMPLATE_BODY_COLOUR) {
-          ASSERT_EQ(after, bubble_colour(k)) << "body pixel (" << x << ", " << y << ") kept its grey";
+          ASSERT_EQ(after, bubble_colour(k))
+              << "body pixel (" << x << ", " << y << ") kept its grey";
           ++recoloured;
         } else {
           ASSERT_EQ(after, before) << "shading pixel (" << x << ", " << y << ") changed";
@@ -153,7 +165,8 @@ TEST_F(GameData, BubbleTemplateHasShadingAndATransparentCorner) {
   BitmapPtr b = recoloured_template(bubble_colour(1));
   EXPECT_EQ(getpixel(b.get(), 0, 0), MASK_COLOUR);
   EXPECT_EQ(getpixel(b.get(), 31, 31), MASK_COLOUR);
-  EXPECT_EQ(getpixel(b.get(), 16, 0) != MASK_COLOUR || getpixel(b.get(), 16, 1) != MASK_COLOUR, true)
+  EXPECT_EQ(getpixel(b.get(), 16, 0) != MASK_COLOUR || getpixel(b.get(), 16, 1) != MASK_COLOUR,
+            true)
       << "the ball should reach the cell's edge";
   EXPECT_EQ(getpixel(b.get(), 10, 10), HANDOVER_COLOUR) << "a white glint on the lit side";
 }
@@ -166,7 +179,8 @@ struct Coverage {
 Coverage coverage(BITMAP* b, int x0, int y0, int w, int h) {
   Coverage c;
   for (int y = y0; y < y0 + h; ++y)
-    for (int x = x0; x < x0 + w; ++x) (getpixel(b, x, y) == MASK_COLOUR ? c.transparent : c.painted)++;
+    for (int x = x0; x < x0 + w; ++x)
+      (getpixel(b, x, y) == MASK_COLOUR ? c.transparent : c.painted)++;
   return c;
 }
 
@@ -210,17 +224,21 @@ TEST_F(GameData, FramesOfEachAnimationDiffer) {
     return false;
   };
   for (int i = 1; i < INTRO_PICTURE_COUNT; ++i)
-    EXPECT_TRUE(differs(bitmap(OBJ_INTRO_FIRST + i - 1), 0, bitmap(OBJ_INTRO_FIRST + i), 0, 400, 400))
+    EXPECT_TRUE(
+        differs(bitmap(OBJ_INTRO_FIRST + i - 1), 0, bitmap(OBJ_INTRO_FIRST + i), 0, 400, 400))
         << "intro pictures " << i - 1 << " and " << i;
   for (int i = 1; i < 3; ++i)
-    EXPECT_TRUE(differs(bitmap(OBJ_FLYER_0 + i - 1), 0, bitmap(OBJ_FLYER_0 + i), 0, bitmap(OBJ_FLYER_0)->w,
-                        bitmap(OBJ_FLYER_0)->h))
+    EXPECT_TRUE(differs(bitmap(OBJ_FLYER_0 + i - 1), 0, bitmap(OBJ_FLYER_0 + i), 0,
+                        bitmap(OBJ_FLYER_0)->w, bitmap(OBJ_FLYER_0)->h))
         << "flyer frames " << i - 1 << " and " << i;
   for (int sheet : {OBJ_FIGURE, OBJ_FIGURE_WORRIED})
-    EXPECT_TRUE(differs(bitmap(sheet), 0, bitmap(sheet), 70, 70, 75)) << "standing and stepping, object " << sheet;
+    EXPECT_TRUE(differs(bitmap(sheet), 0, bitmap(sheet), 70, 70, 75))
+        << "standing and stepping, object " << sheet;
   EXPECT_TRUE(differs(bitmap(OBJ_FIGURE), 0, bitmap(OBJ_FIGURE_WORRIED), 0, 140, 75));
-  EXPECT_TRUE(differs(bitmap(OBJ_PLAY_NORMAL), 0, bitmap(OBJ_PLAY_HIGHLIGHTED), 0, 400, bitmap(OBJ_PLAY_NORMAL)->h));
-  EXPECT_TRUE(differs(bitmap(OBJ_QUIT_NORMAL), 0, bitmap(OBJ_QUIT_HIGHLIGHTED), 0, 400, bitmap(OBJ_QUIT_NORMAL)->h));
+  EXPECT_TRUE(differs(bitmap(OBJ_PLAY_NORMAL), 0, bitmap(OBJ_PLAY_HIGHLIGHTED), 0, 400,
+                      bitmap(OBJ_PLAY_NORMAL)->h));
+  EXPECT_TRUE(differs(bitmap(OBJ_QUIT_NORMAL), 0, bitmap(OBJ_QUIT_HIGHLIGHTED), 0, 400,
+                      bitmap(OBJ_QUIT_NORMAL)->h));
 }
 
 // Text must read wherever the score screens print it: no background pixel
@@ -234,9 +252,10 @@ TEST_F(GameData, ScoreScreensLeaveTheTextPlacesReadable) {
   };
   const Area table[] = {
       // 16 letters, then 5 digits: 70 pixels right of the score column.
-      {"score table rows", OBJ_SCORES_BACKGROUND, SCORE_NAME_X, SCORE_FIRST_ROW_Y, SCORE_VALUE_X + 70,
-       SCORE_FIRST_ROW_Y + 4 * SCORE_ROW_SPACING + TEXT_ROW_HEIGHT},
-      {"typed name", OBJ_NAME_BACKGROUND, 8, NAME_ENTRY_Y, SCREEN_WIDTH - 9, NAME_ENTRY_Y + TEXT_ROW_HEIGHT},
+      {"score table rows", OBJ_SCORES_BACKGROUND, SCORE_NAME_X, SCORE_FIRST_ROW_Y,
+       SCORE_VALUE_X + 70, SCORE_FIRST_ROW_Y + 4 * SCORE_ROW_SPACING + TEXT_ROW_HEIGHT},
+      {"typed name", OBJ_NAME_BACKGROUND, 8, NAME_ENTRY_Y, SCREEN_WIDTH - 9,
+       NAME_ENTRY_Y + TEXT_ROW_HEIGHT},
   };
   const RGB* pal = game_palette();
   const double text = luminance(pal[TEXT_COLOUR]);
@@ -245,7 +264,8 @@ TEST_F(GameData, ScoreScreensLeaveTheTextPlacesReadable) {
     BITMAP* b = bitmap(a.object);
     int close = 0;
     for (int y = a.y0; y < a.y1; ++y)
-      for (int x = a.x0; x < a.x1; ++x) close += std::fabs(luminance(pal[getpixel(b, x, y)]) - text) < 25.0;
+      for (int x = a.x0; x < a.x1; ++x)
+        close += std::fabs(luminance(pal[getpixel(b, x, y)]) - text) < 25.0;
     EXPECT_EQ(close, 0);
   }
 }
@@ -265,11 +285,15 @@ TEST_F(GameData, TitleShowsTheKeysReadablyBelowTheMenu) {
       for (int x = 0; x < SCREEN_WIDTH; ++x) {
         const int c = getpixel(title, x, y);
         // A line too long for the screen is cut off at its ends.
-        if ((c == TEXT_COLOUR || c == LINE_COLOUR) && (x < 4 || x >= SCREEN_WIDTH - 4)) ++at_the_edges;
-        if (c == TEXT_COLOUR) ++keys;
-        else if (c == LINE_COLOUR) ++actions;
+        if ((c == TEXT_COLOUR || c == LINE_COLOUR) && (x < 4 || x >= SCREEN_WIDTH - 4))
+          ++at_the_edges;
+        if (c == TEXT_COLOUR)
+          ++keys;
+        else if (c == LINE_COLOUR)
+          ++actions;
         else
-          close += luminance(pal[c]) > std::min(luminance(pal[TEXT_COLOUR]), luminance(pal[LINE_COLOUR])) - 25.0;
+          close += luminance(pal[c]) >
+                   std::min(luminance(pal[TEXT_COLOUR]), luminance(pal[LINE_COLOUR])) - 25.0;
       }
     // One letter of the game's text has about 40 pixels of ink.
     EXPECT_GT(keys, 3 * 40);
@@ -306,7 +330,8 @@ TEST_F(GameData, FontTellsSimilarLettersApart) {
     textout_ex(b.get(), font, text, 0, 0, TEXT_COLOUR, -1);
     return b;
   };
-  const char* pairs[][2] = {{"O", "0"}, {"I", "1"}, {"S", "5"}, {"B", "8"}, {":", ";"}, {"Z", "2"}, {"_", "-"}};
+  const char* pairs[][2] = {{"O", "0"}, {"I", "1"}, {"S", "5"}, {"B", "8"},
+                            {":", ";"}, {"Z", "2"}, {"_", "-"}};
   for (const auto& pair : pairs) {
     BitmapPtr a = picture(pair[0]), b = picture(pair[1]);
     int different = 0;
@@ -321,8 +346,10 @@ TEST(GameSounds, EachLoadsAndIsShortCleanAndAudible) {
     const char* file;
     double min_seconds, max_seconds;
   };
-  const Expected table[] = {
-      {"peng.wav", 0.05, 0.5}, {"up.wav", 0.1, 1.0}, {"paper.wav", 0.2, 1.5}, {"orc.wav", 0.5, 3.0}};
+  const Expected table[] = {{"peng.wav", 0.05, 0.5},
+                            {"up.wav", 0.1, 1.0},
+                            {"paper.wav", 0.2, 1.5},
+                            {"orc.wav", 0.5, 3.0}};
   for (const Expected& e : table) {
     SCOPED_TRACE(e.file);
     SamplePtr s = load_sample_or_silence((RUN_DIR + "/" + e.file).c_str());
@@ -335,7 +362,8 @@ TEST(GameSounds, EachLoadsAndIsShortCleanAndAudible) {
     // Allegro keeps 16-bit samples unsigned, centred on 0x8000.
     const auto* pcm = static_cast<const unsigned short*>(s->data);
     int peak = 0;
-    for (unsigned long i = 0; i < s->len; ++i) peak = std::max(peak, std::abs(int(pcm[i]) - 0x8000));
+    for (unsigned long i = 0; i < s->len; ++i)
+      peak = std::max(peak, std::abs(int(pcm[i]) - 0x8000));
     EXPECT_LT(peak, 32767) << "clipped";
     EXPECT_GT(peak, 8000) << "too quiet to hear";
     EXPECT_LT(std::abs(int(pcm[s->len - 1]) - 0x8000), 1200) << "ends with a click";
@@ -352,7 +380,8 @@ TEST(SplashCard, LoadsAsAPalettedPicture) {
   // Its palette must show something other than one flat colour.
   int differing = 0;
   for (int y = 0; y < card->h; ++y)
-    for (int x = 0; x < card->w; ++x) differing += distance(pal[getpixel(card.get(), x, y)], pal[getpixel(card.get(), 0, 0)]) > 10;
+    for (int x = 0; x < card->w; ++x)
+      differing += distance(pal[getpixel(card.get(), x, y)], pal[getpixel(card.get(), 0, 0)]) > 10;
   EXPECT_GT(differing, card->w * card->h / 4);
 }
 

@@ -50,7 +50,8 @@ class BoardDraw : public ::testing::TestWithParam<DrawCase> {
     saved_strip = g_images[SLOT_BUBBLE_STRIP];
     strip = make_test_bitmap(3 * FRAME, FRAME, frame_colour(0));
     for (int state = 1; state <= 2; ++state) {
-      rectfill(strip.get(), state * FRAME, 0, state * FRAME + FRAME - 1, FRAME - 1, frame_colour(state));
+      rectfill(strip.get(), state * FRAME, 0, state * FRAME + FRAME - 1, FRAME - 1,
+               frame_colour(state));
       putpixel(strip.get(), state * FRAME + frame_hole(state), frame_hole(state), MASK);
     }
     g_images[SLOT_BUBBLE_STRIP] = strip.get();
@@ -93,7 +94,8 @@ class BoardDraw : public ::testing::TestWithParam<DrawCase> {
       for (int x = 0; x < actual->w; ++x) {
         const int got = getpixel(actual, x, y);
         const int want = getpixel(expected, x, y);
-        if (got != want && ++wrong <= 5) ADD_FAILURE() << "pixel " << x << "," << y << " is " << got << ", not " << want;
+        if (got != want && ++wrong <= 5)
+          ADD_FAILURE() << "pixel " << x << "," << y << " is " << got << ", not " << want;
       }
     EXPECT_EQ(wrong, 0) << "pixels differ";
   }
@@ -125,25 +127,27 @@ TEST_P(BoardDraw, PaintsBubblesAndFramesAtTheirStaggeredPlaces) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BoardDraw,
-    ::testing::Values(DrawCase{"EmptyBoardDrawsNothing", {}, {}, 0, 32, 32},
-                      DrawCase{"IdleBubbles", {"1234512345", "54321", "1020304", "4", "5"}, {}, 0, 32, 32},
-                      DrawCase{"FullBoard",
-                               {"1234512345", "2345123451", "3451234512", "4512345123", "5123451234",
-                                "1234512345", "2345123451", "3451234512", "4512345123", "5123451234"},
-                               {},
-                               0,
-                               32,
-                               32},
-                      DrawCase{"MarkedBubblesUnderTheFirstFrame", {"22", "2", "3"}, {{1, 2, 2}}, 0, 32, 32},
-                      DrawCase{"BurstCellsShowOnlyTheSecondFrame", {"22", "2", "3"}, {{1, 2, 2}}, 6, 32, 32},
-                      DrawCase{"FallingBubblesArePlain", {"43", "11", "11", "1", "5", "2"}, {{1, 1, 1}}, 12, 32, 32},
-                      DrawCase{"StorageRowsAreNotDrawn",
-                               {"1", "2", "1", "2", "1", "2", "1", "2"},
-                               {{0, 4, 5}},
-                               0,
-                               32,
-                               32},
-                      DrawCase{"PitchComesFromTheFirstBubbleImage", {"1234512345", "54321", "3"}, {}, 0, 24, 20}),
+    ::testing::Values(
+        DrawCase{"EmptyBoardDrawsNothing", {}, {}, 0, 32, 32},
+        DrawCase{"IdleBubbles", {"1234512345", "54321", "1020304", "4", "5"}, {}, 0, 32, 32},
+        DrawCase{"FullBoard",
+                 {"1234512345", "2345123451", "3451234512", "4512345123", "5123451234",
+                  "1234512345", "2345123451", "3451234512", "4512345123", "5123451234"},
+                 {},
+                 0,
+                 32,
+                 32},
+        DrawCase{"MarkedBubblesUnderTheFirstFrame", {"22", "2", "3"}, {{1, 2, 2}}, 0, 32, 32},
+        DrawCase{"BurstCellsShowOnlyTheSecondFrame", {"22", "2", "3"}, {{1, 2, 2}}, 6, 32, 32},
+        DrawCase{
+            "FallingBubblesArePlain", {"43", "11", "11", "1", "5", "2"}, {{1, 1, 1}}, 12, 32, 32},
+        DrawCase{"StorageRowsAreNotDrawn",
+                 {"1", "2", "1", "2", "1", "2", "1", "2"},
+                 {{0, 4, 5}},
+                 0,
+                 32,
+                 32},
+        DrawCase{"PitchComesFromTheFirstBubbleImage", {"1234512345", "54321", "3"}, {}, 0, 24, 20}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // A marked colour-3 bubble in column 2, row 1, of a column hung 4 pixels low,
@@ -163,7 +167,8 @@ TEST_F(BoardDraw, MarkedBubbleOfAColumnHungFourPixelsLow) {
   ASSERT_EQ(board->state_at(2, 1), Board::STATE_MARKED);
   BitmapPtr target = make_test_bitmap(400, 400, BACKGROUND);
   board->draw(target.get(), 40, 4);
-  EXPECT_EQ(getpixel(target.get(), 104, 40), frame_colour(1));  // the bubble's hole is covered by the frame
+  EXPECT_EQ(getpixel(target.get(), 104, 40),
+            frame_colour(1));  // the bubble's hole is covered by the frame
   EXPECT_EQ(getpixel(target.get(), 104 + frame_hole(1), 40 + frame_hole(1)), bubble_colour(3));
   EXPECT_EQ(getpixel(target.get(), 104 + 31, 40 + 31), frame_colour(1));
   EXPECT_EQ(getpixel(target.get(), 103, 40), BACKGROUND);
@@ -183,7 +188,8 @@ TEST_F(BoardDraw, OffsetsStayForTheBoardsWholeLife) {
   for (int turn = 0; turn < 20; ++turn) {
     const int taken = board.grab(turn % 10);
     if (taken) {
-      board.throw_bubbles((turn * 3) % 10, Board::grabbed_colour(taken), Board::grabbed_count(taken));
+      board.throw_bubbles((turn * 3) % 10, Board::grabbed_colour(taken),
+                          Board::grabbed_count(taken));
     }
     settle(board);
     board.push_row();

@@ -22,7 +22,8 @@ void expect_bookkeeping(const Board& board) {
     for (int c = 0; c < board.columns(); ++c) {
       const int v = board.cell_at(c, r);
       ++counts[v];
-      EXPECT_EQ(getpixel(const_cast<BITMAP*>(board.shadow_bitmap()), c, r), v) << "at " << c << "," << r;
+      EXPECT_EQ(getpixel(const_cast<BITMAP*>(board.shadow_bitmap()), c, r), v)
+          << "at " << c << "," << r;
     }
   }
   for (int k = 1; k <= 5; ++k) EXPECT_EQ(board.colour_count(k), counts[k]) << "colour " << k;
@@ -99,8 +100,8 @@ TEST(BoardGrid, RandomDrawsFollowTheDocumentedOrder) {
   std::vector<int> offsets;
   for (int c = 0; c < 10; ++c) offsets.push_back(board.column_offset(c));
   EXPECT_EQ(offsets, (std::vector<int>{4, 1, 1, 5, 5, 3, 1, 5, 1, 1}));
-  EXPECT_EQ(rows_of(board),
-            (Rows{"3212344212", "330422232", "540552444", "450452453", "000045523", "000000253", "0000002"}));
+  EXPECT_EQ(rows_of(board), (Rows{"3212344212", "330422232", "540552444", "450452453", "000045523",
+                                  "000000253", "0000002"}));
 }
 
 TEST(BoardGrid, BoardsBuiltOneAfterAnotherDrawTheirOwnOffsets) {
@@ -196,12 +197,33 @@ INSTANTIATE_TEST_SUITE_P(
         ThrowCase{"ThreeIntoEmptyColumnMatch", {}, 0, 2, 3, true, 3, {"2", "2", "2"}, true},
         ThrowCase{"OneOntoTwoMatches", {"3", "3"}, 0, 3, 1, true, 3, {"3", "3", "3"}, true},
         ThrowCase{"LeavesTwoAtTheFoot", {"1", "3"}, 0, 3, 1, true, 3, {"1", "3", "3"}, false},
-        ThrowCase{"NineLongStillAlive", {"1", "2", "1", "2", "1", "2", "1", "2"}, 0, 4, 1, true, 9,
-                  {"1", "2", "1", "2", "1", "2", "1", "2", "4"}, false},
-        ThrowCase{"TenLongLoses", {"1", "2", "1", "2", "1", "2", "1", "2", "1"}, 0, 4, 1, false, 10,
-                  {"1", "2", "1", "2", "1", "2", "1", "2", "1", "4"}, false},
-        ThrowCase{"EightPlusThreeLosesEvenWithAMatch", {"1", "2", "1", "2", "1", "2", "1", "2"}, 0, 3, 3,
-                  false, 11, {"1", "2", "1", "2", "1", "2", "1", "2", "3", "3", "3"}, true},
+        ThrowCase{"NineLongStillAlive",
+                  {"1", "2", "1", "2", "1", "2", "1", "2"},
+                  0,
+                  4,
+                  1,
+                  true,
+                  9,
+                  {"1", "2", "1", "2", "1", "2", "1", "2", "4"},
+                  false},
+        ThrowCase{"TenLongLoses",
+                  {"1", "2", "1", "2", "1", "2", "1", "2", "1"},
+                  0,
+                  4,
+                  1,
+                  false,
+                  10,
+                  {"1", "2", "1", "2", "1", "2", "1", "2", "1", "4"},
+                  false},
+        ThrowCase{"EightPlusThreeLosesEvenWithAMatch",
+                  {"1", "2", "1", "2", "1", "2", "1", "2"},
+                  0,
+                  3,
+                  3,
+                  false,
+                  11,
+                  {"1", "2", "1", "2", "1", "2", "1", "2", "3", "3", "3"},
+                  true},
         ThrowCase{"ColumnOutside", {"1"}, 10, 1, 3, true, 0, {"1"}, false},
         ThrowCase{"NegativeColumn", {"1"}, -1, 1, 3, true, 0, {"1"}, false},
         ThrowCase{"ColourZero", {"1"}, 0, 0, 3, true, 1, {"1"}, false},

@@ -39,8 +39,10 @@ std::string broken_invariant(const Board& board, bool heights_fresh, bool lost) 
       if (v < 0 || v > 5) return why << "cell " << c << "," << r << " holds " << v, why.str();
       ++counts[v];
       const bool visible = r < board.rows();
-      if (!visible && s != Board::STATE_IDLE) return why << "storage state at " << c << "," << r, why.str();
-      if (s == Board::STATE_BURST && v != 0) return why << "burst cell holds a bubble at " << c << "," << r, why.str();
+      if (!visible && s != Board::STATE_IDLE)
+        return why << "storage state at " << c << "," << r, why.str();
+      if (s == Board::STATE_BURST && v != 0)
+        return why << "burst cell holds a bubble at " << c << "," << r, why.str();
       if ((s == Board::STATE_MARKED || s == Board::STATE_FALLING) && v == 0)
         return why << "empty cell in state " << s << " at " << c << "," << r, why.str();
       if (!board.is_busy() && s != Board::STATE_IDLE)
@@ -48,19 +50,26 @@ std::string broken_invariant(const Board& board, bool heights_fresh, bool lost) 
       if (visible || !lost) {
         const int expected = s == Board::STATE_MARKED ? 0 : v;
         if (getpixel(shadow, c, r) != expected)
-          return why << "shadow " << getpixel(shadow, c, r) << " for cell " << v << " at " << c << "," << r, why.str();
+          return why << "shadow " << getpixel(shadow, c, r) << " for cell " << v << " at " << c
+                     << "," << r,
+                 why.str();
       }
     }
   }
   for (int k = 1; k <= 5; ++k)
     if (board.colour_count(k) != counts[k])
-      return why << "colour_counts[" << k << "] " << board.colour_count(k) << " for " << counts[k] << " cells", why.str();
+      return why << "colour_counts[" << k << "] " << board.colour_count(k) << " for " << counts[k]
+                 << " cells",
+             why.str();
   int tallest = 0;
   for (int c = 0; c < board.columns(); ++c) {
-    if (board.height_of(c) > 2 * board.rows() - 1) return why << "height of column " << c << " past 19", why.str();
+    if (board.height_of(c) > 2 * board.rows() - 1)
+      return why << "height of column " << c << " past 19", why.str();
     tallest = std::max(tallest, true_height(board, c));
     if (heights_fresh && board.height_of(c) != true_height(board, c))
-      return why << "height " << board.height_of(c) << " of column " << c << " for " << true_height(board, c), why.str();
+      return why << "height " << board.height_of(c) << " of column " << c << " for "
+                 << true_height(board, c),
+             why.str();
   }
   if (heights_fresh && board.max_height() != tallest)
     return why << "max_height " << board.max_height() << " for " << tallest, why.str();
@@ -128,7 +137,8 @@ GameRecord play_seeded_game(unsigned seed) {
     std::vector<int> marked_before;
     for (int r = 0; r < board.rows(); ++r)
       for (int c = 0; c < board.columns(); ++c)
-        if (board.state_at(c, r) == Board::STATE_MARKED) marked_before.push_back(c + r * board.columns());
+        if (board.state_at(c, r) == Board::STATE_MARKED)
+          marked_before.push_back(c + r * board.columns());
 
     const bool stable = board.update();
     const int gain = board.take_score_gain();
@@ -138,11 +148,14 @@ GameRecord play_seeded_game(unsigned seed) {
     int burst_now = 0;
     for (int i : marked_before)
       burst_now += board.state_at(i % board.columns(), i / board.columns()) == Board::STATE_BURST;
-    if (pops != burst_now) return fail("popped " + std::to_string(pops) + " but " + std::to_string(burst_now) + " burst");
+    if (pops != burst_now)
+      return fail("popped " + std::to_string(pops) + " but " + std::to_string(burst_now) +
+                  " burst");
     if (pops > 0) {
       ++game.bursts;
       // 10 x chain a bubble, the chain growing within one resolution.
-      if (gain % (10 * pops) != 0) return fail("gain " + std::to_string(gain) + " for " + std::to_string(pops));
+      if (gain % (10 * pops) != 0)
+        return fail("gain " + std::to_string(gain) + " for " + std::to_string(pops));
       const int multiplier = gain / (10 * pops);
       if (multiplier <= last_multiplier || multiplier > ticks_since_throw)
         return fail("chain multiplier " + std::to_string(multiplier));
@@ -153,7 +166,8 @@ GameRecord play_seeded_game(unsigned seed) {
     }
     game.score += gain;
     collected_pops += pops;
-    if (collected_pops != board.popped_total()) return fail("pops collected differ from popped_total");
+    if (collected_pops != board.popped_total())
+      return fail("pops collected differ from popped_total");
 
     std::string broken = broken_invariant(board, stable, false);
     if (!broken.empty()) return fail(broken);
@@ -182,7 +196,8 @@ GameRecord play_seeded_game(unsigned seed) {
       if (!broken.empty()) return fail("after grab: " + broken);
     } else {
       ++game.throws;
-      const bool alive = board.throw_bubbles(player.throw_column(board, held_colour), held_colour, held_count);
+      const bool alive =
+          board.throw_bubbles(player.throw_column(board, held_colour), held_colour, held_count);
       held_count = 0;
       last_multiplier = 0;
       ticks_since_throw = 0;
@@ -244,7 +259,8 @@ TEST(BoardProperty, TheSameSeedGivesTheSameBoard) {
        }},
   };
   for (const Case& c : cases)
-    for (unsigned seed : {3u, 17u, 58u}) EXPECT_EQ(c.run(seed), c.run(seed)) << c.what << ", seed " << seed;
+    for (unsigned seed : {3u, 17u, 58u})
+      EXPECT_EQ(c.run(seed), c.run(seed)) << c.what << ", seed " << seed;
 }
 
 // Calls in any order and with any arguments, as a buggy caller might make
@@ -261,7 +277,9 @@ TEST(BoardProperty, AnyOrderOfCallsKeepsTheBoardSound) {
         case 0: board.grab(pick(-3, 12)); break;
         case 1: board.throw_bubbles(pick(-3, 12), pick(-1, 7), pick(-2, 25)); break;
         case 2: board.push_row(); break;
-        case 3: if (pick(0, 30) == 0) board.fill_opening(); break;
+        case 3:
+          if (pick(0, 30) == 0) board.fill_opening();
+          break;
         default: board.update(); break;
       }
       board.take_score_gain();
@@ -277,7 +295,8 @@ TEST(BoardProperty, AnyOrderOfCallsKeepsTheBoardSound) {
           for (int c = 0; c < 10; ++c) n += board.cell_at(c, r) == k;
         ASSERT_EQ(board.colour_count(k), n) << "seed " << seed << " call " << call;
       }
-      for (int c = 0; c < 10; ++c) ASSERT_LE(board.height_of(c), 19) << "seed " << seed << " call " << call;
+      for (int c = 0; c < 10; ++c)
+        ASSERT_LE(board.height_of(c), 19) << "seed " << seed << " call " << call;
       ASSERT_LE(board.max_height(), 19);
     }
   }

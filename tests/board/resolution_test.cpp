@@ -52,7 +52,8 @@ TEST_P(BoardMarking, ThrowMarksTheGroupOfTheFootRunOnly) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BoardMarking,
     ::testing::Values(
-        MarkCase{"OneOntoTwoMarksTheJoinedBubbles", {"22", "2", "0", "0"}, {0, 2, 1}, {"mm", "m", "m"}},
+        MarkCase{
+            "OneOntoTwoMarksTheJoinedBubbles", {"22", "2", "0", "0"}, {0, 2, 1}, {"mm", "m", "m"}},
         MarkCase{"ThreeIntoAnEmptyColumn", {}, {4, 5, 3}, {"....m", "....m", "....m"}},
         MarkCase{"TwoOntoOne", {"1", "3"}, {0, 3, 2}, {"", "m", "m", "m"}},
         MarkCase{"OnlyTwoAtTheFoot", {"1", "3"}, {0, 3, 1}, {}},
@@ -64,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"4514", "1512", "1114"},
                  {0, 1, 1},
                  {"..m", "m.m", "mmm", "m"}},
-        MarkCase{"OtherColoursAroundStayIdle", {"353", "353", "303"}, {1, 5, 1}, {".m", ".m", ".m"}},
+        MarkCase{
+            "OtherColoursAroundStayIdle", {"353", "353", "303"}, {1, 5, 1}, {".m", ".m", ".m"}},
         MarkCase{"LongerThrownRun", {"4"}, {0, 1, 5}, {"", "m", "m", "m", "m", "m"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
@@ -72,7 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
 // and the pops collected.
 struct Event {
   int tick, score, pops;
-  bool operator==(const Event& o) const { return tick == o.tick && score == o.score && pops == o.pops; }
+  bool operator==(const Event& o) const {
+    return tick == o.tick && score == o.score && pops == o.pops;
+  }
 };
 std::ostream& operator<<(std::ostream& os, const Event& e) {
   return os << "{tick " << e.tick << ", " << e.score << " points, " << e.pops << " pops}";
@@ -112,7 +116,8 @@ TEST_P(BoardResolution, BurstsFallsAndChainsTickByTick) {
     for (int r = 0; r < 10; ++r)
       for (int c = 0; c < 10; ++c)
         if (board->state_at(c, r) == Board::STATE_MARKED) {
-          ASSERT_NE(board->cell_at(c, r), 0) << "empty cell marked at " << c << "," << r << " tick " << tick;
+          ASSERT_NE(board->cell_at(c, r), 0)
+              << "empty cell marked at " << c << "," << r << " tick " << tick;
         }
   }
   EXPECT_EQ(events, t.events);
@@ -231,7 +236,8 @@ TEST_P(BoardPush, MovesEveryColumnDownAndDealsARow) {
     EXPECT_GE(pushed, 1) << "column " << c;
     EXPECT_LE(pushed, 5) << "column " << c;
     // Rows 0-8 move to 1-9; a bubble in row 9 is pushed off.
-    for (int r = 1; r < 10; ++r) EXPECT_EQ(board->cell_at(c, r), before[c + (r - 1) * 10]) << c << "," << r;
+    for (int r = 1; r < 10; ++r)
+      EXPECT_EQ(board->cell_at(c, r), before[c + (r - 1) * 10]) << c << "," << r;
     for (int r = 10; r < 20; ++r) EXPECT_EQ(board->cell_at(c, r), 0) << c << "," << r;
   }
   // A push starts no resolution, even when it completes a run of three.
@@ -262,8 +268,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PushCase{"ColumnOfTenLosesItsLastBubble",
                                deeper(deeper(deeper(seven_deep, "0002"), "0001"), "0003"), false},
                       PushCase{"EightInTheLastColumnLoses",
-                               {"0000000001", "0000000002", "0000000001", "0000000002", "0000000001",
-                                "0000000002", "0000000001", "0000000002"},
+                               {"0000000001", "0000000002", "0000000001", "0000000002",
+                                "0000000001", "0000000002", "0000000001", "0000000002"},
                                false}),
     [](const auto& test) { return std::string(test.param.name); });
 

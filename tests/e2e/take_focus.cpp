@@ -13,7 +13,8 @@ int main() {
     std::fprintf(stderr, "take_focus: no display\n");
     return 1;
   }
-  const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 20, 20, 0, 0, 0);
+  const Window window =
+      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 20, 20, 0, 0, 0);
   XStoreName(display, window, "take_focus");
   XSelectInput(display, window, ExposureMask);
   XMapWindow(display, window);

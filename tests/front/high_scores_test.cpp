@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "file_fixtures.h"
-#include "score_file_support.h"
 #include "front/high_score_record.h"
 #include "front/high_scores.h"
+#include "score_file_support.h"
 
 namespace {
 
@@ -100,7 +100,8 @@ const NotAFileCase NOT_A_FILE_CASES[] = {
 
 void PrintTo(const NotAFileCase& c, std::ostream* os) { *os << c.name; }
 
-class HighScoreNotAFile : public HighScoreFiles, public ::testing::WithParamInterface<NotAFileCase> {};
+class HighScoreNotAFile : public HighScoreFiles,
+                          public ::testing::WithParamInterface<NotAFileCase> {};
 
 TEST_P(HighScoreNotAFile, CountsAsMissing) {
   GetParam().make(dir_ / "hiscores.bin");
@@ -133,22 +134,26 @@ TEST_F(HighScoreFiles, SaveWritesTheExactBytesAndReadsBack) {
   insert_high_score("abcdefghijklmnopqrst", 35);
 
   EXPECT_EQ(save_high_scores(path("hiscores.bin").c_str()), -1);
-  const std::vector<Row> written = {
-      {"A", 50}, {std::string("AB\0GERNAME", 10), 45}, {"B", 40}, {"abcdefghijklmnop", 35}, {"C", 30}};
+  const std::vector<Row> written = {{"A", 50},
+                                    {std::string("AB\0GERNAME", 10), 45},
+                                    {"B", 40},
+                                    {"abcdefghijklmnop", 35},
+                                    {"C", 30}};
   EXPECT_EQ(read_file("hiscores.bin"), file_of(written));
   EXPECT_EQ(entries(), std::vector<std::string>{"hiscores.bin"});
 
   reset_high_scores("x", 0);
   EXPECT_EQ(load_high_scores(path("hiscores.bin").c_str()), -1);
-  EXPECT_EQ(table_rows(),
-            (std::vector<Row>{{"A", 50}, {"AB", 45}, {"B", 40}, {"abcdefghijklmnop", 35}, {"C", 30}}));
+  EXPECT_EQ(
+      table_rows(),
+      (std::vector<Row>{{"A", 50}, {"AB", 45}, {"B", 40}, {"abcdefghijklmnop", 35}, {"C", 30}}));
 }
 
 TEST(HighScoreEncoding, SaturatesScoresToAWord) {
   const struct {
     int score;
     unsigned char low, high;
-  } cases[] = {{0, 0, 0},          {1, 1, 0},         {256, 0, 1},       {65535, 0xff, 0xff},
+  } cases[] = {{0, 0, 0},           {1, 1, 0},           {256, 0, 1},           {65535, 0xff, 0xff},
                {65536, 0xff, 0xff}, {70000, 0xff, 0xff}, {INT_MAX, 0xff, 0xff}, {-1, 0, 0},
                {INT_MIN, 0, 0}};
   for (const auto& c : cases) {
@@ -171,7 +176,8 @@ class HighScoreSave : public HighScoreFiles {
     insert_high_score("NEW", 999);
   }
   const Bytes old_ = file_of(SAMPLE_ROWS);
-  const std::vector<Row> merged_ = {{"Z Z", 65535}, {"NEW", 999}, {"ABCDEFGHIJKLMNOP", 300}, {"QQ7", 20}, {"ANNA", 5}};
+  const std::vector<Row> merged_ = {
+      {"Z Z", 65535}, {"NEW", 999}, {"ABCDEFGHIJKLMNOP", 300}, {"QQ7", 20}, {"ANNA", 5}};
   const Bytes new_ = file_of(merged_);
   // What the save writes where no file stood.
   const Bytes new_on_defaults_ =
@@ -195,7 +201,8 @@ TEST_F(HighScoreSave, WithNoFileTheNewRowGoesOnTheDefaults) {
 
 TEST_F(HighScoreSave, KeepsThePermissionsOfTheFileItReplaces) {
   write_file("hiscores.bin", old_);
-  fs::permissions(dir_ / "hiscores.bin", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::permissions(dir_ / "hiscores.bin",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(save_high_scores(path("hiscores.bin").c_str()), -1);
   EXPECT_EQ(fs::status(dir_ / "hiscores.bin").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -210,13 +217,18 @@ struct StaleTempCase {
 };
 
 const StaleTempCase STALE_TEMP_CASES[] = {
-    {"PlainFile", [](const fs::path& at, const fs::path&) { std::ofstream(at) << "half a table"; },
+    {"PlainFile",
+     [](const fs::path& at, const fs::path&) { std::ofstream(at) << "half a table"; },
      {"hiscores.bin"}},
     {"LinkOutOfTheFolder",
-     [](const fs::path& at, const fs::path& outside) { fs::create_symlink(outside / "precious", at); },
+     [](const fs::path& at, const fs::path& outside) {
+       fs::create_symlink(outside / "precious", at);
+     },
      {"hiscores.bin"}},
     {"DanglingLink",
-     [](const fs::path& at, const fs::path& outside) { fs::create_symlink(outside / "absent", at); },
+     [](const fs::path& at, const fs::path& outside) {
+       fs::create_symlink(outside / "absent", at);
+     },
      {"hiscores.bin"}},
     // Not the save's to remove, nor in its way.
     {"Directory",
@@ -229,7 +241,8 @@ const StaleTempCase STALE_TEMP_CASES[] = {
 
 void PrintTo(const StaleTempCase& c, std::ostream* os) { *os << c.name; }
 
-class HighScoreStaleTemp : public HighScoreSave, public ::testing::WithParamInterface<StaleTempCase> {};
+class HighScoreStaleTemp : public HighScoreSave,
+                           public ::testing::WithParamInterface<StaleTempCase> {};
 
 TEST_P(HighScoreStaleTemp, NeitherRedirectsNorJamsTheSave) {
   const StaleTempCase& c = GetParam();
@@ -243,7 +256,8 @@ TEST_P(HighScoreStaleTemp, NeitherRedirectsNorJamsTheSave) {
   std::ifstream precious(outside_.path() / "precious");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(precious), {}), "precious");
   std::vector<std::string> outside_names;
-  for (const auto& e : fs::directory_iterator(outside_.path())) outside_names.push_back(e.path().filename());
+  for (const auto& e : fs::directory_iterator(outside_.path()))
+    outside_names.push_back(e.path().filename());
   EXPECT_EQ(outside_names, std::vector<std::string>{"precious"});
   if (fs::is_directory(fs::symlink_status(dir_ / "hiscores.bin.tmp"))) {
     EXPECT_EQ(entries("hiscores.bin.tmp"), std::vector<std::string>{"inside"});
@@ -264,7 +278,10 @@ struct LinkedCase {
 
 const LinkedCase LINKED_CASES[] = {
     {"ToAFileInAnotherFolder", {{"hiscores.bin", "real/scores"}}, "real/scores", true},
-    {"ThroughAChainOfLinks", {{"hiscores.bin", "real/hop"}, {"real/hop", "scores"}}, "real/scores", true},
+    {"ThroughAChainOfLinks",
+     {{"hiscores.bin", "real/hop"}, {"real/hop", "scores"}},
+     "real/scores",
+     true},
     // The link names where the table is to live: the save makes it there.
     {"ToAFileNotYetThere", {{"hiscores.bin", "real/scores"}}, "real/scores", false},
 };
@@ -305,26 +322,31 @@ struct UnsavableCase {
 const UnsavableCase UNSAVABLE_CASES[] = {
     {"NoSuchFolder", "missing/hiscores.bin", [](const fs::path&) {}, {"hiscores.bin"}},
     {"FolderIsAFile", "hiscores.bin/hiscores.bin", [](const fs::path&) {}, {"hiscores.bin"}},
-    {"TargetIsADirectory", "a_directory",
+    {"TargetIsADirectory",
+     "a_directory",
      [](const fs::path& dir) {
        fs::create_directory(dir / "a_directory");
        std::ofstream(dir / "a_directory" / "inside") << "keep";
      },
      {"a_directory", "hiscores.bin"}},
-    {"LinkToADirectory", "link",
+    {"LinkToADirectory",
+     "link",
      [](const fs::path& dir) {
        fs::create_directory(dir / "a_directory");
        std::ofstream(dir / "a_directory" / "inside") << "keep";
        fs::create_symlink("a_directory", dir / "link");
      },
      {"a_directory", "hiscores.bin", "link"}},
-    {"LinkToItself", "link", [](const fs::path& dir) { fs::create_symlink("link", dir / "link"); },
+    {"LinkToItself",
+     "link",
+     [](const fs::path& dir) { fs::create_symlink("link", dir / "link"); },
      {"hiscores.bin", "link"}},
 };
 
 void PrintTo(const UnsavableCase& c, std::ostream* os) { *os << c.name; }
 
-class HighScoreUnsavable : public HighScoreSave, public ::testing::WithParamInterface<UnsavableCase> {};
+class HighScoreUnsavable : public HighScoreSave,
+                           public ::testing::WithParamInterface<UnsavableCase> {};
 
 TEST_P(HighScoreUnsavable, ReportsItAndChangesNothing) {
   const UnsavableCase& c = GetParam();
@@ -357,7 +379,8 @@ TEST_F(HighScoreSave, ClearsWhatKilledSavesLeftButNotASaveInProgress) {
   const std::string ended = std::to_string(ended_pid());
   const std::string running = std::to_string(getppid());
   write_file("hiscores.bin.tmp-" + ended + "-k1lled00", Bytes(40, 1));
-  fs::create_symlink(outside_.path() / "precious", dir_ / ("hiscores.bin.tmp-" + ended + "-k1lled01"));
+  fs::create_symlink(outside_.path() / "precious",
+                     dir_ / ("hiscores.bin.tmp-" + ended + "-k1lled01"));
   write_file("hiscores.bin.tmp-" + running + "-runn1ng0", Bytes(40, 1));
   write_file("other.bin.tmp-" + ended + "-k1lled00", Bytes(40, 1));
   write_file("hiscores.bin.tmp-mine", Bytes(40, 1));
@@ -365,8 +388,9 @@ TEST_F(HighScoreSave, ClearsWhatKilledSavesLeftButNotASaveInProgress) {
 
   EXPECT_EQ(save_high_scores(path("hiscores.bin").c_str()), -1);
   EXPECT_EQ(read_file("hiscores.bin"), new_);
-  EXPECT_EQ(entries(), (std::vector<std::string>{"hiscores.bin", "hiscores.bin.tmp-" + running + "-runn1ng0",
-                                                 "hiscores.bin.tmp-mine", "other.bin.tmp-" + ended + "-k1lled00"}));
+  EXPECT_EQ(entries(), (std::vector<std::string>{
+                           "hiscores.bin", "hiscores.bin.tmp-" + running + "-runn1ng0",
+                           "hiscores.bin.tmp-mine", "other.bin.tmp-" + ended + "-k1lled00"}));
   EXPECT_TRUE(fs::exists(outside_.path() / "precious"));
 }
 
@@ -382,17 +406,24 @@ TEST_F(HighScoreSave, AFifoAtTheNameIsLeftAloneAndNotWaitedOn) {
 // root, the child first gives up the right to write anywhere. No immutable
 // flag is needed, so nothing can be left behind that cannot be removed, and a
 // crash of the save cannot take the test run down.
-enum ChildOutcome { CHILD_SAVE_FAILED = 0, CHILD_SAVED = 1, CHILD_CANNOT_DROP_ROOT = 2, CHILD_CANNOT_SEE = 3 };
+enum ChildOutcome {
+  CHILD_SAVE_FAILED = 0,
+  CHILD_SAVED = 1,
+  CHILD_CANNOT_DROP_ROOT = 2,
+  CHILD_CANNOT_SEE = 3
+};
 constexpr uid_t NOBODY = 65534;
 
 TEST_F(HighScoreSave, ReadOnlyFolderReportsItAndKeepsTheOldTable) {
   write_file("hiscores.bin", old_);
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+                            fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (geteuid() == 0 && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) _exit(CHILD_CANNOT_DROP_ROOT);
+    if (geteuid() == 0 && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0))
+      _exit(CHILD_CANNOT_DROP_ROOT);
     if (access(path("hiscores.bin").c_str(), R_OK) != 0) _exit(CHILD_CANNOT_SEE);
     _exit(save_high_scores(path("hiscores.bin").c_str()) == -1 ? CHILD_SAVED : CHILD_SAVE_FAILED);
   }
@@ -402,7 +433,8 @@ TEST_F(HighScoreSave, ReadOnlyFolderReportsItAndKeepsTheOldTable) {
 
   ASSERT_TRUE(WIFEXITED(status)) << "the save crashed";
   if (WEXITSTATUS(status) == CHILD_CANNOT_DROP_ROOT) GTEST_SKIP() << "cannot give up root here";
-  ASSERT_NE(WEXITSTATUS(status), CHILD_CANNOT_SEE) << "the unprivileged child cannot reach " << dir_;
+  ASSERT_NE(WEXITSTATUS(status), CHILD_CANNOT_SEE)
+      << "the unprivileged child cannot reach " << dir_;
   EXPECT_EQ(WEXITSTATUS(status), CHILD_SAVE_FAILED);
   EXPECT_EQ(read_file("hiscores.bin"), old_);
   EXPECT_EQ(entries(), std::vector<std::string>{"hiscores.bin"});
@@ -451,13 +483,27 @@ struct InsertCase {
 const InsertCase INSERT_CASES[] = {
     {"OneMoreThanLast", "NEW", 11, {{"A", 50}, {"B", 40}, {"C", 30}, {"D", 20}, {"NEW", 11}}, 10},
     {"Top", "NEW", 60, {{"NEW", 60}, {"A", 50}, {"B", 40}, {"C", 30}, {"D", 20}}, 10},
-    {"SixteenCharacters", "ABCDEFGHIJKLMNOP", 35,
-     {{"A", 50}, {"B", 40}, {"ABCDEFGHIJKLMNOP", 35}, {"C", 30}, {"D", 20}}, 10},
-    {"TwentyCharactersKeepSixteen", "ABCDEFGHIJKLMNOPQRST", 35,
-     {{"A", 50}, {"B", 40}, {"ABCDEFGHIJKLMNOP", 35}, {"C", 30}, {"D", 20}}, 10},
-    {"FormatLikeNameIsPlainText", "%s%n%x", 45, {{"A", 50}, {"%s%n%x", 45}, {"B", 40}, {"C", 30}, {"D", 20}}, 10},
+    {"SixteenCharacters",
+     "ABCDEFGHIJKLMNOP",
+     35,
+     {{"A", 50}, {"B", 40}, {"ABCDEFGHIJKLMNOP", 35}, {"C", 30}, {"D", 20}},
+     10},
+    {"TwentyCharactersKeepSixteen",
+     "ABCDEFGHIJKLMNOPQRST",
+     35,
+     {{"A", 50}, {"B", 40}, {"ABCDEFGHIJKLMNOP", 35}, {"C", 30}, {"D", 20}},
+     10},
+    {"FormatLikeNameIsPlainText",
+     "%s%n%x",
+     45,
+     {{"A", 50}, {"%s%n%x", 45}, {"B", 40}, {"C", 30}, {"D", 20}},
+     10},
     {"EmptyName", "", 25, {{"A", 50}, {"B", 40}, {"C", 30}, {"", 25}, {"D", 20}}, 10},
-    {"BelowEveryRowDropsItself", "LOW", 3, {{"A", 50}, {"B", 40}, {"C", 30}, {"D", 20}, {"E", 10}}, 3},
+    {"BelowEveryRowDropsItself",
+     "LOW",
+     3,
+     {{"A", 50}, {"B", 40}, {"C", 30}, {"D", 20}, {"E", 10}},
+     3},
 };
 
 void PrintTo(const InsertCase& c, std::ostream* os) { *os << c.name; }

@@ -68,21 +68,47 @@ struct KeyboardCase {
 
 const std::vector<Point> COLUMN = {{200, 100}, {200, 200}, {200, 300}};
 // Centre, two to the left, one right, one up, one down.
-const std::vector<Point> CROSS = {{200, 200}, {120, 200}, {40, 200}, {280, 200}, {200, 120}, {200, 280}};
+const std::vector<Point> CROSS = {{200, 200}, {120, 200}, {40, 200},
+                                  {280, 200}, {200, 120}, {200, 280}};
 
 const KeyboardCase KEYBOARD_CASES[] = {
     {"HeldDownMovesOnce", COLUMN, 0, {{KEY_DOWN}, {KEY_DOWN}, {KEY_DOWN}, {KEY_ENTER}}, 2, {2}},
-    {"DownAgainAfterRelease", COLUMN, 0, {{KEY_DOWN}, {KEY_DOWN}, {}, {KEY_DOWN}, {KEY_SPACE}}, 3, {2, 3}},
+    {"DownAgainAfterRelease",
+     COLUMN,
+     0,
+     {{KEY_DOWN}, {KEY_DOWN}, {}, {KEY_DOWN}, {KEY_SPACE}},
+     3,
+     {2, 3}},
     {"UpOnFirstChangesNothing", COLUMN, 0, {{KEY_UP}, {KEY_ENTER}}, 1, {}},
     {"StackedHaveNoSideways", COLUMN, 0, {{KEY_LEFT}, {}, {KEY_RIGHT}, {KEY_ENTER}}, 1, {}},
     {"InactiveSkipped", COLUMN, 2, {{KEY_DOWN}, {KEY_ENTER}}, 3, {3}},
     {"LeftOverRight", CROSS, 0, {{KEY_LEFT, KEY_RIGHT}, {KEY_ENTER}}, 2, {2}},
     {"DownOverUp", CROSS, 0, {{KEY_DOWN, KEY_UP}, {KEY_ENTER}}, 6, {6}},
     {"HorizontalOverVertical", CROSS, 0, {{KEY_DOWN, KEY_LEFT}, {KEY_ENTER}}, 2, {2}},
-    {"NewVerticalUnderHeldLeftMovesLeft", CROSS, 0, {{KEY_LEFT}, {KEY_LEFT, KEY_DOWN}, {KEY_ENTER}}, 3, {2, 3}},
-    {"OnlyTheAxisCounts", {{100, 100}, {300, 380}, {340, 100}}, 0, {{KEY_RIGHT}, {KEY_ENTER}}, 2, {2}},
-    {"TieGoesToFirstListedBelow", {{100, 200}, {200, 350}, {200, 50}}, 0, {{KEY_RIGHT}, {KEY_ENTER}}, 2, {2}},
-    {"TieGoesToFirstListedAbove", {{100, 200}, {200, 50}, {200, 350}}, 0, {{KEY_RIGHT}, {KEY_ENTER}}, 2, {2}},
+    {"NewVerticalUnderHeldLeftMovesLeft",
+     CROSS,
+     0,
+     {{KEY_LEFT}, {KEY_LEFT, KEY_DOWN}, {KEY_ENTER}},
+     3,
+     {2, 3}},
+    {"OnlyTheAxisCounts",
+     {{100, 100}, {300, 380}, {340, 100}},
+     0,
+     {{KEY_RIGHT}, {KEY_ENTER}},
+     2,
+     {2}},
+    {"TieGoesToFirstListedBelow",
+     {{100, 200}, {200, 350}, {200, 50}},
+     0,
+     {{KEY_RIGHT}, {KEY_ENTER}},
+     2,
+     {2}},
+    {"TieGoesToFirstListedAbove",
+     {{100, 200}, {200, 50}, {200, 350}},
+     0,
+     {{KEY_RIGHT}, {KEY_ENTER}},
+     2,
+     {2}},
     {"EscapeWhateverIsSelected", COLUMN, 0, {{KEY_DOWN}, {KEY_ESC}}, -1, {2}},
     {"EnterAtOnce", COLUMN, 0, {{KEY_ENTER}}, 1, {}},
 };
@@ -153,12 +179,23 @@ const MouseCase MOUSE_CASES[] = {
      {{MENU_EVENT_HIGHLIGHT, 1}, {MENU_EVENT_PRESS, 1}, {MENU_EVENT_ACTIVATE, 1}}},
     {"DragWithinCancels",
      MENU_MOUSE,
-     {{{}, 110, 105, 0}, {{}, 110, 105, 1}, {{}, 115, 106, 1}, {{}, 115, 106, 0}, {{KEY_ESC}, 115, 106, 0}},
+     {{{}, 110, 105, 0},
+      {{}, 110, 105, 1},
+      {{}, 115, 106, 1},
+      {{}, 115, 106, 0},
+      {{KEY_ESC}, 115, 106, 0}},
      -1,
-     {{MENU_EVENT_HIGHLIGHT, 1}, {MENU_EVENT_PRESS, 1}, {MENU_EVENT_DRAG, 1}, {MENU_EVENT_CANCEL, 1}}},
+     {{MENU_EVENT_HIGHLIGHT, 1},
+      {MENU_EVENT_PRESS, 1},
+      {MENU_EVENT_DRAG, 1},
+      {MENU_EVENT_CANCEL, 1}}},
     {"ReleaseOnAnotherItemCancels",
      MENU_MOUSE,
-     {{{}, 110, 105, 0}, {{}, 110, 105, 1}, {{}, 110, 205, 1}, {{}, 110, 205, 0}, {{KEY_ESC}, 110, 205, 0}},
+     {{{}, 110, 105, 0},
+      {{}, 110, 105, 1},
+      {{}, 110, 205, 1},
+      {{}, 110, 205, 0},
+      {{KEY_ESC}, 110, 205, 0}},
      -1,
      {{MENU_EVENT_HIGHLIGHT, 1},
       {MENU_EVENT_PRESS, 1},
@@ -174,7 +211,10 @@ const MouseCase MOUSE_CASES[] = {
      {{MENU_EVENT_HIGHLIGHT, 1}, {MENU_EVENT_MOVE, 1}, {MENU_EVENT_UNHIGHLIGHT, 1}}},
     {"KeysWaitForTheMouseToHighlight",
      0,
-     {{{KEY_ENTER}, 300, 300, 0}, {{KEY_DOWN}, 300, 300, 0}, {{}, 110, 105, 0}, {{KEY_DOWN}, 110, 105, 0},
+     {{{KEY_ENTER}, 300, 300, 0},
+      {{KEY_DOWN}, 300, 300, 0},
+      {{}, 110, 105, 0},
+      {{KEY_DOWN}, 110, 105, 0},
       {{KEY_ENTER}, 110, 105, 0}},
      2,
      {{MENU_EVENT_HIGHLIGHT, 1},
@@ -222,8 +262,8 @@ TEST_F(MenuTest, CancelledItemStaysSelectedButShowsNormal) {
   menu_->flags = MENU_MOUSE;
   script_.probe_x = 118;
   script_.probe_y = 110;
-  script_.frames = {{{}, 110, 105, 0}, {{}, 110, 105, 1}, {{}, 115, 106, 1}, {{}, 115, 106, 0},
-                    {{}, 115, 106, 0}, {{KEY_ESC}, 115, 106, 0}};
+  script_.frames = {{{}, 110, 105, 0}, {{}, 110, 105, 1}, {{}, 115, 106, 1},
+                    {{}, 115, 106, 0}, {{}, 115, 106, 0}, {{KEY_ESC}, 115, 106, 0}};
   script_.run(menu_.get(), target_.get());
   EXPECT_EQ(item->state, ITEM_NORMAL);
   EXPECT_EQ(script_.pixel_at_probe[4], NORMAL_COLOUR);
@@ -285,8 +325,10 @@ struct GeometryCase {
 
 TEST(MenuItemGeometry, AnchorsByAlignment) {
   const GeometryCase cases[] = {
-      {ALIGN_TOP_LEFT, 10, 20, 41, 21, 10, 20},     {ALIGN_CENTRE, 10, 20, 41, 21, -10, 10},
-      {ALIGN_BOTTOM_RIGHT, 10, 20, 41, 21, -31, -1}, {ALIGN_CENTRE, -5, -5, 3, 3, -6, -6},
+      {ALIGN_TOP_LEFT, 10, 20, 41, 21, 10, 20},
+      {ALIGN_CENTRE, 10, 20, 41, 21, -10, 10},
+      {ALIGN_BOTTOM_RIGHT, 10, 20, 41, 21, -31, -1},
+      {ALIGN_CENTRE, -5, -5, 3, 3, -6, -6},
       {7, 10, 20, 41, 21, 10, 20},  // unknown: top-left
   };
   for (const GeometryCase& c : cases) {
@@ -302,7 +344,8 @@ TEST(MenuItemGeometry, AnchorsByAlignment) {
 }
 
 TEST(MenuItemImage, FallsBackThroughHighlightedToNormal) {
-  BitmapPtr normal = make_test_bitmap(1, 1), lit = make_test_bitmap(1, 1), pressed = make_test_bitmap(1, 1);
+  BitmapPtr normal = make_test_bitmap(1, 1), lit = make_test_bitmap(1, 1),
+            pressed = make_test_bitmap(1, 1);
   MenuItem item{};
   item.bitmaps[ITEM_NORMAL] = normal.get();
   const struct {

@@ -2,9 +2,9 @@
 // calls that fail: no row a game entered is ever lost, and nothing the save
 // could not read is replaced.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -28,7 +28,8 @@ namespace {
 
 using namespace score_files;
 
-const std::vector<Row> OLD_ROWS = {{"AMY", 900}, {"BOB", 700}, {"CAT", 500}, {"DAN", 300}, {"EVE", 100}};
+const std::vector<Row> OLD_ROWS = {
+    {"AMY", 900}, {"BOB", 700}, {"CAT", 500}, {"DAN", 300}, {"EVE", 100}};
 
 // The calls of the save as the tests see them: "fsync temp", "rename temp"...
 // Each descriptor is named by what it was opened for.
@@ -78,7 +79,9 @@ ssize_t watched_read(int fd, void* bytes, size_t count) {
 ssize_t watched_write(int fd, const void* bytes, size_t count) {
   return failing(named("write", fd)) ? -1 : REAL_SCORE_FILE_CALLS.write(fd, bytes, count);
 }
-int watched_fsync(int fd) { return failing(named("fsync", fd)) ? -1 : REAL_SCORE_FILE_CALLS.fsync(fd); }
+int watched_fsync(int fd) {
+  return failing(named("fsync", fd)) ? -1 : REAL_SCORE_FILE_CALLS.fsync(fd);
+}
 // A failed close has closed the descriptor all the same.
 int watched_close(int fd) {
   const std::string call = named("close", fd);
@@ -87,15 +90,18 @@ int watched_close(int fd) {
   return failing(call) ? -1 : result;
 }
 int watched_rename(const char* from, const char* to) {
-  return failing(std::string("rename ") + kind_of(from, 0)) ? -1 : REAL_SCORE_FILE_CALLS.rename(from, to);
+  return failing(std::string("rename ") + kind_of(from, 0))
+             ? -1
+             : REAL_SCORE_FILE_CALLS.rename(from, to);
 }
 int watched_flock(int fd, int operation) {
   return failing(named("flock", fd)) ? -1 : REAL_SCORE_FILE_CALLS.flock(fd, operation);
 }
 void no_pause() {}
 
-const ScoreFileCalls WATCHED_CALLS = {watched_open,  watched_read,  watched_write, watched_fsync, watched_close,
-                                      watched_rename, watched_flock, ::kill,        no_pause};
+const ScoreFileCalls WATCHED_CALLS = {watched_open,  watched_read,  watched_write,
+                                      watched_fsync, watched_close, watched_rename,
+                                      watched_flock, ::kill,        no_pause};
 
 // A game that loaded OLD_ROWS from its file.
 class ScoreFileFaults : public ::testing::Test {
@@ -114,7 +120,8 @@ class ScoreFileFaults : public ::testing::Test {
   void write_file(const std::vector<Row>& rows) const { write_bytes(file_of(rows)); }
   void write_bytes(const Bytes& bytes) const {
     std::ofstream out(file(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   Bytes on_disk() const {
     std::ifstream in(file(), std::ios::binary);
@@ -122,7 +129,8 @@ class ScoreFileFaults : public ::testing::Test {
   }
   std::vector<std::string> entries() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(scratch_.path())) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(scratch_.path()))
+      names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -138,13 +146,15 @@ TEST_F(ScoreFileFaults, TwoGamesThatEachAddARowKeepBoth) {
   write_file({{"AMY", 900}, {"OTHER", 800}, {"BOB", 700}, {"CAT", 500}, {"DAN", 300}});
   insert_high_score("MINE", 600);
   EXPECT_EQ(save(), -1);
-  const std::vector<Row> both = {{"AMY", 900}, {"OTHER", 800}, {"BOB", 700}, {"MINE", 600}, {"CAT", 500}};
+  const std::vector<Row> both = {
+      {"AMY", 900}, {"OTHER", 800}, {"BOB", 700}, {"MINE", 600}, {"CAT", 500}};
   EXPECT_EQ(on_disk(), file_of(both));
   EXPECT_EQ(table_rows(), both) << "the score table shown next must hold both";
 }
 
 TEST_F(ScoreFileFaults, AGameThatAddedNothingRemovesNothing) {
-  const std::vector<Row> theirs = {{"AMY", 900}, {"OTHER", 800}, {"BOB", 700}, {"CAT", 500}, {"DAN", 300}};
+  const std::vector<Row> theirs = {
+      {"AMY", 900}, {"OTHER", 800}, {"BOB", 700}, {"CAT", 500}, {"DAN", 300}};
   write_file(theirs);
   EXPECT_EQ(save(), -1);
   EXPECT_EQ(on_disk(), file_of(theirs));
@@ -156,7 +166,8 @@ TEST_F(ScoreFileFaults, ARowSavedTwiceIsAddedOnce) {
   insert_high_score("MINE", 600);
   EXPECT_EQ(save(), -1);
   EXPECT_EQ(save(), -1);
-  const std::vector<Row> once = {{"AMY", 900}, {"BOB", 700}, {"MINE", 600}, {"CAT", 500}, {"DAN", 300}};
+  const std::vector<Row> once = {
+      {"AMY", 900}, {"BOB", 700}, {"MINE", 600}, {"CAT", 500}, {"DAN", 300}};
   EXPECT_EQ(on_disk(), file_of(once));
   EXPECT_EQ(table_rows(), once);
 }
@@ -180,9 +191,10 @@ TEST_F(ScoreFileFaults, TheNewTableIsFlushedAndClosedBeforeTheRenameAndTheFolder
   insert_high_score("MINE", 600);
   g_score_file_calls = WATCHED_CALLS;
   EXPECT_EQ(save(), -1);
-  EXPECT_EQ(g_watch.log, (std::vector<std::string>{"open folder", "flock folder", "open table", "read table",
-                                                  "open temp", "write temp", "fsync temp", "close temp",
-                                                  "rename temp", "fsync folder", "close folder"}));
+  EXPECT_EQ(g_watch.log,
+            (std::vector<std::string>{"open folder", "flock folder", "open table", "read table",
+                                      "open temp", "write temp", "fsync temp", "close temp",
+                                      "rename temp", "fsync folder", "close folder"}));
 }
 
 struct FailedCall {
@@ -198,12 +210,14 @@ class FailingCall : public ScoreFileFaults, public ::testing::WithParamInterface
 // beside it, the game keeps showing its row, and the next save still adds it.
 TEST_P(FailingCall, IsReportedAndLeavesTheOldFile) {
   insert_high_score("MINE", 600);
-  const std::vector<Row> with_mine = {{"AMY", 900}, {"BOB", 700}, {"MINE", 600}, {"CAT", 500}, {"DAN", 300}};
+  const std::vector<Row> with_mine = {
+      {"AMY", 900}, {"BOB", 700}, {"MINE", 600}, {"CAT", 500}, {"DAN", 300}};
   g_score_file_calls = WATCHED_CALLS;
   g_watch.fail = GetParam().call;
   g_watch.fail_errno = GetParam().error;
   EXPECT_EQ(save(), 0);
-  EXPECT_GE(std::count(g_watch.log.begin(), g_watch.log.end(), GetParam().call), 1) << "the call was never made";
+  EXPECT_GE(std::count(g_watch.log.begin(), g_watch.log.end(), GetParam().call), 1)
+      << "the call was never made";
   EXPECT_EQ(on_disk(), file_of(OLD_ROWS));
   EXPECT_EQ(entries(), std::vector<std::string>{"hiscores.bin"});
   EXPECT_EQ(table_rows(), with_mine);
@@ -213,26 +227,27 @@ TEST_P(FailingCall, IsReportedAndLeavesTheOldFile) {
   EXPECT_EQ(on_disk(), file_of(with_mine));
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, FailingCall,
-                         ::testing::Values(FailedCall{"open folder", EACCES},
-                                           // Held by a game that never lets go.
-                                           FailedCall{"flock folder", EWOULDBLOCK},
-                                           FailedCall{"open table", EIO}, FailedCall{"read table", EIO},
-                                           FailedCall{"open temp", EACCES}, FailedCall{"write temp", ENOSPC},
-                                           FailedCall{"fsync temp", EIO}, FailedCall{"close temp", EIO},
-                                           FailedCall{"rename temp", EXDEV}),
-                         [](const auto& test) {
-                           std::string name = test.param.call;
-                           for (char& c : name)
-                             if (c == ' ') c = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Calls, FailingCall,
+    ::testing::Values(FailedCall{"open folder", EACCES},
+                      // Held by a game that never lets go.
+                      FailedCall{"flock folder", EWOULDBLOCK}, FailedCall{"open table", EIO},
+                      FailedCall{"read table", EIO}, FailedCall{"open temp", EACCES},
+                      FailedCall{"write temp", ENOSPC}, FailedCall{"fsync temp", EIO},
+                      FailedCall{"close temp", EIO}, FailedCall{"rename temp", EXDEV}),
+    [](const auto& test) {
+      std::string name = test.param.call;
+      for (char& c : name)
+        if (c == ' ') c = '_';
+      return name;
+    });
 
 // After the rename the new table is in place whatever the folder's flush
 // says; the save says it may not last, and the row is not added twice.
 TEST_F(ScoreFileFaults, AFailedFlushOfTheFolderIsAFailedSave) {
   insert_high_score("MINE", 600);
-  const std::vector<Row> with_mine = {{"AMY", 900}, {"BOB", 700}, {"MINE", 600}, {"CAT", 500}, {"DAN", 300}};
+  const std::vector<Row> with_mine = {
+      {"AMY", 900}, {"BOB", 700}, {"MINE", 600}, {"CAT", 500}, {"DAN", 300}};
   g_score_file_calls = WATCHED_CALLS;
   g_watch.fail = "fsync folder";
   EXPECT_EQ(save(), 0);
@@ -250,7 +265,8 @@ TEST_F(ScoreFileFaults, AFolderThatCannotBeLockedAtAllIsSavedTo) {
   g_watch.fail = "flock folder";
   g_watch.fail_errno = ENOLCK;
   EXPECT_EQ(save(), -1);
-  EXPECT_EQ(on_disk(), file_of({{"AMY", 900}, {"BOB", 700}, {"MINE", 600}, {"CAT", 500}, {"DAN", 300}}));
+  EXPECT_EQ(on_disk(),
+            file_of({{"AMY", 900}, {"BOB", 700}, {"MINE", 600}, {"CAT", 500}, {"DAN", 300}}));
 }
 
 // Something planted at the very name the temporary file is about to take is
@@ -404,7 +420,8 @@ TEST_F(ScoreFileFaults, TwoSavesAtOnceFromOneOldTableKeepBothRows) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), CHILD_AS_EXPECTED) << "a save failed";
   }
-  EXPECT_EQ(on_disk(), file_of({{"AMY", 900}, {"ANN", 800}, {"BOB", 700}, {"BEN", 600}, {"CAT", 500}}));
+  EXPECT_EQ(on_disk(),
+            file_of({{"AMY", 900}, {"ANN", 800}, {"BOB", 700}, {"BEN", 600}, {"CAT", 500}}));
 }
 
 // Another process holds the folder's lock until told to let go.
@@ -482,7 +499,8 @@ TEST_F(ScoreFileFaults, ASaveWaitingForTheLockSavesOnceItIsFree) {
   EXPECT_EQ(save(), -1);
   g_holder = nullptr;
   EXPECT_EQ(g_pauses, 5) << "taken at the first try after it was let go";
-  EXPECT_EQ(on_disk(), file_of({{"AMY", 900}, {"BOB", 700}, {"MINE", 600}, {"CAT", 500}, {"DAN", 300}}));
+  EXPECT_EQ(on_disk(),
+            file_of({{"AMY", 900}, {"BOB", 700}, {"MINE", 600}, {"CAT", 500}, {"DAN", 300}}));
 }
 
 // Root reads every file, so the game runs in a child that gives root up. The
@@ -543,7 +561,8 @@ TEST_F(ScoreFileFaults, ALinkOfAnotherUserIsNotFollowed) {
     {
       std::ofstream out(notes, std::ios::binary | std::ios::trunc);
       const Bytes table = file_of(OLD_ROWS);
-      out.write(reinterpret_cast<const char*>(table.data()), static_cast<std::streamsize>(table.size()));
+      out.write(reinterpret_cast<const char*>(table.data()),
+                static_cast<std::streamsize>(table.size()));
     }
     ASSERT_EQ(chown(notes.c_str(), NOBODY, NOBODY), 0);
     fs::remove(link);
@@ -561,7 +580,8 @@ TEST_F(ScoreFileFaults, ALinkOfAnotherUserIsNotFollowed) {
     std::ifstream in(notes, std::ios::binary);
     const Bytes after(std::istreambuf_iterator<char>(in), {});
     if (c.followed) {
-      EXPECT_EQ(after, file_of({{"AMY", 900}, {"BOB", 700}, {"MINE", 600}, {"CAT", 500}, {"DAN", 300}}));
+      EXPECT_EQ(after,
+                file_of({{"AMY", 900}, {"BOB", 700}, {"MINE", 600}, {"CAT", 500}, {"DAN", 300}}));
     } else {
       EXPECT_EQ(after, file_of(OLD_ROWS));
     }

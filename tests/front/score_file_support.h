@@ -47,12 +47,17 @@ inline Bytes file_of(const std::vector<Row>& rows) {
 
 inline std::vector<Row> table_rows() {
   std::vector<Row> rows;
-  for (int i = 0; i < HIGH_SCORE_ROWS; ++i) rows.push_back({high_score_name(g_high_scores[i]), g_high_scores[i].score});
+  for (int i = 0; i < HIGH_SCORE_ROWS; ++i)
+    rows.push_back({high_score_name(g_high_scores[i]), g_high_scores[i].score});
   return rows;
 }
 
-inline bool operator==(const Row& a, const Row& b) { return a.name == b.name && a.score == b.score; }
-inline std::ostream& operator<<(std::ostream& os, const Row& r) { return os << '"' << r.name << "\" " << r.score; }
+inline bool operator==(const Row& a, const Row& b) {
+  return a.name == b.name && a.score == b.score;
+}
+inline std::ostream& operator<<(std::ostream& os, const Row& r) {
+  return os << '"' << r.name << "\" " << r.score;
+}
 
 inline const std::vector<Row> SAMPLE_ROWS = {
     {"ANNA", 5}, {"ABCDEFGHIJKLMNOP", 300}, {"QQ7", 20}, {"Z Z", 65535}, {"BERT", 0}};
@@ -74,7 +79,8 @@ class HighScoreFiles : public ::testing::Test {
 
   void write_file(const std::string& file, const Bytes& bytes) const {
     std::ofstream out(path(file), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
 
   Bytes read_file(const std::string& file) const {
@@ -85,7 +91,8 @@ class HighScoreFiles : public ::testing::Test {
   // Sorted names in a folder of the scratch folder ("" for the top).
   std::vector<std::string> entries(const std::string& sub = "") const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_ / sub)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir_ / sub))
+      names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }

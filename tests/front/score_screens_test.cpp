@@ -51,13 +51,16 @@ struct TakeKeyCase {
 
 const TakeKeyCase TAKE_KEY_CASES[] = {
     {"LowerCaseStoredAsCapitals", typing("abc") + std::vector<int>{ENTER}, "ABC", 3},
-    {"EditingKeysAddNothing", typing("a") + std::vector<int>{BACKSPACE, ESC, TAB, LEFT, F1} + typing("b"), "AB", -1},
+    {"EditingKeysAddNothing",
+     typing("a") + std::vector<int>{BACKSPACE, ESC, TAB, LEFT, F1} + typing("b"), "AB", -1},
     {"EveryLetter", typing("abcdefghijklmnopqrstuvwxyz"), "ABCDEFGHIJKLMNOPQRSTUVWXYZ", -1},
     {"EveryDigitAndSign", typing("1234567890_:;!*? "), "1234567890_:;!*? ", -1},
-    {"OthersRefused", typing("%-.,/\"'$&()+=<>@#") + std::vector<int>{key_value(KEY_A, 0xE4), 0}, "", -1},
+    {"OthersRefused", typing("%-.,/\"'$&()+=<>@#") + std::vector<int>{key_value(KEY_A, 0xE4), 0},
+     "", -1},
     {"KeypadEnterDoesNotEnd", typing("x") + std::vector<int>{ENTER_PAD} + typing("y"), "XY", -1},
     {"EnterAtOnceIsEmpty", {ENTER, ENTER}, "", 0},
-    {"CappedAtThirtyOne", typing(std::string(40, 'q')) + std::vector<int>{ENTER}, std::string(31, 'Q'), 40},
+    {"CappedAtThirtyOne", typing(std::string(40, 'q')) + std::vector<int>{ENTER},
+     std::string(31, 'Q'), 40},
 };
 
 void PrintTo(const TakeKeyCase& c, std::ostream* os) { *os << c.name; }
@@ -92,8 +95,9 @@ void record_redraw(const NameEntry& entry) { g_redrawn.push_back(entry.name); }
 
 TEST_F(ScriptedKeyboard, NameEntryDiscardsEarlierKeysAndStopsAtEnter) {
   g_redrawn.clear();
-  keys_.batches = {typing("qw"), typing("a") + std::vector<int>{LEFT} + typing("b"),
-                   std::vector<int>{ENTER_PAD} + typing("c") + std::vector<int>{ENTER} + typing("z")};
+  keys_.batches = {
+      typing("qw"), typing("a") + std::vector<int>{LEFT} + typing("b"),
+      std::vector<int>{ENTER_PAD} + typing("c") + std::vector<int>{ENTER} + typing("z")};
   NameEntry entry;
   read_name(entry, record_redraw);
   EXPECT_STREQ(entry.name, "ABC");

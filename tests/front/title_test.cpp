@@ -108,7 +108,10 @@ TEST_F(TitleEnd, EscapeStillHeldQuitsWhateverTheMenuSaid) {
     bool escape_held;
     int answer;
   };
-  const Case cases[] = {{-1, true, TITLE_QUIT}, {TITLE_PLAY, true, TITLE_QUIT}, {-1, false, -1}, {TITLE_PLAY, false, TITLE_PLAY}};
+  const Case cases[] = {{-1, true, TITLE_QUIT},
+                        {TITLE_PLAY, true, TITLE_QUIT},
+                        {-1, false, -1},
+                        {TITLE_PLAY, false, TITLE_PLAY}};
   for (const Case& c : cases) {
     key[KEY_ESC] = c.escape_held;
     EXPECT_EQ(finish_title(c.menu_result), c.answer) << c.menu_result << " " << c.escape_held;

@@ -59,8 +59,9 @@ Bytes small_datafile() {
   for (int i = 0; i < 4; ++i) colour_font.push_back(i);
 
   Bytes palette;
-  for (int i = 0; i < 256; ++i) palette.push_back(i / 4), palette.push_back(63 - i / 4),
-                                palette.push_back(i % 64), palette.push_back(0);
+  for (int i = 0; i < 256; ++i)
+    palette.push_back(i / 4), palette.push_back(63 - i / 4), palette.push_back(i % 64),
+        palette.push_back(0);
 
   Bytes nested;
   be(nested, 1, 4);

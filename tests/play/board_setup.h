@@ -11,7 +11,8 @@
 
 // `columns[c]` lists column c's colours from row 0 down to its foot. Callers
 // avoid three of a colour together, so no throw here starts a resolution.
-inline std::unique_ptr<Board> board_with(std::initializer_list<std::vector<int>> columns, unsigned seed = 1) {
+inline std::unique_ptr<Board> board_with(std::initializer_list<std::vector<int>> columns,
+                                         unsigned seed = 1) {
   std::srand(seed);
   auto board = std::make_unique<Board>(10);
   board->fill_opening();

@@ -101,7 +101,8 @@ TEST_F(ControlMapTest, BindsOnlyWhatJoystickZeroHas) {
       EXPECT_EQ(map.joy_flag[i], expected[i]) << c.name << ", action " << i;
       if (!map.joy_flag[i]) {
         const ControlBinding& b = map.binding[i];
-        EXPECT_TRUE(b.joystick == -1 && b.stick == -1 && b.axis == -1 && b.direction_or_button == -1)
+        EXPECT_TRUE(b.joystick == -1 && b.stick == -1 && b.axis == -1 &&
+                    b.direction_or_button == -1)
             << c.name << ", action " << i << " should be unbound";
       }
       EXPECT_EQ(map.pressed[i], 0);
@@ -118,8 +119,9 @@ TEST_F(ControlMapTest, AcceptedBindingsKeepTheirFields) {
   struct Expected {
     int action, stick, axis, direction_or_button;
   };
-  const Expected cases[] = {{ACTION_UP, 0, 1, 0},   {ACTION_DOWN, 0, 1, 1}, {ACTION_LEFT, 0, 0, 0},
-                            {ACTION_RIGHT, 0, 0, 1}, {ACTION_FIRE, -1, -1, 0}, {ACTION_ESC, -1, -1, 4}};
+  const Expected cases[] = {{ACTION_UP, 0, 1, 0},     {ACTION_DOWN, 0, 1, 1},
+                            {ACTION_LEFT, 0, 0, 0},   {ACTION_RIGHT, 0, 0, 1},
+                            {ACTION_FIRE, -1, -1, 0}, {ACTION_ESC, -1, -1, 4}};
   for (const Expected& e : cases) {
     const ControlBinding& b = map.binding[e.action];
     EXPECT_EQ(b.joystick, 0) << e.action;
@@ -131,8 +133,8 @@ TEST_F(ControlMapTest, AcceptedBindingsKeepTheirFields) {
 
 TEST_F(ControlMapTest, DefaultKeys) {
   const ControlMap map;
-  const int keys[ACTION_COUNT] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_SPACE,
-                                  KEY_ENTER, KEY_M, KEY_I, KEY_ESC};
+  const int keys[ACTION_COUNT] = {KEY_UP,    KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_SPACE,
+                                  KEY_ENTER, KEY_M,    KEY_I,    KEY_ESC};
   for (int i = 0; i < ACTION_COUNT; ++i) EXPECT_EQ(map.key_code[i], keys[i]) << i;
 }
 
@@ -148,7 +150,8 @@ TEST_F(ControlMapTest, PollTakesTheKeyFirstThenTheJoystickFlag) {
     int expected;
   };
   // The flag's value goes through as Allegro left it; the key gives 1.
-  const Case cases[] = {{false, 0, 0}, {true, 0, 1}, {false, 1, 1}, {true, 1, 1}, {false, 7, 7}, {true, 7, 1}};
+  const Case cases[] = {{false, 0, 0}, {true, 0, 1},  {false, 1, 1},
+                        {true, 1, 1},  {false, 7, 7}, {true, 7, 1}};
   for (const Case& c : cases) {
     key[KEY_SPACE] = c.space ? 1 : 0;
     joy[0].button[0].b = c.button;

@@ -8,19 +8,19 @@
 #include <vector>
 
 #include "app/images.h"
-#include "app/system.h"
 #include "app/platform/tick_wait.h"
+#include "app/system.h"
 #include "play/game_over.h"
 #include "play/play_screen.h"
-#include "support/stand_in_art.h"
 #include "support/headless.h"
+#include "support/stand_in_art.h"
 
 namespace {
 
 struct Trace {
-  std::vector<int> phase_ticks;   // ticks spent in phases 0..3
-  std::vector<int> cut_ticks;     // phase-1 ticks on which a cut came
-  std::vector<int> slot_by_phase; // the sprite slot at the end of each phase
+  std::vector<int> phase_ticks;    // ticks spent in phases 0..3
+  std::vector<int> cut_ticks;      // phase-1 ticks on which a cut came
+  std::vector<int> slot_by_phase;  // the sprite slot at the end of each phase
   int total = 0;
 };
 
@@ -50,8 +50,8 @@ TEST(GameOverLogic, PhasesLast29Then15Then21Then121Ticks) {
 TEST(GameOverLogic, CutsOnTheFifthAndTenthTickOfCuttingAndChangesTheSprite) {
   const Trace t = run_to_the_end(24);
   EXPECT_EQ(t.cut_ticks, (std::vector<int>{5, 10}));
-  EXPECT_EQ(t.slot_by_phase, (std::vector<int>{SLOT_FLYER_0, SLOT_FLYER_0 + 2, SLOT_FLYER_0 + 2,
-                                               SLOT_FLYER_0 + 2}));
+  EXPECT_EQ(t.slot_by_phase,
+            (std::vector<int>{SLOT_FLYER_0, SLOT_FLYER_0 + 2, SLOT_FLYER_0 + 2, SLOT_FLYER_0 + 2}));
   GameOverState s = start_game_over(24);
   while (s.phase == PHASE_FLIGHT) game_over_step(s);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(game_over_step(s), NO_CUT);
@@ -107,7 +107,8 @@ TEST(GameOverCut, RemovesAMiddleBandAndClosesTheHalves) {
                         {H - 1, -1}};
     for (const Row& r : rows) {
       const int expected = r.clean_row < 0 ? mask : getpixel(clean.get(), 0, r.clean_row);
-      EXPECT_EQ(getpixel(sheet.get(), 2, r.sheet_row), expected) << "band " << band << " row " << r.sheet_row;
+      EXPECT_EQ(getpixel(sheet.get(), 2, r.sheet_row), expected)
+          << "band " << band << " row " << r.sheet_row;
     }
   }
 }
@@ -154,7 +155,8 @@ TEST_F(GameOverScreenTest, SecondCutStampsTheSheetAndTheHoldShowsThePicture) {
   ASSERT_EQ(sequence.state().cuts, 1);
   int sx = 0, sy = 0;
   const auto stamp_at = [&] {
-    stamp_position(sequence.state(), StandInArt::FLYER_W + 4, StandInArt::STAMP_W, StandInArt::STAMP_H, &sx, &sy);
+    stamp_position(sequence.state(), StandInArt::FLYER_W + 4, StandInArt::STAMP_W,
+                   StandInArt::STAMP_H, &sx, &sy);
   };
   stamp_at();
   EXPECT_EQ(getpixel(screen, sx + 5, sy + 5), LAST_FRAME);
@@ -185,14 +187,16 @@ TEST_F(GameOverScreenTest, DrawsTheSpriteOfTheCutsSoFar) {
   struct Stop {
     int ticks, colour;
   };
-  const Stop stops[] = {{10, StandInArt::FLYER_FIRST}, {29 + 5, StandInArt::FLYER_FIRST + 1},
+  const Stop stops[] = {{10, StandInArt::FLYER_FIRST},
+                        {29 + 5, StandInArt::FLYER_FIRST + 1},
                         {29 + 10, StandInArt::FLYER_FIRST + 2}};
   int done = 0;
   for (const Stop& stop : stops) {
     run(sequence, stop.ticks - done, ended);
     done = stop.ticks;
     const GameOverState& s = sequence.state();
-    EXPECT_EQ(getpixel(screen, static_cast<int>(s.x) + 5, static_cast<int>(s.y) + 5), stop.colour) << stop.ticks;
+    EXPECT_EQ(getpixel(screen, static_cast<int>(s.x) + 5, static_cast<int>(s.y) + 5), stop.colour)
+        << stop.ticks;
   }
 }
 
@@ -235,7 +239,8 @@ TEST_F(GameOverScreenTest, TheEndingRunsWholeWhenTheEscapeThatEndedTheGameIsStil
   play_ending(g_images[SLOT_GAME_OVER_PICTURE]);
   over.store(true);
   timer.join();
-  EXPECT_EQ(getpixel(screen, 5, 200), StandInArt::PICTURE) << "the sequence reached its last picture";
+  EXPECT_EQ(getpixel(screen, 5, 200), StandInArt::PICTURE)
+      << "the sequence reached its last picture";
   EXPECT_GE(ticks.load(), HELD_TICKS + WHOLE_SEQUENCE_TICKS);
 }
 

@@ -28,7 +28,8 @@ std::string read_test_file(const std::string& name) {
 TEST(GoldenReplay, FiguresMatchTheExpectedText) {
   ScriptedPlayer player(read_test_file("golden_replay_script.txt"));
   const GameFigures game = play_headless_game(7, player, HOUR_OF_TICKS);
-  EXPECT_EQ(game_line(1, game) + summary_lines({game}), read_test_file("golden_replay_expected.txt"));
+  EXPECT_EQ(game_line(1, game) + summary_lines({game}),
+            read_test_file("golden_replay_expected.txt"));
 }
 
 TEST(HeadlessGame, TheSameSeedPlaysTheSameGame) {

@@ -6,8 +6,8 @@
 
 #include "app/system.h"
 #include "play/opening_wipe.h"
-#include "support/stand_in_art.h"
 #include "support/headless.h"
+#include "support/stand_in_art.h"
 
 namespace {
 
@@ -65,7 +65,8 @@ TEST_F(WipeScreenTest, EndsOnTheBatchThatCoversTheScreenWithoutDrawingIt) {
   const int screen_start = StandInArt::SCREEN_START;
   const int buffer_start = StandInArt::BACK_BUFFER_START;
   const Case cases[] = {
-      {"93 ticks draw, the 94th covers", false,
+      {"93 ticks draw, the 94th covers",
+       false,
        {{93, false, frame_colour, frame_colour}, {1, true, screen_start, frame_colour}}},
       {"200 ticks at once run as one batch", false, {{200, true, screen_start, buffer_start}}},
       {"ESC held from the start", true, {{1, true, screen_start, buffer_start}}},

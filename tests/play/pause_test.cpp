@@ -32,13 +32,15 @@ const PlayCommand BUSY_HANDS = keys_held(true, false, true, true);
 // Everything a replay would have to restore: the state and the whole board.
 std::string game_position(const PlayState& s, const Board& board) {
   std::ostringstream out;
-  out << s.running << s.board_stable << ' ' << s.figure_x << ' ' << s.step_dir << ' ' << s.step_cooldown << ' '
-      << s.input_delay << ' ' << s.last_move << ' ' << s.held_colour << ' ' << s.held_count << ' ' << s.fire_latch
-      << ' ' << s.row_timer << ' ' << s.row_period << ' ' << s.row_key_latch << ' ' << s.game_score << " popped "
-      << board.popped_total() << " cells";
+  out << s.running << s.board_stable << ' ' << s.figure_x << ' ' << s.step_dir << ' '
+      << s.step_cooldown << ' ' << s.input_delay << ' ' << s.last_move << ' ' << s.held_colour
+      << ' ' << s.held_count << ' ' << s.fire_latch << ' ' << s.row_timer << ' ' << s.row_period
+      << ' ' << s.row_key_latch << ' ' << s.game_score << " popped " << board.popped_total()
+      << " cells";
   for (int r = 0;; ++r) {
     try {
-      for (int c = 0; c < board.columns(); ++c) out << ' ' << board.cell_at(c, r) << '/' << board.state_at(c, r);
+      for (int c = 0; c < board.columns(); ++c)
+        out << ' ' << board.cell_at(c, r) << '/' << board.state_at(c, r);
     } catch (const std::out_of_range&) {
       break;
     }
@@ -68,7 +70,8 @@ class PauseTest : public ::testing::Test {
     ASSERT_FALSE(state.board_stable);
   }
 
-  std::unique_ptr<Board> board = board_with({{1}, {3}, {4, 5}, {1}, {1, 2, 2}, {4}, {5}, {1}, {2}, {3}});
+  std::unique_ptr<Board> board =
+      board_with({{1}, {3}, {4, 5}, {1}, {1, 2, 2}, {4}, {5}, {1}, {2}, {3}});
   PlayState state = start_play_state(32);
   EventLog log;
   HeldKeys keys;
@@ -203,7 +206,9 @@ std::vector<std::string> positions_of(unsigned seed, CommandSource& source, int 
   UndrawnPlayScreen game(state, board, log, source);
   std::vector<std::string> positions;
   // A pause that never ends must not hang the test.
-  for (int passes = 0; static_cast<int>(positions.size()) < ticks && state.running && passes < 2 * ticks; ++passes) {
+  for (int passes = 0;
+       static_cast<int>(positions.size()) < ticks && state.running && passes < 2 * ticks;
+       ++passes) {
     const bool paused_at_start = game.paused();
     run_pass(game, 1);
     if (!paused_at_start) positions.push_back(game_position(state, board));
@@ -217,7 +222,8 @@ TEST(PausedGame, PlaysOnAsTheSameGameUnpausedTickForTick) {
   constexpr int TICKS = 3000;
   PausingBot unpaused({});
   const std::vector<std::string> expected = positions_of(SEED, unpaused, TICKS);
-  ASSERT_EQ(expected.size(), static_cast<std::size_t>(TICKS)) << "the bot's game must last the whole run";
+  ASSERT_EQ(expected.size(), static_cast<std::size_t>(TICKS))
+      << "the bot's game must last the whole run";
   // A long pause, one of a single pass, and a short one.
   PausingBot paused({{400, 90}, {1234, 1}, {2000, 5}});
   const std::vector<std::string> got = positions_of(SEED, paused, TICKS);

@@ -10,8 +10,8 @@
 #include "board/board.h"
 #include "board_setup.h"
 #include "play/play_draw.h"
-#include "support/stand_in_art.h"
 #include "support/headless.h"
+#include "support/stand_in_art.h"
 
 namespace {
 
@@ -77,7 +77,8 @@ TEST_F(PlayDrawTest, EveryPieceOfAFrameSitsInItsPlace) {
       {"below the score", 81, 367, bg},
       {"right of the score", 88, 366, bg},
   };
-  for (const Probe& p : probes) EXPECT_EQ(at(p.x, p.y), p.colour) << p.what << " at " << p.x << "," << p.y;
+  for (const Probe& p : probes)
+    EXPECT_EQ(at(p.x, p.y), p.colour) << p.what << " at " << p.x << "," << p.y;
 }
 
 TEST_F(PlayDrawTest, HeldBubblesTakeTheirFourLayouts) {
@@ -151,7 +152,8 @@ TEST_F(PlayDrawTest, TheFigureWorriesWhenTheTallestColumnReachesSeven) {
 }
 
 TEST_F(PlayDrawTest, TheScoreIsPrintedWithFiveDigitsAtLeast) {
-  const std::pair<int, const char*> cases[] = {{0, "Score:00000"}, {120, "Score:00120"}, {1234567, "Score:1234567"}};
+  const std::pair<int, const char*> cases[] = {
+      {0, "Score:00000"}, {120, "Score:00120"}, {1234567, "Score:1234567"}};
   for (const auto& c : cases) {
     state.game_score = c.first;
     draw();
@@ -161,7 +163,8 @@ TEST_F(PlayDrawTest, TheScoreIsPrintedWithFiveDigitsAtLeast) {
     blit(g_images[SLOT_BOTTOM_PANEL], expected.get(), 0, 0, 0, 350, 400, 12);
     textprintf_ex(expected.get(), font, 0, 360, 5, -1, "%s", c.second);
     for (int y = 360; y < 368; ++y)
-      for (int x = 0; x < 8 * 14; ++x) ASSERT_EQ(at(x, y), getpixel(expected.get(), x, y)) << c.second << " at " << x << "," << y;
+      for (int x = 0; x < 8 * 14; ++x)
+        ASSERT_EQ(at(x, y), getpixel(expected.get(), x, y)) << c.second << " at " << x << "," << y;
   }
 }
 

@@ -47,7 +47,8 @@ class PlayLogicTest : public ::testing::Test {
     command(FIRE);
   }
 
-  std::unique_ptr<Board> board = board_with({{1, 2}, {3}, {4, 5}, {1}, {2, 3}, {4}, {5}, {1}, {2}, {3}});
+  std::unique_ptr<Board> board =
+      board_with({{1, 2}, {3}, {4, 5}, {1}, {2, 3}, {4}, {5}, {1}, {2}, {3}});
   PlayState state = start_play_state(32);
   EventLog log;
   HeldKeys keys;
@@ -62,8 +63,9 @@ TEST_F(PlayLogicTest, AStepIsTwoHalvesTenTicksApartThenFiveTicksOfRest) {
   }
   // Pass 0 takes the first half at once, tick 10 the second, tick 15 ends
   // the rest and the held key starts the next step in that same pass.
-  const std::vector<int> expected = {176, 176, 176, 176, 176, 176, 176, 176, 176, 176, 192, 192, 192, 192, 192, 208,
-                                     208, 208, 208, 208, 208, 208, 208, 208, 208, 224, 224, 224, 224, 224, 240};
+  const std::vector<int> expected = {176, 176, 176, 176, 176, 176, 176, 176, 176, 176, 192,
+                                     192, 192, 192, 192, 208, 208, 208, 208, 208, 208, 208,
+                                     208, 208, 208, 224, 224, 224, 224, 224, 240};
   EXPECT_EQ(xs, expected);
   EXPECT_EQ(state.last_move, MOVE_RIGHT);
 }
@@ -98,7 +100,7 @@ TEST_F(PlayLogicTest, FireReachesColumnsByTruncatingDivision) {
     int column;  // -1: nothing happens
     int colour;
   };
-  const Case cases[] = {{32, 0, 1},  {48, 1, 2},   {16, 0, 1},   {0, 0, 1},    {-16, 0, 1},
+  const Case cases[] = {{32, 0, 1},   {48, 1, 2},   {16, 0, 1},  {0, 0, 1},    {-16, 0, 1},
                         {-32, -1, 0}, {-48, -1, 0}, {320, 9, 5}, {336, -1, 0}, {384, -1, 0}};
   for (const Case& c : cases) {
     build({{1}, {2}, {3}, {4}, {5}, {1}, {2}, {3}, {4}, {5}});
@@ -195,7 +197,8 @@ TEST_F(PlayLogicTest, TheRowPeriodShortensTwoTicksPerPopDownToFifty) {
   struct Case {
     int popped, period;
   };
-  const Case cases[] = {{0, 960}, {1, 958}, {100, 760}, {454, 52}, {455, 50}, {456, 50}, {5000, 50}};
+  const Case cases[] = {{0, 960},  {1, 958},  {100, 760}, {454, 52},
+                        {455, 50}, {456, 50}, {5000, 50}};
   for (const Case& c : cases) EXPECT_EQ(row_period_after(c.popped), c.period) << c.popped;
 
   // Through a game: three pops, then the next row.

@@ -54,7 +54,8 @@ inline bool run_pass(TickScreen& active, int ticks) {
   return ended;
 }
 
-inline PlayCommand keys_held(bool left, bool right, bool fire, bool next_row = false, bool quit = false) {
+inline PlayCommand keys_held(bool left, bool right, bool fire, bool next_row = false,
+                             bool quit = false) {
   PlayCommand c;
   c.left = left;
   c.right = right;

@@ -9,12 +9,12 @@
 #include <cstring>
 #include <string>
 
+#include "app/focus_watch.h"
 #include "app/images.h"
 #include "app/palette_indices.h"
+#include "app/platform/key_presses.h"
 #include "board/board.h"
 #include "board_setup.h"
-#include "app/focus_watch.h"
-#include "app/platform/key_presses.h"
 #include "play/control_map.h"
 #include "play_passes.h"
 #include "support/stand_in_art.h"
@@ -31,7 +31,8 @@ class PlayScreenTest : public ::testing::Test {
     return run_pass(screen, ticks);
   }
 
-  std::unique_ptr<Board> board = board_with({{1, 2}, {3}, {4, 5}, {1}, {2, 3}, {4}, {5}, {1}, {2}, {3}});
+  std::unique_ptr<Board> board =
+      board_with({{1, 2}, {3}, {4, 5}, {1}, {2, 3}, {4}, {5}, {1}, {2}, {3}});
   PlayState state = start_play_state(32);
   EventLog log;
   HeldKeys keys;
@@ -191,8 +192,8 @@ TEST_F(DeviceCommandsTest, EachKeyLandsInItsField) {
   pause.pause = true;
   // key[KEY_PAUSE] turns over at each press of the key: only presses count.
   const Case cases[] = {
-      {KEY_LEFT, LEFT}, {KEY_RIGHT, RIGHT}, {KEY_SPACE, FIRE},  {KEY_0, NEXT_ROW},
-      {KEY_ESC, QUIT_HELD},  {KEY_P, pause},     {KEY_PAUSE, NOTHING}, {KEY_UP, NOTHING},
+      {KEY_LEFT, LEFT},     {KEY_RIGHT, RIGHT}, {KEY_SPACE, FIRE},    {KEY_0, NEXT_ROW},
+      {KEY_ESC, QUIT_HELD}, {KEY_P, pause},     {KEY_PAUSE, NOTHING}, {KEY_UP, NOTHING},
   };
   auto board = board_with({});
   const PlayState state = start_play_state(32);
@@ -243,7 +244,8 @@ class TapTest : public DeviceCommandsTest {
   static constexpr int RELEASE = 0x80;
   // Long ago as the fixed hold of a press goes: times play no part.
   const Clock::time_point at = Clock::now() - std::chrono::hours(1);
-  std::unique_ptr<Board> board = board_with({{1, 2}, {3}, {4, 5}, {1}, {1, 2}, {4}, {5}, {1}, {2}, {3}});
+  std::unique_ptr<Board> board =
+      board_with({{1, 2}, {3}, {4, 5}, {1}, {1, 2}, {4}, {5}, {1}, {2}, {3}});
   PlayState state = start_play_state(32);
   EventLog log;
   DeviceCommands player{focus_losses(), controls, latch};

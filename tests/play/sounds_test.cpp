@@ -96,8 +96,8 @@ void game_over_for(int ticks) {
   g_ticks.store(0);
 }
 
-const char* const MENU_SAMPLE_NAMES[MENU_SAMPLE_EVENTS] = {"highlight", "unhighlight", "press", "cancel",
-                                                           "activate"};
+const char* const MENU_SAMPLE_NAMES[MENU_SAMPLE_EVENTS] = {"highlight", "unhighlight", "press",
+                                                           "cancel", "activate"};
 
 // An item with a sample of its own for each event that has one.
 void fire_menu_event(RecordingSink& sink, int type) {
@@ -133,17 +133,28 @@ TEST(Sounds, EachEventPlaysItsSampleAtItsVolumeAndPitch) {
     std::vector<Sound> sounds;
   };
   const Case cases[] = {
-      {"a throw", [](RecordingSink&, unsigned seed) { throw_under_column_zero({{1}, {3}}, seed); }, {THROW}},
+      {"a throw",
+       [](RecordingSink&, unsigned seed) {
+         throw_under_column_zero({{1}, {3}}, seed);
+       },
+       {THROW}},
       {"a throw that bursts three",
-       [](RecordingSink&, unsigned seed) { throw_under_column_zero({{1, 2, 2}, {3}}, seed); }, {THROW, POP}},
+       [](RecordingSink&, unsigned seed) {
+         throw_under_column_zero({{1, 2, 2}, {3}}, seed);
+       },
+       {THROW, POP}},
       // The 2 in column 1 bursts with column 0's, its 1s close up under the
       // 1 above into a run of three, which bursts in the next pass.
       {"a chain: two bursting passes",
-       [](RecordingSink&, unsigned seed) { throw_under_column_zero({{1, 1, 2, 2}, {3, 1, 2, 1, 1}}, seed); },
+       [](RecordingSink&, unsigned seed) {
+         throw_under_column_zero({{1, 1, 2, 2}, {3, 1, 2, 1, 1}}, seed);
+       },
        {THROW, POP, POP}},
       {"a grab", [](RecordingSink&, unsigned seed) { grab_under_column_zero(seed); }, {}},
       {"game over to its first cut", [](RecordingSink&, unsigned) { game_over_for(29 + 5); }, {}},
-      {"game over to its second cut", [](RecordingSink&, unsigned) { game_over_for(29 + 10); }, {PAPER}},
+      {"game over to its second cut",
+       [](RecordingSink&, unsigned) { game_over_for(29 + 10); },
+       {PAPER}},
       {"game over to its end", [](RecordingSink&, unsigned) { game_over_for(200); }, {PAPER}},
       {"the intro's frames begin",
        [](RecordingSink&, unsigned) {
@@ -151,11 +162,21 @@ TEST(Sounds, EachEventPlaysItsSampleAtItsVolumeAndPitch) {
          intro.start();
        },
        {ORCHESTRA}},
-      {"menu highlight", [](RecordingSink& s, unsigned) { fire_menu_event(s, MENU_EVENT_HIGHLIGHT); }, {menu_sound(0)}},
-      {"menu unhighlight", [](RecordingSink& s, unsigned) { fire_menu_event(s, MENU_EVENT_UNHIGHLIGHT); }, {menu_sound(1)}},
-      {"menu press", [](RecordingSink& s, unsigned) { fire_menu_event(s, MENU_EVENT_PRESS); }, {menu_sound(2)}},
-      {"menu cancel", [](RecordingSink& s, unsigned) { fire_menu_event(s, MENU_EVENT_CANCEL); }, {menu_sound(3)}},
-      {"menu activate", [](RecordingSink& s, unsigned) { fire_menu_event(s, MENU_EVENT_ACTIVATE); }, {menu_sound(4)}},
+      {"menu highlight",
+       [](RecordingSink& s, unsigned) { fire_menu_event(s, MENU_EVENT_HIGHLIGHT); },
+       {menu_sound(0)}},
+      {"menu unhighlight",
+       [](RecordingSink& s, unsigned) { fire_menu_event(s, MENU_EVENT_UNHIGHLIGHT); },
+       {menu_sound(1)}},
+      {"menu press",
+       [](RecordingSink& s, unsigned) { fire_menu_event(s, MENU_EVENT_PRESS); },
+       {menu_sound(2)}},
+      {"menu cancel",
+       [](RecordingSink& s, unsigned) { fire_menu_event(s, MENU_EVENT_CANCEL); },
+       {menu_sound(3)}},
+      {"menu activate",
+       [](RecordingSink& s, unsigned) { fire_menu_event(s, MENU_EVENT_ACTIVATE); },
+       {menu_sound(4)}},
       {"menu move", [](RecordingSink& s, unsigned) { fire_menu_event(s, MENU_EVENT_MOVE); }, {}},
       {"menu draw", [](RecordingSink& s, unsigned) { fire_menu_event(s, MENU_EVENT_DRAW); }, {}},
   };

@@ -39,7 +39,8 @@ class StandInArt {
     g_images[SLOT_FIGURE_WORRIED] = sheet(WORRIED_STANDING, WORRIED_STEPPING);
     g_images[SLOT_BOTTOM_PANEL] = panel(SCREEN_WIDTH, PANEL_HEIGHT);
     g_images[SLOT_SIDE_PIECE] = panel(SIDE_PIECE_WIDTH, SIDE_PIECE_HEIGHT);
-    for (int i = 0; i < 3; ++i) g_images[SLOT_FLYER_0 + i] = sprite(FLYER_W + 2 * i, FLYER_H, FLYER_FIRST + i);
+    for (int i = 0; i < 3; ++i)
+      g_images[SLOT_FLYER_0 + i] = sprite(FLYER_W + 2 * i, FLYER_H, FLYER_FIRST + i);
     g_images[SLOT_STAMP] = sprite(STAMP_W, STAMP_H, STAMP);
     g_images[SLOT_GAME_OVER_PICTURE] = own(SCREEN_WIDTH, SCREEN_HEIGHT, PICTURE);
 
@@ -97,7 +98,8 @@ class StandInArt {
   }
   BITMAP* panel(int w, int h) {
     BITMAP* b = own(w, h, TEXT_COLOUR);
-    rectfill(b, PANEL_BORDER, PANEL_BORDER, w - 1 - PANEL_BORDER, h - 1 - PANEL_BORDER, BACKGROUND_COLOUR);
+    rectfill(b, PANEL_BORDER, PANEL_BORDER, w - 1 - PANEL_BORDER, h - 1 - PANEL_BORDER,
+             BACKGROUND_COLOUR);
     return b;
   }
   BITMAP* sprite(int w, int h, int colour) {

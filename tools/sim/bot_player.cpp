@@ -37,7 +37,8 @@ int throw_target(const Board& board, int colour, int count, int from, int avoid)
     int value = 0;
     if (!overflows) {
       value = 100 - f.height;
-      if (f.colour == colour) value += f.run + count >= MATCH_RUN ? 1000 + 10 * (f.run + count) : 200;
+      if (f.colour == colour)
+        value += f.run + count >= MATCH_RUN ? 1000 + 10 * (f.run + count) : 200;
     }
     value = value * 16 - std::abs(c - from);
     if (best == NO_COLUMN || value > best_value) {
@@ -59,7 +60,8 @@ int grab_source(const Board& board, int from) {
     for (int t = 0; t < board.columns(); ++t) {
       if (t == c) continue;
       const Foot other = foot_of(board, t);
-      if (other.colour == f.colour && other.run + f.run >= MATCH_RUN && other.height + f.run < board.rows())
+      if (other.colour == f.colour && other.run + f.run >= MATCH_RUN &&
+          other.height + f.run < board.rows())
         value = 1000 + 10 * (other.run + f.run);
     }
     value = value * 16 - std::abs(c - from);

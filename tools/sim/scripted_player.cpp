@@ -20,7 +20,8 @@ ScriptedPlayer::ScriptedPlayer(const std::string& script) {
     int pass = 0;
     if (std::sscanf(line.c_str(), "%d %31s", &pass, keys) != 2 ||
         (!changes.empty() && pass < changes.back().pass))
-      throw std::runtime_error("script line " + std::to_string(line_number) + " cannot be read: " + line);
+      throw std::runtime_error("script line " + std::to_string(line_number) +
+                               " cannot be read: " + line);
     Change change{pass, PlayCommand()};
     for (const char* k = keys; *k; ++k) {
       switch (*k) {
@@ -31,7 +32,8 @@ ScriptedPlayer::ScriptedPlayer(const std::string& script) {
         case 'Q': change.keys.quit = true; break;
         case '-': break;
         default:
-          throw std::runtime_error("script line " + std::to_string(line_number) + " has an unknown key: " + line);
+          throw std::runtime_error("script line " + std::to_string(line_number) +
+                                   " has an unknown key: " + line);
       }
     }
     changes.push_back(change);
@@ -39,7 +41,8 @@ ScriptedPlayer::ScriptedPlayer(const std::string& script) {
 }
 
 PlayCommand ScriptedPlayer::command(int pass, const PlayState&, const Board&) {
-  while (next_change < changes.size() && changes[next_change].pass <= pass) current = changes[next_change++].keys;
+  while (next_change < changes.size() && changes[next_change].pass <= pass)
+    current = changes[next_change++].keys;
   return current;
 }
 

@@ -32,10 +32,11 @@ const char* end_name(HeadlessEnd end) {
 }
 
 std::string game_line(int number, const GameFigures& g) {
-  return format("game %d seed %u: score %d, %d ticks (%.1f s), popped %d, longest chain %d, rows pushed %d, "
-                "ended by %s\n",
-                number, g.seed, g.score, g.ticks, seconds(g.ticks), g.popped, g.longest_chain, g.rows_pushed,
-                end_name(g.end));
+  return format(
+      "game %d seed %u: score %d, %d ticks (%.1f s), popped %d, longest chain %d, rows pushed %d, "
+      "ended by %s\n",
+      number, g.seed, g.score, g.ticks, seconds(g.ticks), g.popped, g.longest_chain, g.rows_pushed,
+      end_name(g.end));
 }
 
 std::string summary_lines(const std::vector<GameFigures>& games) {
@@ -56,9 +57,11 @@ std::string summary_lines(const std::vector<GameFigures>& games) {
   const double n = static_cast<double>(games.size());
   std::string text = format("summary of %zu games:\n", games.size());
   text += format("  score: mean %.1f, lowest %d, highest %d\n", score / n, worst_score, best_score);
-  text += format("  length: mean %.1f ticks (%.1f s), %lld ticks in all\n", ticks / n, seconds(ticks / n), ticks);
-  text += format("  popped: mean %.1f; longest chain %d; rows pushed: mean %.1f\n", popped / n, longest_chain,
-                 rows / n);
-  text += format("  ended by: row push %d, throw %d, quit %d, tick limit %d\n", ends[0], ends[1], ends[2], ends[3]);
+  text += format("  length: mean %.1f ticks (%.1f s), %lld ticks in all\n", ticks / n,
+                 seconds(ticks / n), ticks);
+  text += format("  popped: mean %.1f; longest chain %d; rows pushed: mean %.1f\n", popped / n,
+                 longest_chain, rows / n);
+  text += format("  ended by: row push %d, throw %d, quit %d, tick limit %d\n", ends[0], ends[1],
+                 ends[2], ends[3]);
   return text;
 }

@@ -12,7 +12,8 @@ namespace {
 constexpr int COMPARED_SCREEN_DEPTH = 8;
 
 bool screen_rows_are_the_picture() {
-  return gfx_driver && gfx_driver->id == GFX_XWINDOWS && bitmap_color_depth(screen) == COMPARED_SCREEN_DEPTH;
+  return gfx_driver && gfx_driver->id == GFX_XWINDOWS &&
+         bitmap_color_depth(screen) == COMPARED_SCREEN_DEPTH;
 }
 
 // Sends the enlarged picture, only the blocks the screen does not already
@@ -35,7 +36,8 @@ void copy_to_screen(BITMAP* source) {
     copy_enlarged_to_screen(source, n);
     return;
   }
-  if (screen_rows_are_the_picture() && is_memory_bitmap(source) && rows_comparable(source, screen)) {
+  if (screen_rows_are_the_picture() && is_memory_bitmap(source) &&
+      rows_comparable(source, screen)) {
     if (copy_changed_rows(source, screen) == 0) return;
   } else {
     blit(source, screen, 0, 0, 0, 0, source->w, source->h);

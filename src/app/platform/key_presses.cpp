@@ -74,7 +74,8 @@ void PressReader::take(int scancode) {
 }
 
 void PressReader::forget_presses() {
-  for (int scancode = 0; scancode < KEY_MAX; ++scancode) taken_[scancode] = latch_->presses(scancode);
+  for (int scancode = 0; scancode < KEY_MAX; ++scancode)
+    taken_[scancode] = latch_->presses(scancode);
 }
 
 void install_key_latch() {
@@ -86,4 +87,6 @@ const KeyLatch& game_key_latch() { return g_latch; }
 
 void set_key_latch_focus(bool has_focus) { g_latch.set_focus(has_focus); }
 
-bool key_down(int scancode) { return g_latch.down(scancode, key[scancode] != 0, KeyLatch::Clock::now()); }
+bool key_down(int scancode) {
+  return g_latch.down(scancode, key[scancode] != 0, KeyLatch::Clock::now());
+}

@@ -18,7 +18,8 @@ std::atomic<int> g_sleepers{0};
 
 // The kernel's own wait on one word costs one system call for the sleeper
 // and one for the waker, half of what a condition variable takes.
-static_assert(sizeof(g_wake_calls) == sizeof(std::int32_t) && std::atomic<std::int32_t>::is_always_lock_free,
+static_assert(sizeof(g_wake_calls) == sizeof(std::int32_t) &&
+                  std::atomic<std::int32_t>::is_always_lock_free,
               "the futex word must be a plain 32-bit integer");
 
 std::int32_t* futex_word() { return reinterpret_cast<std::int32_t*>(&g_wake_calls); }
@@ -28,7 +29,9 @@ void sleep_unless_moved(std::int32_t seen, int max_ms) {
   syscall(SYS_futex, futex_word(), FUTEX_WAIT_PRIVATE, seen, &timeout, nullptr, 0);
 }
 
-void wake_sleepers() { syscall(SYS_futex, futex_word(), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr, 0); }
+void wake_sleepers() {
+  syscall(SYS_futex, futex_word(), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr, 0);
+}
 
 }  // namespace
 
@@ -44,7 +47,8 @@ void count_tick(std::atomic<std::int32_t>& counter) {
   wake_waiters();
 }
 
-bool wait_while_counter_is(const std::atomic<std::int32_t>& counter, std::int32_t value, int max_ms) {
+bool wait_while_counter_is(const std::atomic<std::int32_t>& counter, std::int32_t value,
+                           int max_ms) {
   const std::int32_t seen = g_wake_calls.load();
   if (counter.load() != value) return true;
   g_sleepers.fetch_add(1);

@@ -20,13 +20,16 @@ namespace {
 const char* const WINDOW_CLASS = "zirkulon";
 const char* const WINDOW_INSTANCE = "Zirkulon";
 
-bool x11_window_open() { return system_driver && system_driver->id == SYSTEM_XWINDOWS && _xwin.display; }
+bool x11_window_open() {
+  return system_driver && system_driver->id == SYSTEM_XWINDOWS && _xwin.display;
+}
 
 // Runs under the library's X lock, in place of its own handler, which would
 // first wait for the server to answer a sync request even with no event in
 // sight.
 void handle_events_when_there_are_some() {
-  if (_xwin.display && XEventsQueued(_xwin.display, QueuedAfterFlush) > 0) _xwin_private_handle_input();
+  if (_xwin.display && XEventsQueued(_xwin.display, QueuedAfterFlush) > 0)
+    _xwin_private_handle_input();
 }
 
 }  // namespace
@@ -54,12 +57,14 @@ void prepare_window_identity() {
 void set_window_icons() {
   if (!x11_window_open()) return;
   // Xlib takes 32-bit properties as longs, whatever their width.
-  const std::vector<unsigned long> cardinals(WINDOW_ICON_CARDINALS, WINDOW_ICON_CARDINALS + WINDOW_ICON_CARDINAL_COUNT);
+  const std::vector<unsigned long> cardinals(WINDOW_ICON_CARDINALS,
+                                             WINDOW_ICON_CARDINALS + WINDOW_ICON_CARDINAL_COUNT);
   XLOCK();
   const Window window = _xwin.wm_window != None ? _xwin.wm_window : _xwin.window;
   const Atom icon = XInternAtom(_xwin.display, "_NET_WM_ICON", False);
   XChangeProperty(_xwin.display, window, icon, XA_CARDINAL, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(cardinals.data()), static_cast<int>(cardinals.size()));
+                  reinterpret_cast<const unsigned char*>(cardinals.data()),
+                  static_cast<int>(cardinals.size()));
   XFlush(_xwin.display);
   XUNLOCK();
 }
