@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr long LOCK_POLL_NANOSECONDS = 10 * 1000 * 1000;
+constexpr long LOCK_POLL_NANOSECONDS = 10L * 1000 * 1000;
 
 int real_open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 int real_rename(const char* from, const char* to) { return std::rename(from, to); }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -588,6 +589,12 @@ TEST_F(DatafileOnDisk, WhatUnpacksToTheCapIsReadAndOneByteMoreIsNot) {
       "datafile of the game.");
 }
 
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool SANITIZED = true;
+#else
+constexpr bool SANITIZED = false;
+#endif
+
 // A small file that would unpack to twice the cap: refused, and never held
 // whole. The peak is measured in a child, whose high-water mark starts fresh.
 TEST_F(DatafileOnDisk, APackedFileThatUnpacksPastTheCapIsRefusedWithoutReadingItWhole) {
@@ -604,10 +611,15 @@ TEST_F(DatafileOnDisk, APackedFileThatUnpacksPastTheCapIsRefusedWithoutReadingIt
     getrusage(RUSAGE_SELF, &after);
     const long grown_kib = after.ru_maxrss - before.ru_maxrss;
     // The cap, a chunk past it and the library's buffers; nothing near twice.
-    const long allowed_kib = long((CAP + CAP / 8) / 1024);
+    // AddressSanitizer adds a shadow byte for every eight.
+    const long allowed_kib = long((CAP + CAP / 8 + (SANITIZED ? CAP / 8 : 0)) / 1024);
     if (problem.find("it unpacks to more than 67108864 bytes") == std::string::npos)
       _exit(CHILD_READ_IT);
-    _exit(grown_kib <= allowed_kib ? CHILD_REFUSED_IT : CHILD_TOOK_TOO_MUCH);
+    if (grown_kib > allowed_kib) {
+      std::fprintf(stderr, "grew by %ld KiB, %ld allowed\n", grown_kib, allowed_kib);
+      _exit(CHILD_TOOK_TOO_MUCH);
+    }
+    _exit(CHILD_REFUSED_IT);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
