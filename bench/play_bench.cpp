@@ -23,6 +23,21 @@ void fill_board(Board& board) {
   board.update();
 }
 
+// A full board under a busy frame: a timer bar, four held bubbles, a score.
+struct FullFrame {
+  Board board{BOARD_SIZE};
+  PlayState state = start_play_state(BUBBLE_SIZE);
+
+  FullFrame() {
+    board.set_bubble_images(&g_images[SLOT_BUBBLE_FIRST]);
+    fill_board(board);
+    state.row_timer = 500;
+    state.held_colour = 2;
+    state.held_count = 4;
+    state.game_score = 12345;
+  }
+};
+
 void BM_PlainBlit400(benchmark::State& run) {
   StandInArt art;
   BITMAP* fake_screen = art.own(400, 400, 0);
@@ -38,16 +53,9 @@ BENCHMARK(BM_PlainBlit400);
 void BM_FullPlayFrame(benchmark::State& run) {
   StandInArt art;
   BITMAP* fake_screen = art.own(400, 400, 0);
-  Board board(BOARD_SIZE);
-  board.set_bubble_images(&g_images[SLOT_BUBBLE_FIRST]);
-  fill_board(board);
-  PlayState state = start_play_state(BUBBLE_SIZE);
-  state.row_timer = 500;
-  state.held_colour = 2;
-  state.held_count = 4;
-  state.game_score = 12345;
+  FullFrame f;
   for (auto _ : run) {
-    draw_play_frame(g_back_buffer, state, board);
+    draw_play_frame(g_back_buffer, f.state, f.board);
     blit(g_back_buffer, fake_screen, 0, 0, 0, 0, 400, 400);
     benchmark::ClobberMemory();
   }
@@ -63,18 +71,11 @@ void BM_PlayFrameToWindow(benchmark::State& run) {
   StandInArt art;
   BITMAP* window = art.own(400 * n, 400 * n, 0);
   ScaledCopy scaled;
-  Board board(BOARD_SIZE);
-  board.set_bubble_images(&g_images[SLOT_BUBBLE_FIRST]);
-  fill_board(board);
-  PlayState state = start_play_state(BUBBLE_SIZE);
-  state.row_timer = 500;
-  state.held_colour = 2;
-  state.held_count = 4;
-  state.game_score = 12345;
+  FullFrame f;
   int frame = 0;
   for (auto _ : run) {
-    state.row_timer = 500 - frame++ % 400;
-    draw_play_frame(g_back_buffer, state, board);
+    f.state.row_timer = 500 - frame++ % 400;
+    draw_play_frame(g_back_buffer, f.state, f.board);
     if (n == 1)
       copy_changed_rows(g_back_buffer, window);
     else
