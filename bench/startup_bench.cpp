@@ -13,7 +13,7 @@
 #include "app/datafile_load.h"
 #include "app/grey_ramp.h"
 #include "app/images.h"
-#include "front/high_scores.h"
+#include "store/high_scores.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "front/high_scores.h"
 #include "paint.h"
 #include "pictures.h"
+#include "store/high_scores.h"
 
 namespace gen {
 

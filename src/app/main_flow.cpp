@@ -15,13 +15,13 @@
 #include "app/images.h"
 #include "app/screen_cycle.h"
 #include "app/system.h"
-#include "front/high_scores.h"
 #include "front/intro.h"
 #include "front/name_entry.h"
 #include "front/score_table.h"
 #include "front/title.h"
 #include "play/control_map.h"
 #include "play/play_screen.h"
+#include "store/high_scores.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "app/screen_cycle.h"
 
-#include "front/high_scores.h"
 #include "front/title.h"
+#include "store/high_scores.h"
 
 bool score_earns_a_row(int score) { return score > g_high_scores[HIGH_SCORE_ROWS - 1].score; }
 

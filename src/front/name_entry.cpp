@@ -10,7 +10,7 @@
 #include "app/screen_layout.h"
 #include "app/system.h"
 #include "app/waits.h"
-#include "front/high_scores.h"
+#include "store/high_scores.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <allegro.h>
 
-#include "front/high_scores.h"
+#include "store/high_scores.h"
 
 // The background, then rows 0-4: names as plain text, scores in decimal.
 void draw_score_table(BITMAP* target, BITMAP* background, FONT* text_font,

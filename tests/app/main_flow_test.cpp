@@ -12,9 +12,9 @@
 
 #include "app/grey_ramp.h"
 #include "app/screen_cycle.h"
-#include "front/high_score_record.h"
-#include "front/high_scores.h"
 #include "front/title.h"
+#include "store/high_score_record.h"
+#include "store/high_scores.h"
 
 namespace {
 

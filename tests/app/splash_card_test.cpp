@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "app/system.h"
-#include "front/file_fixtures.h"
+#include "support/file_fixtures.h"
 
 namespace {
 

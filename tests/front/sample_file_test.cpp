@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/resource.h"
-#include "file_fixtures.h"
+#include "support/file_fixtures.h"
 
 namespace fs = std::filesystem;
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "front/high_scores.h"
 #include "front/name_entry.h"
 #include "front/score_table.h"
 #include "key_script.h"
+#include "store/high_scores.h"
 #include "support/headless.h"
 
 namespace {

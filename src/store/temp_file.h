@@ -1,4 +1,4 @@
-// The temporary files of the score save: each is created under a name nobody
+// The temporary files of the careful write: each is created under a name nobody
 // had, so that nothing already standing at a name can redirect a save or stop
 // the next one, and what a save cut short left behind is cleared later.
 #pragma once

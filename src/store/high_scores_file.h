@@ -2,15 +2,12 @@
 // reads the table on disk again before it merges into it.
 #pragma once
 
-#include "front/high_scores.h"
+#include "store/high_scores.h"
+#include "store/kept_file.h"
 
-enum class ScoreFileRead {
-  READ,
-  // Nothing at the name, or nothing that is a regular file.
-  MISSING,
-  // A file is there but could not be opened or read: it must not be replaced.
-  UNREADABLE,
-};
+// What a look at the score file found: READ, MISSING, or UNREADABLE, which
+// must never be replaced.
+using ScoreFileRead = KeptRead;
 
 // Overlays rows 0-4 of `rows` with what the file holds, as the load does; a
 // file that cannot be read leaves them. `open_flags` are added to the open's

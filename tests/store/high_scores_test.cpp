@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "file_fixtures.h"
-#include "front/high_score_record.h"
-#include "front/high_scores.h"
 #include "score_file_support.h"
+#include "store/high_score_record.h"
+#include "store/high_scores.h"
+#include "support/file_fixtures.h"
 
 namespace {
 

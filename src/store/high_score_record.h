@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "front/high_scores.h"
+#include "store/high_scores.h"
 
 constexpr int HIGH_SCORE_SCORE_BYTES = 2;
 constexpr int HIGH_SCORE_RECORD_BYTES = HIGH_SCORE_NAME_BYTES + HIGH_SCORE_SCORE_BYTES;

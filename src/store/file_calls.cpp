@@ -1,4 +1,4 @@
-#include "front/high_scores_calls.h"
+#include "store/file_calls.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -14,6 +14,7 @@ constexpr long LOCK_POLL_NANOSECONDS = 10L * 1000 * 1000;
 
 int real_open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 int real_rename(const char* from, const char* to) { return std::rename(from, to); }
+int real_lstat(const char* path, struct stat* info) { return ::lstat(path, info); }
 
 void real_pause() {
   const timespec pause = {0, LOCK_POLL_NANOSECONDS};
@@ -22,7 +23,8 @@ void real_pause() {
 
 }  // namespace
 
-const ScoreFileCalls REAL_SCORE_FILE_CALLS = {real_open,   ::read,  ::write, ::fsync,   ::close,
-                                              real_rename, ::flock, ::kill,  real_pause};
+const FileCalls REAL_FILE_CALLS = {real_open,   ::read,   ::write,  ::fsync,    ::close,
+                                   real_rename, ::flock,  ::kill,   real_pause, real_lstat,
+                                   ::readlink,  ::fchmod, ::unlink, ::opendir,  ::readdir};
 
-ScoreFileCalls g_score_file_calls = REAL_SCORE_FILE_CALLS;
+FileCalls g_file_calls = REAL_FILE_CALLS;

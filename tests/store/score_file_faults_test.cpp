@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "file_fixtures.h"
-#include "front/high_scores.h"
-#include "front/high_scores_calls.h"
 #include "score_file_support.h"
+#include "store/file_calls.h"
+#include "store/high_scores.h"
+#include "support/file_fixtures.h"
 
 namespace {
 
@@ -69,39 +69,47 @@ int watched_open(const char* path, int flags, mode_t mode) {
     if (g_watch.before_temp_open) g_watch.before_temp_open(path);
   }
   if (failing("open " + kind)) return -1;
-  const int fd = REAL_SCORE_FILE_CALLS.open(path, flags, mode);
+  const int fd = REAL_FILE_CALLS.open(path, flags, mode);
   if (fd >= 0) g_watch.names[fd] = kind;
   return fd;
 }
 ssize_t watched_read(int fd, void* bytes, size_t count) {
-  return failing(named("read", fd)) ? -1 : REAL_SCORE_FILE_CALLS.read(fd, bytes, count);
+  return failing(named("read", fd)) ? -1 : REAL_FILE_CALLS.read(fd, bytes, count);
 }
 ssize_t watched_write(int fd, const void* bytes, size_t count) {
-  return failing(named("write", fd)) ? -1 : REAL_SCORE_FILE_CALLS.write(fd, bytes, count);
+  return failing(named("write", fd)) ? -1 : REAL_FILE_CALLS.write(fd, bytes, count);
 }
-int watched_fsync(int fd) {
-  return failing(named("fsync", fd)) ? -1 : REAL_SCORE_FILE_CALLS.fsync(fd);
-}
+int watched_fsync(int fd) { return failing(named("fsync", fd)) ? -1 : REAL_FILE_CALLS.fsync(fd); }
 // A failed close has closed the descriptor all the same.
 int watched_close(int fd) {
   const std::string call = named("close", fd);
   g_watch.names.erase(fd);
-  const int result = REAL_SCORE_FILE_CALLS.close(fd);
+  const int result = REAL_FILE_CALLS.close(fd);
   return failing(call) ? -1 : result;
 }
 int watched_rename(const char* from, const char* to) {
-  return failing(std::string("rename ") + kind_of(from, 0))
-             ? -1
-             : REAL_SCORE_FILE_CALLS.rename(from, to);
+  return failing(std::string("rename ") + kind_of(from, 0)) ? -1 : REAL_FILE_CALLS.rename(from, to);
 }
 int watched_flock(int fd, int operation) {
-  return failing(named("flock", fd)) ? -1 : REAL_SCORE_FILE_CALLS.flock(fd, operation);
+  return failing(named("flock", fd)) ? -1 : REAL_FILE_CALLS.flock(fd, operation);
 }
 void no_pause() {}
 
-const ScoreFileCalls WATCHED_CALLS = {watched_open,  watched_read,  watched_write,
-                                      watched_fsync, watched_close, watched_rename,
-                                      watched_flock, ::kill,        no_pause};
+const FileCalls WATCHED_CALLS = {watched_open,
+                                 watched_read,
+                                 watched_write,
+                                 watched_fsync,
+                                 watched_close,
+                                 watched_rename,
+                                 watched_flock,
+                                 ::kill,
+                                 no_pause,
+                                 REAL_FILE_CALLS.lstat,
+                                 REAL_FILE_CALLS.readlink,
+                                 REAL_FILE_CALLS.fchmod,
+                                 REAL_FILE_CALLS.unlink,
+                                 REAL_FILE_CALLS.opendir,
+                                 REAL_FILE_CALLS.readdir};
 
 // A game that loaded OLD_ROWS from its file.
 class ScoreFileFaults : public ::testing::Test {
@@ -114,7 +122,7 @@ class ScoreFileFaults : public ::testing::Test {
     write_file(OLD_ROWS);
     ASSERT_EQ(load_high_scores(file().c_str()), -1);
   }
-  void TearDown() override { g_score_file_calls = REAL_SCORE_FILE_CALLS; }
+  void TearDown() override { g_file_calls = REAL_FILE_CALLS; }
 
   std::string file() const { return scratch_ / "hiscores.bin"; }
   void write_file(const std::vector<Row>& rows) const { write_bytes(file_of(rows)); }
@@ -189,7 +197,7 @@ TEST_F(ScoreFileFaults, NewRowsBeatingTiedRowsStay) {
 
 TEST_F(ScoreFileFaults, TheNewTableIsFlushedAndClosedBeforeTheRenameAndTheFolderAfter) {
   insert_high_score("MINE", 600);
-  g_score_file_calls = WATCHED_CALLS;
+  g_file_calls = WATCHED_CALLS;
   EXPECT_EQ(save(), -1);
   EXPECT_EQ(g_watch.log,
             (std::vector<std::string>{"open folder", "flock folder", "open table", "read table",
@@ -212,7 +220,7 @@ TEST_P(FailingCall, IsReportedAndLeavesTheOldFile) {
   insert_high_score("MINE", 600);
   const std::vector<Row> with_mine = {
       {"AMY", 900}, {"BOB", 700}, {"MINE", 600}, {"CAT", 500}, {"DAN", 300}};
-  g_score_file_calls = WATCHED_CALLS;
+  g_file_calls = WATCHED_CALLS;
   g_watch.fail = GetParam().call;
   g_watch.fail_errno = GetParam().error;
   EXPECT_EQ(save(), 0);
@@ -222,7 +230,7 @@ TEST_P(FailingCall, IsReportedAndLeavesTheOldFile) {
   EXPECT_EQ(entries(), std::vector<std::string>{"hiscores.bin"});
   EXPECT_EQ(table_rows(), with_mine);
 
-  g_score_file_calls = REAL_SCORE_FILE_CALLS;
+  g_file_calls = REAL_FILE_CALLS;
   EXPECT_EQ(save(), -1);
   EXPECT_EQ(on_disk(), file_of(with_mine));
 }
@@ -248,12 +256,12 @@ TEST_F(ScoreFileFaults, AFailedFlushOfTheFolderIsAFailedSave) {
   insert_high_score("MINE", 600);
   const std::vector<Row> with_mine = {
       {"AMY", 900}, {"BOB", 700}, {"MINE", 600}, {"CAT", 500}, {"DAN", 300}};
-  g_score_file_calls = WATCHED_CALLS;
+  g_file_calls = WATCHED_CALLS;
   g_watch.fail = "fsync folder";
   EXPECT_EQ(save(), 0);
   EXPECT_EQ(on_disk(), file_of(with_mine));
   EXPECT_EQ(table_rows(), with_mine);
-  g_score_file_calls = REAL_SCORE_FILE_CALLS;
+  g_file_calls = REAL_FILE_CALLS;
   EXPECT_EQ(save(), -1);
   EXPECT_EQ(on_disk(), file_of(with_mine));
 }
@@ -261,7 +269,7 @@ TEST_F(ScoreFileFaults, AFailedFlushOfTheFolderIsAFailedSave) {
 // A file system without locks: nobody can hold one, so the save goes on.
 TEST_F(ScoreFileFaults, AFolderThatCannotBeLockedAtAllIsSavedTo) {
   insert_high_score("MINE", 600);
-  g_score_file_calls = WATCHED_CALLS;
+  g_file_calls = WATCHED_CALLS;
   g_watch.fail = "flock folder";
   g_watch.fail_errno = ENOLCK;
   EXPECT_EQ(save(), -1);
@@ -293,9 +301,9 @@ TEST_F(ScoreFileFaults, TheTemporaryFileIsNeverOneThatWasThere) {
       plant.plant(at);
     };
     insert_high_score("MINE", 600);
-    g_score_file_calls = WATCHED_CALLS;
+    g_file_calls = WATCHED_CALLS;
     EXPECT_EQ(save(), -1);
-    g_score_file_calls = REAL_SCORE_FILE_CALLS;
+    g_file_calls = REAL_FILE_CALLS;
 
     ASSERT_EQ(planted.size(), 1u);
     ASSERT_EQ(g_watch.temp_open_flags.size(), 2u) << "a second name after the first was taken";
@@ -321,7 +329,7 @@ TEST_F(ScoreFileFaults, TheTemporaryFileIsNeverOneThatWasThere) {
 // user, still running.
 TEST_F(ScoreFileFaults, OnlyAGameThatIsGoneHasItsTemporaryFileCleared) {
   static const std::map<pid_t, int> answers = {{111111, ESRCH}, {222222, EPERM}, {333333, 0}};
-  g_score_file_calls.kill = [](pid_t pid, int) {
+  g_file_calls.kill = [](pid_t pid, int) {
     const auto it = answers.find(pid);
     errno = it == answers.end() ? ESRCH : it->second;
     return it != answers.end() && it->second == 0 ? 0 : -1;
@@ -337,7 +345,7 @@ TEST_F(ScoreFileFaults, OnlyAGameThatIsGoneHasItsTemporaryFileCleared) {
 // ---- files that cannot be read ----------------------------------------------
 
 TEST_F(ScoreFileFaults, AFileThatCannotBeReadIsNeverReplaced) {
-  g_score_file_calls = WATCHED_CALLS;
+  g_file_calls = WATCHED_CALLS;
   g_watch.fail = "read table";
   reset_high_scores("Gamer", 10);
   EXPECT_EQ(load_high_scores(file().c_str()), 0);
@@ -386,7 +394,7 @@ void pause_a_little() {
 // Reads the table, then dawdles: without the lock, a second save started at
 // the same moment would read the same old table meanwhile.
 ssize_t slow_read(int fd, void* bytes, size_t count) {
-  const ssize_t got = REAL_SCORE_FILE_CALLS.read(fd, bytes, count);
+  const ssize_t got = REAL_FILE_CALLS.read(fd, bytes, count);
   pause_a_little();
   return got;
 }
@@ -405,7 +413,7 @@ TEST_F(ScoreFileFaults, TwoSavesAtOnceFromOneOldTableKeepBothRows) {
       alarm(CHILD_SECONDS);
       close(go[1]);
       insert_high_score(row.name.c_str(), row.score);
-      g_score_file_calls.read = slow_read;
+      g_file_calls.read = slow_read;
       char start;
       if (read(go[0], &start, 1) != 0) _exit(CHILD_NOT_AS_EXPECTED);
       _exit(save() == -1 ? CHILD_AS_EXPECTED : CHILD_NOT_AS_EXPECTED);
@@ -471,7 +479,7 @@ int g_let_go_after = 0;
 void counted_pause() {
   ++g_pauses;
   if (g_holder && g_pauses == g_let_go_after) g_holder->let_go();
-  REAL_SCORE_FILE_CALLS.pause();
+  REAL_FILE_CALLS.pause();
 }
 
 TEST_F(ScoreFileFaults, ASaveWaitsForTheLockThenGivesUpWithoutAChange) {
@@ -480,7 +488,7 @@ TEST_F(ScoreFileFaults, ASaveWaitsForTheLockThenGivesUpWithoutAChange) {
   insert_high_score("MINE", 600);
   g_pauses = 0;
   g_holder = nullptr;
-  g_score_file_calls.pause = counted_pause;
+  g_file_calls.pause = counted_pause;
   EXPECT_EQ(save(), 0);
   // About two seconds of tries.
   EXPECT_GE(g_pauses, 100);
@@ -495,7 +503,7 @@ TEST_F(ScoreFileFaults, ASaveWaitingForTheLockSavesOnceItIsFree) {
   g_pauses = 0;
   g_holder = &holder;
   g_let_go_after = 5;
-  g_score_file_calls.pause = counted_pause;
+  g_file_calls.pause = counted_pause;
   EXPECT_EQ(save(), -1);
   g_holder = nullptr;
   EXPECT_EQ(g_pauses, 5) << "taken at the first try after it was let go";

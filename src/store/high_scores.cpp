@@ -1,5 +1,5 @@
 // The table of the five best scores.
-#include "front/high_scores.h"
+#include "store/high_scores.h"
 
 #include <algorithm>
 #include <cstdint>

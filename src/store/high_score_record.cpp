@@ -1,4 +1,4 @@
-#include "front/high_score_record.h"
+#include "store/high_score_record.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "front/high_scores_temp.h"
+#include "store/temp_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "front/high_scores_calls.h"
+#include "store/file_calls.h"
 
 namespace {
 
@@ -42,8 +42,9 @@ std::string random_letters(unsigned try_number) {
 
 void remove_if_file_or_link(const std::string& path) {
   struct stat info;
-  if (lstat(path.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)))
-    unlink(path.c_str());
+  if (g_file_calls.lstat(path.c_str(), &info) == 0 &&
+      (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)))
+    g_file_calls.unlink(path.c_str());
 }
 
 // True for the name of a temporary file of `target` whose game has ended.
@@ -54,7 +55,7 @@ bool is_orphan_temp(const std::string& name, const std::string& prefix) {
   const long pid = std::strtol(digits, &end, DECIMAL);
   if (end == digits || *end != TEMP_PID_END || pid <= 0 || pid == getpid()) return false;
   // Only a game that is gone is gone: one of another user's answers EPERM.
-  return g_score_file_calls.kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+  return g_file_calls.kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 struct DirCloser {
@@ -69,9 +70,9 @@ void remove_orphan_temps(const std::string& target) {
   const std::size_t slash = target.rfind('/');
   const std::string prefix =
       (slash == std::string::npos ? target : target.substr(slash + 1)) + TEMP_INFIX;
-  const std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+  const std::unique_ptr<DIR, DirCloser> dir(g_file_calls.opendir(folder.c_str()));
   if (!dir) return;
-  while (const dirent* entry = readdir(dir.get())) {
+  while (const dirent* entry = g_file_calls.readdir(dir.get())) {
     if (is_orphan_temp(entry->d_name, prefix)) remove_if_file_or_link(folder + "/" + entry->d_name);
   }
 }
@@ -88,7 +89,7 @@ TempFile::TempFile(const std::string& beside) {
   for (unsigned i = 0; i < TEMP_NAME_TRIES; ++i) {
     const std::string name =
         beside + TEMP_INFIX + std::to_string(getpid()) + TEMP_PID_END + random_letters(i);
-    const int fd = g_score_file_calls.open(
+    const int fd = g_file_calls.open(
         name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NEW_FILE_MODE);
     if (fd >= 0) {
       fd_.reset(fd);
@@ -101,12 +102,12 @@ TempFile::TempFile(const std::string& beside) {
 
 bool TempFile::close() {
   const int fd = fd_.release();
-  return fd >= 0 && g_score_file_calls.close(fd) == 0;
+  return fd >= 0 && g_file_calls.close(fd) == 0;
 }
 
 TempFile::~TempFile() {
   close();
-  if (!path_.empty()) unlink(path_.c_str());
+  if (!path_.empty()) g_file_calls.unlink(path_.c_str());
 }
 
 void remove_stale_temps(const std::string& file_name, const std::string& target) {
