@@ -42,41 +42,46 @@ class KeyLatch {
   // release is no press of it.
   void set_focus(bool has_focus);
 
+  // The presses counted above, of every key, in the order they came:
+  // numbered from 1, the last LOG_SIZE kept.
+  static constexpr std::uint32_t LOG_SIZE = 64;
+  std::uint32_t logged_presses() const { return logged_.load(); }
+  // The scancode of press number `n`, or 0 when it is not kept (yet).
+  int logged_press(std::uint32_t n) const;
+
  private:
+  // Called by the window thread alone.
+  void log_press(int scancode);
+
   static constexpr int RELEASE_BIT = 0x80;
   std::array<std::atomic<Clock::rep>, KEY_MAX> pressed_at_;
   std::array<std::atomic<std::uint32_t>, KEY_MAX> presses_;
   std::array<std::atomic<bool>, KEY_MAX> held_;
   std::atomic<bool> away_{false};
+  // A slot is written between `logging_` and `logged_` moving on, so a
+  // reader that finds `logging_` within LOG_SIZE after its read knows the
+  // slot was not overwritten under it.
+  std::array<std::atomic<int>, LOG_SIZE> log_;
+  std::atomic<std::uint32_t> logging_{0};
+  std::atomic<std::uint32_t> logged_{0};
 };
 
-// What one look of a PressReader saw of a key.
-struct KeyRead {
-  // Held, or pressed since the reader last took a press.
-  bool down = false;
-  // A press the reader has not taken yet: it counts even when the key was
-  // already down at the last look, since it was let go in between.
-  bool new_press = false;
-};
-
-// A press is kept until a read has seen it, not for a fixed time: each
-// reader keeps its own count of the presses it has taken, so a press that
-// comes and goes between two of its looks counts at the next look, whenever
-// that is, and never at two.
+// Reads the latch's presses one by one in the order they came, each once.
+// Each reader keeps its own place, so a press that comes and goes between two
+// of its looks is there at the next look, whenever that is.
 class PressReader {
  public:
   // Presses made before now are not this reader's.
   explicit PressReader(const KeyLatch& latch);
-  KeyRead look(int scancode, bool library_down) const;
-  // Spends one press that a look reported as new. Presses that came after
-  // that look stay for the next one.
-  void take(int scancode);
-  // Every press so far counts as taken.
+  // The scancode of the next press, or 0 when none waits. Presses the latch
+  // no longer keeps (more than KeyLatch::LOG_SIZE behind) are skipped.
+  int next();
+  // Every press so far counts as read.
   void forget_presses();
 
  private:
   const KeyLatch* latch_;
-  std::array<std::uint32_t, KEY_MAX> taken_;
+  std::uint32_t read_ = 0;
 };
 
 // Hooks the game's latch to the keyboard; call after install_keyboard().
