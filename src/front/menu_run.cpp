@@ -47,18 +47,28 @@ class MenuRun {
   MenuRun(Menu* menu, BITMAP* target)
       : menu_(menu),
         target_(target ? target : default_target()),
-        flags_(menu->flags ? menu->flags : MENU_MOUSE | MENU_KEYBOARD) {
+        flags_(menu->flags & (MENU_MOUSE | MENU_KEYBOARD)
+                   ? menu->flags
+                   : menu->flags | MENU_MOUSE | MENU_KEYBOARD) {
     event_.menu = menu;
-    if (!(flags_ & MENU_MOUSE)) {
+    if (!(flags_ & MENU_MOUSE) || (flags_ & MENU_KEEP_SELECTION)) {
       // Keyboard-only: the first item starts selected, quietly.
       MenuNode* first = menu->head->next;
       if (first != menu->tail) {
         selected_ = first->item;
         selected_->state = ITEM_HIGHLIGHTED;
       }
+    }
+    if (!(flags_ & MENU_MOUSE))
       show_mouse(nullptr);
-    } else {
+    else
       show_mouse(menu->pointer ? nullptr : screen);
+    // Where the pointer happens to rest when the menu opens is no choice:
+    // it counts once it moves or clicks.
+    if ((flags_ & MENU_MOUSE) && (flags_ & MENU_KEEP_SELECTION)) {
+      x_ = game_coordinate(mouse_x);
+      y_ = game_coordinate(mouse_y);
+      b_ = mouse_b;
     }
   }
 
@@ -129,7 +139,7 @@ class MenuRun {
       fire(MENU_EVENT_DRAG, pressed_);
       dragged_ = true;
     }
-    if (!item_contains(selected_, x_, y_)) {
+    if (!item_contains(selected_, x_, y_) && !(flags_ & MENU_KEEP_SELECTION)) {
       selected_->state = ITEM_NORMAL;
       fire(MENU_EVENT_UNHIGHLIGHT, selected_);
       selected_ = nullptr;
@@ -151,6 +161,10 @@ class MenuRun {
       fire(MENU_EVENT_UNHIGHLIGHT, pressed_);
     }
     if (item != selected_ && !pressed_) {
+      if (selected_ && (flags_ & MENU_KEEP_SELECTION)) {
+        selected_->state = ITEM_NORMAL;
+        fire(MENU_EVENT_UNHIGHLIGHT, selected_);
+      }
       item->state = ITEM_HIGHLIGHTED;
       selected_ = item;
       fire(MENU_EVENT_HIGHLIGHT, item);
