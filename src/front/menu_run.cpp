@@ -1,6 +1,7 @@
 // The menu's run loop: one full frame per pass, one pass per timer tick (the
 // display shows no more). The mouse is sampled once per frame; the keys are
 // read where they are needed.
+#include <cstdint>
 #include <cstdlib>
 
 #include "app/close_request.h"
@@ -59,10 +60,14 @@ class MenuRun {
         selected_->state = ITEM_HIGHLIGHTED;
       }
     }
-    if (!(flags_ & MENU_MOUSE))
+    if (!(flags_ & MENU_MOUSE)) {
       show_mouse(nullptr);
-    else
-      show_mouse(menu->pointer ? nullptr : screen);
+    } else if (menu->pointer) {
+      show_mouse(nullptr);
+    } else {
+      enable_hardware_cursor();
+      show_mouse(screen);
+    }
     // Where the pointer happens to rest when the menu opens is no choice:
     // it counts once it moves or clicks.
     if ((flags_ & MENU_MOUSE) && (flags_ & MENU_KEEP_SELECTION)) {
@@ -70,6 +75,8 @@ class MenuRun {
       y_ = game_coordinate(mouse_y);
       b_ = mouse_b;
     }
+    // Clicks made before the menu opened are not its own.
+    presses_seen_ = mouse_button_presses();
   }
 
   int run() {
@@ -130,6 +137,13 @@ class MenuRun {
     x_ = game_coordinate(mouse_x);
     y_ = game_coordinate(mouse_y);
     b_ = mouse_b;
+    // A click that went down and up since the last frame is down in this
+    // one, and up in the next.
+    const std::uint32_t presses = mouse_button_presses();
+    if (presses != presses_seen_) {
+      presses_seen_ = presses;
+      b_ |= 1;
+    }
     event_.dx = x_ - prev_x_;
     event_.dy = y_ - prev_y_;
     event_.x = x_;
@@ -255,6 +269,7 @@ class MenuRun {
   MenuEvent event_{};
   bool running_ = true;
   int x_ = 0, y_ = 0, b_ = 0;
+  std::uint32_t presses_seen_ = 0;
   int prev_x_ = 0, prev_y_ = 0, prev_b_ = 0;
   int horizontal_ = 0, vertical_ = 0;
   MenuItem* selected_ = nullptr;

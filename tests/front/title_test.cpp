@@ -8,6 +8,7 @@
 
 #include "app/close_request.h"
 #include "app/display_scale.h"
+#include "app/platform/key_presses.h"
 #include "front/title.h"
 #include "front/title_menu.h"
 #include "menu_test_support.h"
@@ -168,6 +169,18 @@ TEST_F(TitleMenuTest, ItemsStandAtTheirRowsOverTheBackground) {
   EXPECT_EQ(getpixel(target_.get(), 10, 185), QUIT_LIT);
   EXPECT_EQ(getpixel(target_.get(), 10, 234), QUIT_LIT);
   EXPECT_EQ(getpixel(target_.get(), 10, 235), 9);
+}
+
+// The library hands over mouse events in batches: a click can go down and up
+// between two frames, and mouse_b never shows it.
+TEST_F(TitleMenuTest, AClickBetweenTwoFramesStillChooses) {
+  install_mouse_latch();
+  MenuPtr menu = build_title_menu(images());
+  MenuScript script;
+  script.frames = {{{}, 0, 0, 0}, {{}, 50, 200, 0}, {{}, 50, 200, 0, 1}, {{}, 50, 200, 0}};
+  EXPECT_EQ(script.run(menu.get(), target_.get()), TITLE_QUIT);
+  EXPECT_EQ(script.frames_presented, 4);
+  mouse_callback = nullptr;
 }
 
 // ---- after the menu ---------------------------------------------------------

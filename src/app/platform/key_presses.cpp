@@ -93,6 +93,28 @@ int PressReader::next() {
 
 void PressReader::forget_presses() { read_ = latch_->logged_presses(); }
 
+namespace {
+
+std::atomic<std::uint32_t> g_mouse_presses{0};
+
+void on_mouse_event(int flags) {
+  if (flags & (MOUSE_FLAG_LEFT_DOWN | MOUSE_FLAG_RIGHT_DOWN | MOUSE_FLAG_MIDDLE_DOWN)) {
+    g_mouse_presses.fetch_add(1);
+    wake_waiters();
+  }
+}
+END_OF_FUNCTION(on_mouse_event)
+
+}  // namespace
+
+void install_mouse_latch() {
+  LOCK_FUNCTION(on_mouse_event);
+  LOCK_VARIABLE(g_mouse_presses);
+  mouse_callback = on_mouse_event;
+}
+
+std::uint32_t mouse_button_presses() { return g_mouse_presses.load(); }
+
 void install_key_latch() {
   LOCK_FUNCTION(on_key_event);
   keyboard_lowlevel_callback = on_key_event;

@@ -91,6 +91,12 @@ void install_key_latch();
 void set_key_latch_focus(bool has_focus);
 // What the screens that look once a tick read instead of key[scancode].
 bool key_down(int scancode);
+// The mouse's buttons come in the same batches: a click can go down and up
+// between two looks at mouse_b. Hooks a count of button presses to the
+// mouse; call after install_mouse().
+void install_mouse_latch();
+// Presses of any mouse button so far.
+std::uint32_t mouse_button_presses();
 // The latch the hook feeds: the readers of the play screen read it, and
 // tests look into it.
 const KeyLatch& game_key_latch();
