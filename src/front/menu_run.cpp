@@ -60,13 +60,13 @@ class MenuRun {
         selected_->state = ITEM_HIGHLIGHTED;
       }
     }
-    if (!(flags_ & MENU_MOUSE)) {
-      show_mouse(nullptr);
-    } else if (menu->pointer) {
-      show_mouse(nullptr);
-    } else {
+    if ((flags_ & MENU_MOUSE) && !menu->pointer) {
+      // The system's own pointer, followed where it is: the library's drawn
+      // one moves by the pointer's steps and keeps it inside the window.
       enable_hardware_cursor();
       show_mouse(screen);
+    } else {
+      show_mouse(nullptr);
     }
     // Where the pointer happens to rest when the menu opens is no choice:
     // it counts once it moves or clicks.

@@ -34,7 +34,7 @@ class CommandSource {
 };
 
 // The player at the machine: polls g_controls, whose one table holds every
-// key the game reads, and watches the window's focus. Presses wait in the
+// key the play screen reads, and watches the window's focus. Presses wait in the
 // control map's queue in the order they came; each is spent by the first
 // pass that acts on its part, however short it was.
 class DeviceCommands : public CommandSource {
