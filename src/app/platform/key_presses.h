@@ -2,7 +2,8 @@
 // tap can arrive as a press and its release in one batch, and key[] never
 // shows the key down to anyone. The latch sees every event as it comes: it
 // remembers when each press arrived, for the screens that look at the keys
-// once a tick, and counts the presses, for readers that must not lose one
+// once a tick, and counts and logs the presses of every key in the order
+// they came, for readers that must lose none, nor mix up their order,
 // however long they take to look again.
 #pragma once
 
