@@ -145,6 +145,7 @@ void system_setup(int width, int height, int rate, bool fullscreen) {
   install_key_latch();
   install_joystick(JOY_TYPE_AUTODETECT);
   install_mouse();
+  install_mouse_latch();
   QuietStderr::run([] { install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr); });
 
   set_uformat(U_ASCII);

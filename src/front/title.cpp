@@ -20,6 +20,8 @@ int run_title() {
     fade_between(g_white_palette, data_palette(OBJ_GAME_PALETTE), FADE_IN_SPEED);
     result = run_menu(menu.get(), g_back_buffer);
   }
+  // The game has no use for the pointer.
+  show_mouse(nullptr);
   return finish_title(result);
 }
 

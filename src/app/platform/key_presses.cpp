@@ -25,6 +25,7 @@ KeyLatch::KeyLatch() {
   for (auto& at : pressed_at_) at.store(NEVER);
   for (auto& count : presses_) count.store(0);
   for (auto& held : held_) held.store(false);
+  for (auto& slot : log_) slot.store(0);
 }
 
 void KeyLatch::event(int code, Clock::time_point at) {
@@ -33,8 +34,10 @@ void KeyLatch::event(int code, Clock::time_point at) {
   if (scancode == KEY_PAUSE) {
     if (away_.load()) return;
     const Clock::rep last = pressed_at_[scancode].exchange(at.time_since_epoch().count());
-    if (last == NEVER || at - Clock::time_point(Clock::duration(last)) >= PAUSE_REPEAT_GAP)
+    if (last == NEVER || at - Clock::time_point(Clock::duration(last)) >= PAUSE_REPEAT_GAP) {
       presses_[scancode].fetch_add(1);
+      log_press(scancode);
+    }
     return;
   }
   if (code & RELEASE_BIT) {
@@ -42,7 +45,9 @@ void KeyLatch::event(int code, Clock::time_point at) {
     return;
   }
   pressed_at_[scancode].store(at.time_since_epoch().count());
-  if (!held_[scancode].exchange(true)) presses_[scancode].fetch_add(1);
+  if (held_[scancode].exchange(true)) return;
+  presses_[scancode].fetch_add(1);
+  log_press(scancode);
 }
 
 bool KeyLatch::down(int scancode, bool library_down, Clock::time_point now) const {
@@ -60,23 +65,55 @@ std::uint32_t KeyLatch::presses(int scancode) const {
   return in_key_table(scancode) ? presses_[scancode].load() : 0;
 }
 
+void KeyLatch::log_press(int scancode) {
+  const std::uint32_t n = logged_.load() + 1;
+  logging_.store(n);
+  log_[n % LOG_SIZE].store(scancode);
+  logged_.store(n);
+}
+
+int KeyLatch::logged_press(std::uint32_t n) const {
+  if (n == 0 || n > logged_.load()) return 0;
+  const int scancode = log_[n % LOG_SIZE].load();
+  // Overwritten, or being overwritten, by press n + LOG_SIZE.
+  if (logging_.load() - n >= LOG_SIZE) return 0;
+  return scancode;
+}
+
 PressReader::PressReader(const KeyLatch& latch) : latch_(&latch) { forget_presses(); }
 
-KeyRead PressReader::look(int scancode, bool library_down) const {
-  KeyRead read;
-  read.new_press = in_key_table(scancode) && latch_->presses(scancode) != taken_[scancode];
-  read.down = library_down || read.new_press;
-  return read;
+int PressReader::next() {
+  const std::uint32_t last = latch_->logged_presses();
+  while (read_ != last) {
+    const int scancode = latch_->logged_press(++read_);
+    if (scancode != 0) return scancode;
+  }
+  return 0;
 }
 
-void PressReader::take(int scancode) {
-  if (in_key_table(scancode) && latch_->presses(scancode) != taken_[scancode]) ++taken_[scancode];
+void PressReader::forget_presses() { read_ = latch_->logged_presses(); }
+
+namespace {
+
+std::atomic<std::uint32_t> g_mouse_presses{0};
+
+void on_mouse_event(int flags) {
+  if (flags & (MOUSE_FLAG_LEFT_DOWN | MOUSE_FLAG_RIGHT_DOWN | MOUSE_FLAG_MIDDLE_DOWN)) {
+    g_mouse_presses.fetch_add(1);
+    wake_waiters();
+  }
+}
+END_OF_FUNCTION(on_mouse_event)
+
+}  // namespace
+
+void install_mouse_latch() {
+  LOCK_FUNCTION(on_mouse_event);
+  LOCK_VARIABLE(g_mouse_presses);
+  mouse_callback = on_mouse_event;
 }
 
-void PressReader::forget_presses() {
-  for (int scancode = 0; scancode < KEY_MAX; ++scancode)
-    taken_[scancode] = latch_->presses(scancode);
-}
+std::uint32_t mouse_button_presses() { return g_mouse_presses.load(); }
 
 void install_key_latch() {
   LOCK_FUNCTION(on_key_event);
