@@ -41,12 +41,17 @@ class KeyLatch {
   // then lets go of every key it holds down, the Pause key too, and that
   // release is no press of it.
   void set_focus(bool has_focus);
+  // A press that is no screen's (a key of every screen, global_keys.h): the
+  // key counts as up, and pressed no more, until it is let go. True for a
+  // new press, false for a held key's repeat.
+  bool swallow(int scancode);
 
  private:
   static constexpr int RELEASE_BIT = 0x80;
   std::array<std::atomic<Clock::rep>, KEY_MAX> pressed_at_;
   std::array<std::atomic<std::uint32_t>, KEY_MAX> presses_;
   std::array<std::atomic<bool>, KEY_MAX> held_;
+  std::array<std::atomic<bool>, KEY_MAX> swallowed_;
   std::atomic<bool> away_{false};
 };
 
