@@ -14,8 +14,17 @@ using Clock = std::chrono::steady_clock;
 constexpr int NOTE_TOP = 8;
 constexpr int NOTE_PADDING = 4;
 
-BitmapPtr g_last;   // the last picture the screens sent
-BitmapPtr g_noted;  // it with the note over it
+struct Kept {
+  BitmapPtr last;   // the last picture the screens sent
+  BitmapPtr noted;  // it with the note over it
+};
+
+// Made at the first frame, after the library has started, so that it is
+// freed before the library's own exit handler runs.
+Kept& kept() {
+  static Kept k;
+  return k;
+}
 const char* g_note = nullptr;
 Clock::time_point g_note_ends;
 
@@ -23,12 +32,12 @@ bool same_shape(BITMAP* a, BITMAP* b) {
   return a && b && a->w == b->w && a->h == b->h && bitmap_color_depth(a) == bitmap_color_depth(b);
 }
 
-// A copy in `kept` of `source`'s shape, made anew when the shape changed.
-BITMAP* copy_into(BitmapPtr& kept, BITMAP* source) {
-  if (!same_shape(kept.get(), source))
-    kept.reset(create_bitmap_ex(bitmap_color_depth(source), source->w, source->h));
-  if (kept) blit(source, kept.get(), 0, 0, 0, 0, source->w, source->h);
-  return kept.get();
+// A copy in `into` of `source`'s shape, made anew when the shape changed.
+BITMAP* copy_into(BitmapPtr& into, BITMAP* source) {
+  if (!same_shape(into.get(), source))
+    into.reset(create_bitmap_ex(bitmap_color_depth(source), source->w, source->h));
+  if (into) blit(source, into.get(), 0, 0, 0, 0, source->w, source->h);
+  return into.get();
 }
 
 void draw_note(BITMAP* target) {
@@ -44,16 +53,16 @@ void draw_note(BITMAP* target) {
 }  // namespace
 
 BITMAP* picture_to_send(BITMAP* source) {
-  if (source != g_last.get()) copy_into(g_last, source);
+  if (source != kept().last.get()) copy_into(kept().last, source);
   if (!g_note) return source;
-  BITMAP* noted = copy_into(g_noted, source);
+  BITMAP* noted = copy_into(kept().noted, source);
   if (!noted) return source;
   draw_note(noted);
   return noted;
 }
 
 void repaint_screen() {
-  if (g_last) copy_to_screen(g_last.get());
+  if (kept().last) copy_to_screen(kept().last.get());
 }
 
 void show_note(const char* text) {

@@ -17,8 +17,8 @@
 #include "support/file_fixtures.h"
 
 inline std::ostream& operator<<(std::ostream& os, const PlayerSettings& s) {
-  return os << "{scale " << s.window_scale << ", full " << s.full_screen << ", sound "
-            << s.sound_on << "}";
+  return os << "{scale " << s.window_scale << ", full " << s.full_screen << ", sound " << s.sound_on
+            << "}";
 }
 
 namespace {

@@ -17,12 +17,17 @@ bool screen_rows_are_the_picture() {
          bitmap_color_depth(screen) == COMPARED_SCREEN_DEPTH;
 }
 
-ScaledCopy g_scaled_copy;
+// Made at the first enlarged frame, after the library has started, so that
+// it is freed before the library's own exit handler runs.
+ScaledCopy& scaled_copy() {
+  static ScaledCopy copy;
+  return copy;
+}
 
 // Sends the enlarged picture, only the blocks the screen does not already
 // show where their pixels can be read.
 void copy_enlarged_to_screen(BITMAP* source, int n) {
-  ScaledCopy& copy = g_scaled_copy;
+  ScaledCopy& copy = scaled_copy();
   if (!is_memory_bitmap(source)) {
     stretch_blit(source, screen, 0, 0, source->w, source->h, 0, 0, source->w * n, source->h * n);
   } else if (copy.copy(source, screen, n, screen_rows_are_the_picture()) == 0) {
@@ -60,4 +65,4 @@ BITMAP* make_off_screen_video_bitmap(int width, int height) {
   return b;
 }
 
-void screen_was_remade() { g_scaled_copy = ScaledCopy{}; }
+void screen_was_remade() { scaled_copy() = ScaledCopy{}; }
