@@ -667,6 +667,8 @@ def losing_the_focus_pauses_the_game(s):
 
 from window_cases import WINDOW_CASES  # noqa: E402
 CASES.update(WINDOW_CASES)
+from settings_cases import SETTINGS_CASES  # noqa: E402
+CASES.update(SETTINGS_CASES)
 
 
 def main():
