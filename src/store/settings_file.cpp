@@ -23,7 +23,7 @@ const char* const FILE_NAME = "settings.ini";
 const char* const DEFAULT_BASE_UNDER_HOME = "/.config";
 // Far more than any hand-edited settings file; a larger one is not ours to
 // rewrite.
-constexpr std::size_t MAX_SETTINGS_BYTES = 64 * 1024;
+constexpr std::size_t MAX_SETTINGS_BYTES = std::size_t{64} * 1024;
 constexpr mode_t PRIVATE_FOLDER_MODE = 0700;
 constexpr uid_t ROOT = 0;
 
