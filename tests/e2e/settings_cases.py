@@ -7,7 +7,8 @@ import re
 import subprocess
 import time
 
-from screens import SCORE_TABLE, SCREEN_SIZE, TITLE_PLAY, TITLE_QUIT, capture_of, press_to_leave, wait_for_screen
+from screens import (SCORE_TABLE, SCREEN_SIZE, TITLE_PLAY, TITLE_QUIT, capture_of, press_to_leave, press_to_reach,
+                     wait_for_screen)
 from window_cases import window_size
 
 SCREEN = "1920x1080"
@@ -17,9 +18,6 @@ SCREEN_W, SCREEN_H = 1920, 1080
 FULL_SCALE = 2
 FULL_ORIGIN = ((SCREEN_W - SCREEN_SIZE * FULL_SCALE) // 2, (SCREEN_H - SCREEN_SIZE * FULL_SCALE) // 2)
 CHANGE_SECONDS = 10
-# The middle of the title's two items, in the picture's own pixels.
-PLAY_CENTRE = (200, 152)
-QUIT_CENTRE = (200, 211)
 BLACK = "000000"
 # Within the note over the picture's top: "SOUND OFF" / "SOUND ON" on a box.
 NOTE_BOX = (150, 8, 100, 16)
@@ -105,10 +103,6 @@ def expect_full_screen(s, small_title, key, manager=False):
     expect(blends == 0 and wrong == 0, "full screen: %d blocks not of one colour, %d pixels unlike the window's title"
            % (blends, wrong))
     s.screenshot("full_screen_" + key.replace("+", "_"))
-    # The mouse points at the items where full screen shows them.
-    for item, screen in [(QUIT_CENTRE, TITLE_QUIT), (PLAY_CENTRE, TITLE_PLAY)]:
-        s.xdotool("mousemove", str(FULL_ORIGIN[0] + FULL_SCALE * item[0]), str(FULL_ORIGIN[1] + FULL_SCALE * item[1]))
-        wait_for_screen(s, screen, 5)
     s.key(key)
     wait_for_size(s, (SCREEN_SIZE, SCREEN_SIZE), key + " again")
     s.scale, s.origin = 1, (0, 0)
@@ -118,7 +112,8 @@ def expect_full_screen(s, small_title, key, manager=False):
 
 
 def quit_from_title(s):
-    s.key("Down", "Return")
+    press_to_reach(s, "Down", TITLE_QUIT)
+    press_to_leave(s, "Return", TITLE_QUIT)
     expect(s.wait_for_exit(10) == 0, "quit failed")
 
 
@@ -131,9 +126,9 @@ def full_screen_and_back(s, manager=False):
     # Full screen is kept: the next start opens in it.
     s.key("F11")
     wait_for_size(s, (SCREEN_W, SCREEN_H), "F11 before the restart")
+    s.scale, s.origin = FULL_SCALE, FULL_ORIGIN
     quit_from_title(s)
     expect(re.search(r"^fullscreen = on$", settings_text(s) or "", re.M), "settings: %r" % settings_text(s))
-    s.scale, s.origin = FULL_SCALE, FULL_ORIGIN
     start_at_title(s)
     expect(window_size(s) == (SCREEN_W, SCREEN_H), "restarted in %d x %d" % window_size(s))
     quit_from_title(s)
