@@ -6,6 +6,7 @@
 
 #include "app/close_request.h"
 #include "app/display_scale.h"
+#include "app/global_keys.h"
 #include "app/platform/frame_copy.h"
 #include "app/platform/key_presses.h"
 #include "app/platform/tick_wait.h"
@@ -82,6 +83,7 @@ class MenuRun {
   int run() {
     while (running_) {
       throw_if_close_requested();
+      handle_global_keys();
       frame();
       if (running_) wait_for_next_frame();
     }

@@ -1,6 +1,8 @@
 #include "app/platform/key_presses.h"
 
 #include "app/focus_watch.h"
+#include "app/global_keys.h"
+#include "app/sound.h"
 
 #include <gtest/gtest.h>
 
@@ -87,14 +89,14 @@ TEST(KeyLatch, CodesOutsideTheKeyTableAreIgnored) {
 TEST(KeyLatch, TheInstalledHookFeedsTheGamesLatch) {
   install_key_latch();
   ASSERT_NE(keyboard_lowlevel_callback, nullptr);
-  key[KEY_M] = 0;
+  key[KEY_B] = 0;
   const Clock::time_point before = Clock::now();
-  keyboard_lowlevel_callback(KEY_M);
-  keyboard_lowlevel_callback(KEY_M | RELEASE);
+  keyboard_lowlevel_callback(KEY_B);
+  keyboard_lowlevel_callback(KEY_B | RELEASE);
   const Clock::time_point after = Clock::now();
   // The press came between `before` and `after`.
-  EXPECT_TRUE(game_key_latch().down(KEY_M, false, before + KeyLatch::HOLD - Clock::duration(1)));
-  EXPECT_FALSE(game_key_latch().down(KEY_M, false, after + KeyLatch::HOLD));
+  EXPECT_TRUE(game_key_latch().down(KEY_B, false, before + KeyLatch::HOLD - Clock::duration(1)));
+  EXPECT_FALSE(game_key_latch().down(KEY_B, false, after + KeyLatch::HOLD));
   EXPECT_FALSE(game_key_latch().down(KEY_N, false, after));
   keyboard_lowlevel_callback = nullptr;
 }
@@ -175,9 +177,9 @@ TEST(PressReader, AReaderFarBehindSkipsWhatTheLatchNoLongerKeeps) {
 TEST(PressReader, TheInstalledHookLogsPresses) {
   install_key_latch();
   PressReader reader(game_key_latch());
-  keyboard_lowlevel_callback(KEY_M);
-  keyboard_lowlevel_callback(KEY_M | RELEASE);
-  EXPECT_EQ(reader.next(), KEY_M);
+  keyboard_lowlevel_callback(KEY_B);
+  keyboard_lowlevel_callback(KEY_B | RELEASE);
+  EXPECT_EQ(reader.next(), KEY_B);
   EXPECT_EQ(reader.next(), 0);
   keyboard_lowlevel_callback = nullptr;
 }
@@ -236,6 +238,95 @@ TEST(PressReader, KeysLetGoOfForALostFocusAreNoPresses) {
   EXPECT_EQ(latch.presses(KEY_SPACE), 2u) << "Space was let go of all the same";
   latch.event(KEY_PAUSE | RELEASE, T0 + milliseconds(900));
   EXPECT_EQ(latch.presses(KEY_PAUSE), 2u);
+}
+
+TEST(GlobalKeys, EachKeyOfEveryScreenWithItsModifiers) {
+  struct KeyCase {
+    int scancode;
+    bool ctrl, alt, letters_typed;
+    GlobalKey expected;
+  };
+  const GlobalKey NONE = GlobalKey::NONE;
+  const KeyCase cases[] = {
+      {KEY_F11, false, false, false, GlobalKey::FULL_SCREEN},
+      {KEY_F11, false, false, true, GlobalKey::FULL_SCREEN},
+      {KEY_F10, false, false, false, NONE},
+      {KEY_ENTER, false, true, false, GlobalKey::FULL_SCREEN},
+      {KEY_ENTER_PAD, false, true, true, GlobalKey::FULL_SCREEN},
+      {KEY_ENTER, false, false, false, NONE},
+      {KEY_ENTER, true, true, false, NONE},
+      {KEY_EQUALS, true, false, false, GlobalKey::LARGER},
+      {KEY_PLUS_PAD, true, false, true, GlobalKey::LARGER},
+      {KEY_EQUALS, false, false, false, NONE},
+      {KEY_PLUS_PAD, false, false, false, NONE},
+      {KEY_MINUS, true, false, false, GlobalKey::SMALLER},
+      {KEY_MINUS_PAD, true, false, false, GlobalKey::SMALLER},
+      {KEY_MINUS, false, false, false, NONE},
+      {KEY_M, false, false, false, GlobalKey::SOUND},
+      {KEY_M, false, false, true, NONE},
+      {KEY_M, true, false, false, NONE},
+      {KEY_M, false, true, false, NONE},
+      {KEY_N, false, false, false, NONE},
+      {KEY_SPACE, false, false, false, NONE},
+  };
+  for (const KeyCase& c : cases) {
+    KeyModifiers m;
+    m.ctrl = c.ctrl;
+    m.alt = c.alt;
+    EXPECT_EQ(global_key_for(c.scancode, m, c.letters_typed), c.expected)
+        << c.scancode << (c.ctrl ? " ctrl" : "") << (c.alt ? " alt" : "")
+        << (c.letters_typed ? " typing" : "");
+  }
+}
+
+PlayerSettings g_kept;
+int g_keeps = 0;
+
+// A key of every screen never reaches the screens: not as a held or pressed
+// key, not in readkey(); the loops apply it once per press, and the settings
+// are kept after it.
+TEST(GlobalKeys, TheHookTakesThemAwayFromTheScreensAndQueuesEachPressOnce) {
+  install_key_latch();
+  on_settings_changed([](const PlayerSettings& s) {
+    g_kept = s;
+    ++g_keeps;
+  });
+  g_keeps = 0;
+  const bool sound_before = sound_on();
+  const std::uint32_t presses_before = game_key_latch().presses(KEY_M);
+  key[KEY_M] = 1;  // as the library has it while the key is held
+  keyboard_lowlevel_callback(KEY_M);
+  keyboard_lowlevel_callback(KEY_M);  // a held key's repeat
+  EXPECT_FALSE(key_down(KEY_M));
+  EXPECT_EQ(game_key_latch().presses(KEY_M), presses_before);
+  EXPECT_EQ(keyboard_callback(KEY_M << 8 | 'm'), 0);
+  handle_global_keys();
+  EXPECT_EQ(sound_on(), !sound_before);
+  EXPECT_EQ(g_keeps, 1);
+  EXPECT_EQ(g_kept.sound_on, !sound_before);
+  keyboard_lowlevel_callback(KEY_M | RELEASE);
+  key[KEY_M] = 0;
+  handle_global_keys();
+  EXPECT_EQ(g_keeps, 1) << "a repeat is no press";
+  {
+    // Typing a name, M is a letter like any other.
+    const LettersTyped letters;
+    keyboard_lowlevel_callback(KEY_M);
+    EXPECT_TRUE(key_down(KEY_M));
+    EXPECT_EQ(keyboard_callback(KEY_M << 8 | 'm'), KEY_M << 8 | 'm');
+    keyboard_lowlevel_callback(KEY_M | RELEASE);
+    handle_global_keys();
+    EXPECT_EQ(g_keeps, 1);
+  }
+  // Without a display, the display's keys change nothing and keep nothing.
+  keyboard_lowlevel_callback(KEY_F11);
+  keyboard_lowlevel_callback(KEY_F11 | RELEASE);
+  handle_global_keys();
+  EXPECT_EQ(g_keeps, 1);
+  set_sound_on(sound_before);
+  on_settings_changed(nullptr);
+  keyboard_lowlevel_callback = nullptr;
+  keyboard_callback = nullptr;
 }
 
 }  // namespace

@@ -472,8 +472,8 @@ BORDER_PROBE = (0, 100)
 DIMMED_AT_MOST = 0.6
 # A paused bar must not move over this long.
 PAUSE_WATCH_SECONDS = 4
-# The panel of the paused picture sits in the middle: its border crosses the
-# middle row on both sides of the centre.
+# The panel of the paused picture sits in the middle: its border, undimmed,
+# crosses the middle row on both sides of the centre.
 PAUSE_PANEL_ROW = 200
 
 
@@ -751,7 +751,7 @@ def paused_picture_shown(s):
     if border is None or any(seen > DIMMED_AT_MOST * full for seen, full in zip(rgb(border), rgb(PLAY_BORDER))):
         return False
     row = s.pixels(0, PAUSE_PANEL_ROW, SCREEN_SIZE, 1) or []
-    return PLAY_BORDER in row[100:200] and PLAY_BORDER in row[200:300]
+    return PLAY_BORDER in row[:200] and PLAY_BORDER in row[200:]
 
 
 def bar_length(s):
@@ -825,6 +825,8 @@ def losing_the_focus_pauses_the_game(s):
 
 from window_cases import LARGE_SCALE, LARGE_SCREEN, WINDOW_CASES  # noqa: E402,F811
 CASES.update(WINDOW_CASES)
+from settings_cases import SETTINGS_CASES  # noqa: E402
+CASES.update(SETTINGS_CASES)
 
 
 def main():

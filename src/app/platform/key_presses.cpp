@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "app/global_keys.h"
 #include "app/platform/tick_wait.h"
 
 namespace {
@@ -13,11 +14,25 @@ KeyLatch g_latch;
 bool in_key_table(int scancode) { return scancode > 0 && scancode < KEY_MAX; }
 
 void on_key_event(int code) {
-  g_latch.event(code, KeyLatch::Clock::now());
+  constexpr int RELEASE_BIT = 0x80;
+  const bool release = (code & RELEASE_BIT) != 0;
+  const GlobalKey global = release ? GlobalKey::NONE : global_key_now(code);
+  if (global != GlobalKey::NONE) {
+    if (g_latch.swallow(code)) queue_global_key(global);
+  } else {
+    g_latch.event(code, KeyLatch::Clock::now());
+  }
   // A paused game counts no ticks and sleeps until something happens.
   wake_waiters();
 }
 END_OF_FUNCTION(on_key_event)
+
+// The keys of every screen never reach readkey() either.
+int keep_out_global_keys(int key_value) {
+  constexpr int SCANCODE_SHIFT = 8;
+  return global_key_now(key_value >> SCANCODE_SHIFT) != GlobalKey::NONE ? 0 : key_value;
+}
+END_OF_FUNCTION(keep_out_global_keys)
 
 }  // namespace
 
@@ -26,6 +41,13 @@ KeyLatch::KeyLatch() {
   for (auto& count : presses_) count.store(0);
   for (auto& held : held_) held.store(false);
   for (auto& slot : log_) slot.store(0);
+  for (auto& swallowed : swallowed_) swallowed.store(false);
+}
+
+bool KeyLatch::swallow(int scancode) {
+  if (!in_key_table(scancode)) return false;
+  swallowed_[scancode].store(true);
+  return !held_[scancode].exchange(true);
 }
 
 void KeyLatch::event(int code, Clock::time_point at) {
@@ -42,6 +64,7 @@ void KeyLatch::event(int code, Clock::time_point at) {
   }
   if (code & RELEASE_BIT) {
     held_[scancode].store(false);
+    swallowed_[scancode].store(false);
     return;
   }
   pressed_at_[scancode].store(at.time_since_epoch().count());
@@ -51,8 +74,9 @@ void KeyLatch::event(int code, Clock::time_point at) {
 }
 
 bool KeyLatch::down(int scancode, bool library_down, Clock::time_point now) const {
+  if (!in_key_table(scancode)) return library_down;
+  if (swallowed_[scancode].load()) return false;
   if (library_down) return true;
-  if (!in_key_table(scancode)) return false;
   const Clock::rep at = pressed_at_[scancode].load();
   if (at == NEVER) return false;
   const Clock::duration since = now - Clock::time_point(Clock::duration(at));
@@ -118,6 +142,8 @@ std::uint32_t mouse_button_presses() { return g_mouse_presses.load(); }
 void install_key_latch() {
   LOCK_FUNCTION(on_key_event);
   keyboard_lowlevel_callback = on_key_event;
+  LOCK_FUNCTION(keep_out_global_keys);
+  keyboard_callback = keep_out_global_keys;
 }
 
 const KeyLatch& game_key_latch() { return g_latch; }

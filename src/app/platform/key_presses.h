@@ -42,6 +42,10 @@ class KeyLatch {
   // then lets go of every key it holds down, the Pause key too, and that
   // release is no press of it.
   void set_focus(bool has_focus);
+  // A press that is no screen's (a key of every screen, global_keys.h): the
+  // key counts as up, and pressed no more, until it is let go. True for a
+  // new press, false for a held key's repeat.
+  bool swallow(int scancode);
 
   // The presses counted above, of every key, in the order they came:
   // numbered from 1, the last LOG_SIZE kept.
@@ -58,6 +62,7 @@ class KeyLatch {
   std::array<std::atomic<Clock::rep>, KEY_MAX> pressed_at_;
   std::array<std::atomic<std::uint32_t>, KEY_MAX> presses_;
   std::array<std::atomic<bool>, KEY_MAX> held_;
+  std::array<std::atomic<bool>, KEY_MAX> swallowed_;
   std::atomic<bool> away_{false};
   // A slot is written between `logging_` and `logged_` moving on, so a
   // reader that finds `logging_` within LOG_SIZE after its read knows the
