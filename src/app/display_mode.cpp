@@ -60,6 +60,8 @@ bool remake_display(int scale, bool full_screen) {
   PALETTE palette;
   get_palette(palette);
   const bool had_focus = window_has_focus();
+  // A game would pause at the loss the new window makes.
+  if (had_focus) expect_focus_back();
   if (g_choice.full_screen && !full_screen) uncover_desktop();
   set_color_depth(bitmap_color_depth(screen));
   bool made = set_gfx_mode(GFX_AUTODETECT_WINDOWED, width * scale, height * scale, 0, 0) == 0;

@@ -13,6 +13,10 @@ void reinstall_focus_watch();
 // How often the window has lost the focus so far. Only changes matter: one
 // loss may count more than once.
 std::uint32_t focus_losses();
+// The game is about to move the focus away itself and take it back (a new
+// window size): losses until the focus is back are not the player's and do
+// not count.
+void expect_focus_back();
 // The two callbacks, for tests.
 void on_focus_lost();
 void on_focus_back();

@@ -479,6 +479,21 @@ TEST_F(TapTest, ALostFocusPausesTheGameOnce) {
   EXPECT_FALSE(game.paused());
 }
 
+// F11 and a new window size make a window that takes the focus back: the
+// game goes on, and the next loss of the player's own pauses it.
+TEST_F(TapTest, TheGamesOwnWindowChangeDoesNotPauseIt) {
+  passes_to(2);
+  expect_focus_back();
+  on_focus_lost();
+  passes_to(3);
+  on_focus_back();
+  passes_to(5);
+  EXPECT_FALSE(game.paused());
+  on_focus_lost();
+  passes_to(6);
+  EXPECT_TRUE(game.paused());
+}
+
 TEST_F(TapTest, AFocusLostDuringTheOpeningPausesTheFirstPass) {
   const std::uint32_t at_start = focus_losses();
   on_focus_lost();
