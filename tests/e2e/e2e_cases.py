@@ -125,6 +125,26 @@ def missing_datafile_is_a_failure(s):
     expect("Datafile gfx.dat not found." in s.output_text(), "output was %r" % s.output_text())
 
 
+def unused_display():
+    """A display number no X server answers on."""
+    for number in range(990, 1100):
+        if not os.path.exists("/tmp/.X11-unix/X%d" % number) and not os.path.exists("/tmp/.X%d-lock" % number):
+            return ":%d" % number
+    raise AssertionError("no free display number")
+
+
+@case
+def a_display_that_cannot_be_opened_is_named_on_stderr(s):
+    """With a display no server answers on, the game names the failure on
+    stderr alone, stdout stays empty, and the status is 1; the message-box
+    program on the path cannot show it either, and says nothing on stdout."""
+    result = subprocess.run([s.command], cwd=s.work, env=dict(os.environ, DISPLAY=unused_display()),
+                            stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
+    expect(result.returncode == 1, "status %d, stdout %r, stderr %r" % (result.returncode, result.stdout, result.stderr))
+    expect(result.stdout == "", "stdout %r" % result.stdout)
+    expect(result.stderr == "zirkulon: Unable to set a graphics mode\n", "stderr %r" % result.stderr)
+
+
 @case
 def truncated_datafile_is_named_not_crashed_on(s):
     """A gfx.dat that lost its last object stops the game with a clear word."""
