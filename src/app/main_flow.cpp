@@ -13,6 +13,7 @@
 #include "app/focus_watch.h"
 #include "app/grey_ramp.h"
 #include "app/images.h"
+#include "app/platform/window.h"
 #include "app/screen_cycle.h"
 #include "app/system.h"
 #include "front/high_scores.h"
@@ -51,7 +52,7 @@ void shut_down() {
   fade_from(data_palette(OBJ_GAME_PALETTE), g_white_palette, FADE_OUT_SPEED);
   clear_to_color(g_back_buffer, HANDOVER_COLOUR);
   clear_to_color(screen, HANDOVER_COLOUR);
-  save_high_scores(SCORE_FILE);
+  save_scores(SCORE_FILE);
 }
 
 }  // namespace
@@ -63,7 +64,7 @@ int run_zirkulon() try {
   system_setup(SCREEN_WIDTH, SCREEN_HEIGHT, TICKS_PER_SECOND, false);
   set_up_controls();
   install_focus_watch();
-  set_window_title(WINDOW_TITLE);
+  name_window(WINDOW_TITLE);
   load_data();
   set_palette(data_palette(OBJ_GAME_PALETTE));
   load_images();

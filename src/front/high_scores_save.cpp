@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -116,43 +117,59 @@ class FolderLock {
   bool locked_ = false;
 };
 
+// A failed save's result, with what failed and, when a call failed, the
+// system's word for why.
+int failed(std::string* reason, const char* what, int error = 0) {
+  if (reason) *reason = error != 0 ? std::string(what) + ": " + std::strerror(error) : what;
+  return 0;
+}
+
 }  // namespace
 
-int save_high_scores(const char* file_name) {
+int save_high_scores(const char* file_name, std::string* reason) {
+  // Only a call that fails below sets it again, so a reason never names an
+  // older failure.
+  errno = 0;
   std::string target;
-  if (!resolve_links(file_name, &target)) return 0;
+  if (!resolve_links(file_name, &target))
+    return failed(reason, "its name leads through a link that is not yours or goes nowhere", errno);
   struct stat old_file;
   // A directory, FIFO or device at the name is left alone.
-  if (lstat(target.c_str(), &old_file) == 0 && !S_ISREG(old_file.st_mode)) return 0;
+  if (lstat(target.c_str(), &old_file) == 0 && !S_ISREG(old_file.st_mode))
+    return failed(reason, "something that is not a file stands at its name");
 
   const FolderLock folder(folder_of(target));
-  if (!folder.locked()) return 0;
+  if (!folder.locked()) return failed(reason, "its folder could not be opened and locked", errno);
   // Only now is the table on disk the one to add to. A file that cannot be
   // read is never replaced: what it holds would be lost.
   HighScoreEntry table[HIGH_SCORE_ROWS + 1];
   default_high_scores(table);
   const ScoreFileRead read = read_score_file(target.c_str(), O_NOFOLLOW, table);
-  if (read == ScoreFileRead::UNREADABLE) return 0;
+  if (read == ScoreFileRead::UNREADABLE)
+    return failed(reason, "the file there cannot be read, so it is kept as it is", errno);
   const bool replacing = lstat(target.c_str(), &old_file) == 0;
   // Something that is no file took the name since the look above.
-  if (replacing && (read == ScoreFileRead::MISSING || !S_ISREG(old_file.st_mode))) return 0;
+  if (replacing && (read == ScoreFileRead::MISSING || !S_ISREG(old_file.st_mode)))
+    return failed(reason, "something that is not a file took its name");
   merge_new_high_scores(table);
   unsigned char bytes[HIGH_SCORE_FILE_BYTES];
   encode_high_scores(table, bytes);
 
   TempFile temp(target);
-  if (!temp.valid()) return 0;
+  if (!temp.valid()) return failed(reason, "no new file could be made beside it", errno);
   // The new table keeps the old file's permissions; when that fails it has the
   // usual ones, which is no reason to lose the scores.
   if (replacing) fchmod(temp.fd(), old_file.st_mode & PERMISSION_BITS);
   if (!write_all(temp.fd(), bytes, sizeof bytes) || g_score_file_calls.fsync(temp.fd()) != 0 ||
       !temp.close())
-    return 0;
-  if (g_score_file_calls.rename(temp.path().c_str(), target.c_str()) != 0) return 0;
+    return failed(reason, "the new table could not be written", errno);
+  if (g_score_file_calls.rename(temp.path().c_str(), target.c_str()) != 0)
+    return failed(reason, "the new table could not take the old one's place", errno);
   temp.keep();
   // On disk now, flushed or not: adding the new rows again would double them.
   adopt_saved_high_scores(table);
 
   remove_stale_temps(file_name, target);
-  return folder.sync() ? -1 : 0;
+  if (!folder.sync()) return failed(reason, "its folder could not be flushed to the disk", errno);
+  return -1;
 }
