@@ -617,7 +617,9 @@ def release():
 def copyright_licence(text, name):
     """The text of the copyright file's stand-alone `License: name` paragraph,
     as plain lines."""
-    paragraph = text.split("\nLicense: %s\n" % name, 1)[1].split("\n\n", 1)[0]
+    found = re.search(r"^License: %s\n((?: .*\n?)+)" % re.escape(name), text, re.M)
+    expect(found, "the copyright file has no %s text" % name)
+    paragraph = found.group(1).rstrip("\n")
     return "\n".join("" if line == " ." else line[1:] for line in paragraph.splitlines()) + "\n"
 
 
