@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,9 @@ void hold_the_lock(const std::string&) {
   };
   g_score_file_calls.pause = [] {};
 }
+
+// Named by its case in the test's output.
+void PrintTo(const FailedSaveCase& c, std::ostream* os) { *os << c.name; }
 
 const FailedSaveCase* g_failure = nullptr;
 std::string g_file_before;
