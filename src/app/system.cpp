@@ -172,7 +172,8 @@ void fatal_error(const char* text) {
   std::fflush(stderr);
   // The library's box runs xmessage, and where that cannot show the text it
   // prints it on stdout, with xmessage's own complaint on stderr. The text is
-  // on stderr already: both go to /dev/null, for good, as the process ends.
+  // on stderr already: stdout goes to /dev/null for good, as the process
+  // ends, and stderr while the box is tried.
   std::fflush(stdout);
   const UniqueFd null_device(::open("/dev/null", O_WRONLY | O_CLOEXEC));
   if (null_device.valid() && ::dup2(null_device.get(), STDOUT_FILENO) >= 0)
