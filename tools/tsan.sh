@@ -5,7 +5,7 @@
 # the real game under Xvfb for a few seconds. Any race report fails.
 set -e
 cd "$(dirname "$0")/.."
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIRK_TSAN=ON -DZIRK_TESTS=ON \
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIRK_TSAN=ON -DZIRK_TESTS=ON -DZIRK_E2E_TESTS=ON \
   -DZIRK_BENCH=OFF -DZIRK_WERROR=ON >/dev/null
 binaries="app_tests play_screen_test pause_test game_over_test"
 # shellcheck disable=SC2086

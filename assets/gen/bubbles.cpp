@@ -10,6 +10,8 @@ namespace gen {
 
 namespace {
 
+// The cell's middle less half a pixel: x - CENTRE is how far the middle of
+// pixel x lies from the middle of the cell.
 constexpr double CENTRE = 15.5;
 constexpr double RADIUS = 15.4;
 
@@ -29,7 +31,7 @@ void draw_template(BITMAP* b) {
   const int light = GREY.at(0.82);
   for (int y = 0; y < BUBBLE_SIZE; ++y) {
     for (int x = 0; x < BUBBLE_SIZE; ++x) {
-      const double dx = x + 0.5 - 16, dy = y + 0.5 - 16;
+      const double dx = x - CENTRE, dy = y - CENTRE;
       const double d = std::sqrt(dx * dx + dy * dy);
       if (d > RADIUS) continue;
       const double towards_shadow = (dx + dy) / (d + 1e-9) / std::sqrt(2.0);  // 1 at lower right
@@ -48,7 +50,7 @@ void draw_template(BITMAP* b) {
   // Light caught along the upper left inside the rim...
   for (int y = 0; y < BUBBLE_SIZE; ++y)
     for (int x = 0; x < BUBBLE_SIZE; ++x) {
-      const double dx = x + 0.5 - 16, dy = y + 0.5 - 16;
+      const double dx = x - CENTRE, dy = y - CENTRE;
       const double d = std::sqrt(dx * dx + dy * dy);
       const double towards_light = -(dx + dy) / (d + 1e-9) / std::sqrt(2.0);
       if (d > RADIUS - 4.4 && d < RADIUS - 2.6 && towards_light > 0.55) putpixel(b, x, y, light);
@@ -87,7 +89,7 @@ void draw_marked(BITMAP* b, int ox) {
   const int gold = GOLD.at(0.9);
   for (int y = 0; y < BUBBLE_SIZE; ++y) {
     for (int x = 0; x < BUBBLE_SIZE; ++x) {
-      const double dx = x + 0.5 - 16, dy = y + 0.5 - 16;
+      const double dx = x - CENTRE, dy = y - CENTRE;
       const double d = std::sqrt(dx * dx + dy * dy);
       if (d > RADIUS || d < RADIUS - 2.2) continue;
       const double a = std::atan2(dy, dx);

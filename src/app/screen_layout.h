@@ -38,5 +38,8 @@ constexpr int SCORE_NAME_X = 80;
 constexpr int SCORE_VALUE_X = 290;
 constexpr int SCORE_FIRST_ROW_Y = 108;
 constexpr int SCORE_ROW_SPACING = 35;
+// The line that tells a failed save, centred between the last row's panel
+// and the picture's "PRESS ANY KEY".
+constexpr int SCORE_UNSAVED_Y = 277;
 // The typed name is centred on the screen with its top at this row.
 constexpr int NAME_ENTRY_Y = 190;

@@ -1,6 +1,10 @@
 #include "app/system.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <thread>
@@ -15,6 +19,7 @@
 #include "app/platform/window.h"
 #include "app/quiet_stderr.h"
 #include "app/resource.h"
+#include "app/unique_fd.h"
 
 std::atomic<std::int32_t> g_ticks{0};
 BITMAP* g_back_buffer = nullptr;
@@ -152,6 +157,15 @@ int screen_width() { return gfx_driver ? SCREEN_W / display_scale() : SCREEN_WID
 int screen_height() { return gfx_driver ? SCREEN_H / display_scale() : SCREEN_HEIGHT; }
 
 void fatal_error(const char* text) {
-  allegro_message("%s\n", text);
+  std::fprintf(stderr, "zirkulon: %s\n", text);
+  std::fflush(stderr);
+  // The library's box runs xmessage, and where that cannot show the text it
+  // prints it on stdout, with xmessage's own complaint on stderr. The text is
+  // on stderr already: stdout goes to /dev/null for good, as the process
+  // ends, and stderr while the box is tried.
+  std::fflush(stdout);
+  const UniqueFd null_device(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+  if (null_device.valid() && ::dup2(null_device.get(), STDOUT_FILENO) >= 0)
+    QuietStderr::run([text] { allegro_message("%s\n", text); });
   std::exit(EXIT_FAILURE);
 }

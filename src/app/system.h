@@ -39,5 +39,7 @@ BitmapPtr load_splash_card(RGB* palette);
 int screen_width();
 int screen_height();
 
-// Shows the text and ends the process with status 1.
+// Writes "zirkulon: <text>" on stderr, shows the text in a message box where
+// the desktop can show one, and ends the process with status 1. Nothing goes
+// to stdout.
 [[noreturn]] void fatal_error(const char* text);

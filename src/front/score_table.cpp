@@ -10,8 +10,10 @@
 #include "app/system.h"
 #include "app/waits.h"
 
+const char* const SCORES_NOT_SAVED_TEXT = "SCORES NOT SAVED";
+
 void draw_score_table(BITMAP* target, BITMAP* background, FONT* text_font,
-                      const HighScoreEntry* rows) {
+                      const HighScoreEntry* rows, bool saved) {
   blit(background, target, 0, 0, 0, 0, target->w, target->h);
   for (int i = 0; i < HIGH_SCORE_ROWS; ++i) {
     const int y = SCORE_FIRST_ROW_Y + SCORE_ROW_SPACING * i;
@@ -20,6 +22,9 @@ void draw_score_table(BITMAP* target, BITMAP* background, FONT* text_font,
     textprintf_ex(target, text_font, SCORE_VALUE_X, y, TEXT_COLOUR, -1, "%i",
                   static_cast<int>(rows[i].score));
   }
+  if (!saved)
+    textout_centre_ex(target, text_font, SCORES_NOT_SAVED_TEXT, target->w / 2, SCORE_UNSAVED_Y,
+                      TEXT_COLOUR, -1);
 }
 
 void wait_for_fresh_key() {
@@ -28,10 +33,10 @@ void wait_for_fresh_key() {
   drain_keyboard();
 }
 
-void show_high_scores() {
+void show_high_scores(bool saved) {
   // A close that came during name entry ends the run before anything is drawn.
   throw_if_close_requested();
-  draw_score_table(g_back_buffer, data_bitmap(OBJ_SCORES_BACKGROUND), g_font, g_high_scores);
+  draw_score_table(g_back_buffer, data_bitmap(OBJ_SCORES_BACKGROUND), g_font, g_high_scores, saved);
   present();
   RGB* game_palette = data_palette(OBJ_GAME_PALETTE);
   fade_between(g_white_palette, game_palette, FADE_IN_SPEED);

@@ -15,6 +15,7 @@
 #include "app/global_keys.h"
 #include "app/grey_ramp.h"
 #include "app/images.h"
+#include "app/platform/window.h"
 #include "app/sound.h"
 #include "app/system.h"
 #include "front/intro.h"
@@ -75,7 +76,7 @@ void shut_down() {
   fade_from(data_palette(OBJ_GAME_PALETTE), g_white_palette, FADE_OUT_SPEED);
   clear_to_color(g_back_buffer, HANDOVER_COLOUR);
   clear_to_color(screen, HANDOVER_COLOUR);
-  save_high_scores(SCORE_FILE);
+  save_scores(SCORE_FILE);
 }
 
 }  // namespace
@@ -88,7 +89,7 @@ int run_zirkulon() try {
   system_setup(SCREEN_WIDTH, SCREEN_HEIGHT, TICKS_PER_SECOND, false);
   set_up_controls();
   install_focus_watch();
-  set_window_title(WINDOW_TITLE);
+  name_window(WINDOW_TITLE);
   load_data();
   set_palette(data_palette(OBJ_GAME_PALETTE));
   load_images();

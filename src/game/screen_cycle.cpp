@@ -1,23 +1,37 @@
 #include "game/screen_cycle.h"
 
+#include <cstdio>
+#include <string>
+
 #include "front/title.h"
 #include "store/high_scores.h"
 
 bool score_earns_a_row(int score) { return score > g_high_scores[HIGH_SCORE_ROWS - 1].score; }
 
-void play_one_game(const CycleScreens& screens, const char* score_file) {
+bool save_scores(const char* score_file) {
+  std::string reason;
+  if (save_high_scores(score_file, &reason) != 0) return true;
+  std::fprintf(stderr, "zirkulon: the scores were not saved to %s: %s\n", score_file,
+               reason.c_str());
+  return false;
+}
+
+bool play_one_game(const CycleScreens& screens, const char* score_file, bool rows_unsaved) {
   const int score = screens.play_game();
   if (score_earns_a_row(score)) {
     screens.enter_name(score);
-    save_high_scores(score_file);
+    rows_unsaved = true;
   }
-  screens.show_high_scores();
+  if (rows_unsaved) rows_unsaved = !save_scores(score_file);
+  screens.show_high_scores(!rows_unsaved);
+  return rows_unsaved;
 }
 
 void run_screen_cycle(const CycleScreens& screens, const char* score_file) {
   int choice = 0;
+  bool rows_unsaved = false;
   while (choice != TITLE_QUIT) {
     choice = screens.run_title();
-    if (choice == TITLE_PLAY) play_one_game(screens, score_file);
+    if (choice == TITLE_PLAY) rows_unsaved = play_one_game(screens, score_file, rows_unsaved);
   }
 }

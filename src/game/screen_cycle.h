@@ -8,14 +8,20 @@ struct CycleScreens {
   int (*run_title)();
   int (*play_game)();
   void (*enter_name)(int score);
-  void (*show_high_scores)();
+  // `saved` is false when rows on show could not be written to the file.
+  void (*show_high_scores)(bool saved);
 };
 
 // A score earns a row when it beats the last of the five kept rows; a tie
 // does not.
 bool score_earns_a_row(int score);
+// Saves the table to `score_file`. When that fails, one line on stderr says
+// so and why; the game goes on. True when saved.
+bool save_scores(const char* score_file);
 // One game and the screens after it. A name entered is saved to `score_file`
-// at once, so that a closed window or a killed process cannot lose it.
-void play_one_game(const CycleScreens& screens, const char* score_file);
+// at once, so that a closed window or a killed process cannot lose it; so are
+// rows an earlier save could not write (`rows_unsaved`), and the score table
+// tells when rows are left unsaved. Returns whether rows are still unsaved.
+bool play_one_game(const CycleScreens& screens, const char* score_file, bool rows_unsaved = false);
 // The title, and a game whenever it answers play, until it answers quit.
 void run_screen_cycle(const CycleScreens& screens, const char* score_file);

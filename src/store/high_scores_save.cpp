@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "store/file_calls.h"
@@ -13,34 +15,59 @@
 #include "store/kept_file.h"
 #include "store/temp_file.h"
 
-int save_high_scores(const char* file_name) {
+namespace {
+
+// A failed save's result, with what failed and, when a call failed, the
+// system's word for why.
+int failed(std::string* reason, const char* what, int error = 0) {
+  if (reason) *reason = error != 0 ? std::string(what) + ": " + std::strerror(error) : what;
+  return 0;
+}
+
+}  // namespace
+
+int save_high_scores(const char* file_name, std::string* reason) {
+  // Only a call that fails below sets it again, so a reason never names an
+  // older failure.
+  errno = 0;
   std::string target;
-  if (!resolve_links(file_name, &target)) return 0;
+  if (!resolve_links(file_name, &target))
+    return failed(reason, "its name leads through a link that is not yours or goes nowhere", errno);
   struct stat old_file;
   // A directory, FIFO or device at the name is left alone.
-  if (g_file_calls.lstat(target.c_str(), &old_file) == 0 && !S_ISREG(old_file.st_mode)) return 0;
+  if (g_file_calls.lstat(target.c_str(), &old_file) == 0 && !S_ISREG(old_file.st_mode))
+    return failed(reason, "something that is not a file stands at its name");
 
   const FolderLock folder(folder_of(target));
-  if (!folder.locked()) return 0;
+  if (!folder.locked()) return failed(reason, "its folder could not be opened and locked", errno);
   // Only now is the table on disk the one to add to. A file that cannot be
   // read is never replaced: what it holds would be lost.
   HighScoreEntry table[HIGH_SCORE_ROWS + 1];
   default_high_scores(table);
   const ScoreFileRead read = read_score_file(target.c_str(), O_NOFOLLOW, table);
-  if (read == ScoreFileRead::UNREADABLE) return 0;
+  if (read == ScoreFileRead::UNREADABLE)
+    return failed(reason, "the file there cannot be read, so it is kept as it is", errno);
   // Something that is no file took the name since the look above.
   if (read == ScoreFileRead::MISSING && g_file_calls.lstat(target.c_str(), &old_file) == 0)
-    return 0;
+    return failed(reason, "something that is not a file took its name");
   merge_new_high_scores(table);
   unsigned char bytes[HIGH_SCORE_FILE_BYTES];
   encode_high_scores(table, bytes);
 
+  std::string why;
   const Replaced replaced =
-      replace_file(target, std::string(reinterpret_cast<char*>(bytes), sizeof bytes), folder);
-  if (replaced == Replaced::NOTHING) return 0;
+      replace_file(target, std::string(reinterpret_cast<char*>(bytes), sizeof bytes), folder, &why);
+  if (replaced == Replaced::NOTHING) {
+    if (reason) *reason = why;
+    return 0;
+  }
   // On disk now, flushed or not: adding the new rows again would double them.
   adopt_saved_high_scores(table);
 
   remove_stale_temps(file_name, target);
-  return replaced == Replaced::FLUSHED ? -1 : 0;
+  if (replaced == Replaced::UNFLUSHED) {
+    if (reason) *reason = why;
+    return 0;
+  }
+  return -1;
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "store/file_calls.h"
@@ -135,25 +136,41 @@ FolderLock::~FolderLock() {
 
 bool FolderLock::sync() const { return g_file_calls.fsync(fd_.get()) == 0; }
 
-Replaced replace_file(const std::string& target, const std::string& bytes,
-                      const FolderLock& folder) {
+std::string failure(const char* what, int error) {
+  return error != 0 ? std::string(what) + ": " + std::strerror(error) : what;
+}
+
+Replaced replace_file(const std::string& target, const std::string& bytes, const FolderLock& folder,
+                      std::string* why) {
+  std::string ignored;
+  std::string& reason = why ? *why : ignored;
   struct stat old_file;
   const bool replacing = g_file_calls.lstat(target.c_str(), &old_file) == 0;
   if (replacing && !S_ISREG(old_file.st_mode)) {
-    errno = EEXIST;
+    reason = "something that is not a file stands at its name";
     return Replaced::NOTHING;
   }
   TempFile temp(target);
-  if (!temp.valid()) return Replaced::NOTHING;
+  if (!temp.valid()) {
+    reason = failure("no new file could be made beside it", errno);
+    return Replaced::NOTHING;
+  }
   // The new file keeps the old file's permissions; when that fails it has the
   // usual ones, which is no reason to lose what it holds.
   if (replacing) g_file_calls.fchmod(temp.fd(), old_file.st_mode & PERMISSION_BITS);
   if (!write_all(temp.fd(), bytes.data(), bytes.size()) || g_file_calls.fsync(temp.fd()) != 0 ||
-      !temp.close())
+      !temp.close()) {
+    reason = failure("the new copy could not be written", errno);
     return Replaced::NOTHING;
-  if (g_file_calls.rename(temp.path().c_str(), target.c_str()) != 0) return Replaced::NOTHING;
+  }
+  if (g_file_calls.rename(temp.path().c_str(), target.c_str()) != 0) {
+    reason = failure("the new copy could not take the old one's place", errno);
+    return Replaced::NOTHING;
+  }
   temp.keep();
-  return folder.sync() ? Replaced::FLUSHED : Replaced::UNFLUSHED;
+  if (folder.sync()) return Replaced::FLUSHED;
+  reason = failure("its folder could not be flushed to the disk", errno);
+  return Replaced::UNFLUSHED;
 }
 
 bool write_kept_file(const std::string& path, const std::string& bytes) {

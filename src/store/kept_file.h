@@ -56,9 +56,10 @@ enum class Replaced {
 // Puts `bytes` at `target`, a name whose links are resolved and where only a
 // regular file or nothing stands: a new file beside it is written, flushed,
 // closed and renamed over it, then `folder` is flushed. The new file keeps
-// the old one's permissions. errno tells why when nothing was replaced.
-Replaced replace_file(const std::string& target, const std::string& bytes,
-                      const FolderLock& folder);
+// the old one's permissions. When nothing was replaced, or the flush failed,
+// `why` (when given) says in a few words which step failed and why.
+Replaced replace_file(const std::string& target, const std::string& bytes, const FolderLock& folder,
+                      std::string* why = nullptr);
 
 // One careful write of a whole file whose old contents do not matter to it:
 // links resolved, anything but a regular file at the name refused, the folder

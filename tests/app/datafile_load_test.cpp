@@ -591,8 +591,11 @@ TEST_F(DatafileOnDisk, WhatUnpacksToTheCapIsReadAndOneByteMoreIsNot) {
       "datafile of the game.");
 }
 
-#ifdef __SANITIZE_ADDRESS__
+// gcc names AddressSanitizer by a macro, clang by a feature.
+#if defined(__SANITIZE_ADDRESS__)
 constexpr bool SANITIZED = true;
+#elif defined(__has_feature)
+constexpr bool SANITIZED = __has_feature(address_sanitizer);
 #else
 constexpr bool SANITIZED = false;
 #endif

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -18,6 +24,26 @@
 #include "app/waits.h"
 
 namespace {
+
+// A fatal message goes to stderr alone, with status 1: stdout stays empty
+// even though the library's message box, with no desktop to show it on, falls
+// back to printing there.
+TEST(FatalError, SaysItOnStderrAloneAndEndsWithOne) {
+  const std::string out =
+      (std::filesystem::temp_directory_path() / ("zirk-fatal-" + std::to_string(getpid())))
+          .string();
+  EXPECT_EXIT(
+      {
+        if (!std::freopen(out.c_str(), "w", stdout)) std::_Exit(3);
+        fatal_error("Unable to set a graphics mode");
+      },
+      ::testing::ExitedWithCode(1), "zirkulon: Unable to set a graphics mode\n");
+  std::ifstream written(out);
+  ASSERT_TRUE(written.good()) << "the child never opened " << out;
+  const std::string printed((std::istreambuf_iterator<char>(written)), {});
+  std::remove(out.c_str());
+  EXPECT_EQ(printed, "");
+}
 
 TEST(RandomBelow, ScalesAFifteenBitDrawIntoRange) {
   struct Case {

@@ -126,6 +126,26 @@ def missing_datafile_is_a_failure(s):
     expect("Datafile gfx.dat not found." in s.output_text(), "output was %r" % s.output_text())
 
 
+def unused_display():
+    """A display number no X server answers on."""
+    for number in range(990, 1100):
+        if not os.path.exists("/tmp/.X11-unix/X%d" % number) and not os.path.exists("/tmp/.X%d-lock" % number):
+            return ":%d" % number
+    raise AssertionError("no free display number")
+
+
+@case
+def a_display_that_cannot_be_opened_is_named_on_stderr(s):
+    """With a display no server answers on, the game names the failure on
+    stderr alone, stdout stays empty, and the status is 1; the message-box
+    program on the path cannot show it either, and says nothing on stdout."""
+    result = subprocess.run([s.command], cwd=s.work, env=dict(os.environ, DISPLAY=unused_display()),
+                            stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
+    expect(result.returncode == 1, "status %d, stdout %r, stderr %r" % (result.returncode, result.stdout, result.stderr))
+    expect(result.stdout == "", "stdout %r" % result.stdout)
+    expect(result.stderr == "zirkulon: Unable to set a graphics mode\n", "stderr %r" % result.stderr)
+
+
 @case
 def truncated_datafile_is_named_not_crashed_on(s):
     """A gfx.dat that lost its last object stops the game with a clear word."""
@@ -323,6 +343,45 @@ def play_to_the_name_entry(s, shot):
     wait_for_screen(s, PLAY, 20)
     press_to_leave(s, "Escape", PLAY)
     wait_for_screen(s, NAME_ENTRY, 30, shot)
+
+
+# Where the score table tells a failed save, in the text's colour (the one the
+# play screen's borders share).
+UNSAVED_LINE_BOX = (60, 277, 280, 16)
+TEXT_COLOUR_RGB = PLAY_BORDER
+ANOTHER_USER = 4321
+
+
+@case
+def a_save_that_fails_is_shown_on_the_table(s):
+    """A score file reached through another user's link is never written: after
+    the name entry the table says SCORES NOT SAVED, one line on stderr says
+    why, and the game goes on to the title and quits as usual."""
+    if os.geteuid() != 0:
+        print("skipped: needs root to give the link to another user")
+        return
+    # Empty: every row reads as -1, so a score of 0 earns one.
+    real = os.path.join(s.work, "scores-elsewhere.bin")
+    open(real, "wb").close()
+    os.symlink(real, s.hiscores_path)
+    os.lchown(s.hiscores_path, ANOTHER_USER, ANOTHER_USER)
+    reach_title(s)
+    play_to_the_name_entry(s, "name_entry")
+    press_to_leave(s, "Return", NAME_ENTRY)
+    wait_for_screen(s, SCORE_TABLE, 30, "score_table_unsaved")
+    line = settled_pixels(s, UNSAVED_LINE_BOX)
+    text_pixels = sum(1 for p in line if p == TEXT_COLOUR_RGB)
+    expect(text_pixels > 100, "the table shows %d text pixels where SCORES NOT SAVED belongs" % text_pixels)
+    expected = ("zirkulon: the scores were not saved to hiscores.bin: its name leads through a link that is not "
+                "yours or goes nowhere\n")
+    expect(s.output_text() == expected, "output %r" % s.output_text())
+    press_to_leave(s, "x", SCORE_TABLE)
+    wait_for_screen(s, TITLE_PLAY, 30)
+    choose_quit(s)
+    expect(s.wait_for_exit(10) == 0, "quit failed")
+    # The save at quit fails the same way, and says so once more.
+    expect(s.output_text() == expected * 2, "output after quit %r" % s.output_text())
+    expect(os.path.getsize(real) == 0, "the file behind the link was written")
 
 
 # The board as drawn: column c's cells are 32 pixels apart from x 40, each

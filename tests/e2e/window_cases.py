@@ -3,6 +3,7 @@ its icon."""
 
 import os
 import re
+import socket
 import struct
 import subprocess
 import zlib
@@ -102,8 +103,8 @@ def window_size(session):
 
 @window_case
 def window_carries_our_name_and_icon(s):
-    """The window's class is zirkulon (the desktop entry's StartupWMClass) and
-    its icons are the desktop icon's own pictures at each size, also the one
+    """The window's class is zirkulon (the desktop entry's StartupWMClass), it
+    names itself, its process and its machine, and its icons are the desktop icon's own pictures at each size, also the one
     in the window's hints for older window managers."""
     expect(s.icon_dir, "no --icons folder given")
     s.start_game()
@@ -111,6 +112,16 @@ def window_carries_our_name_and_icon(s):
     wait_for_screen(s, TITLE_PLAY, 30)
     wm_class = xprop(s, "WM_CLASS").strip()
     expect(wm_class == 'WM_CLASS(STRING) = "Zirkulon", "zirkulon"', "the window's class: %r" % wm_class)
+    # The name today's desktops read, and the process and machine by which a
+    # window manager can offer to end a game that stopped answering.
+    identity = {
+        "_NET_WM_NAME": '_NET_WM_NAME(UTF8_STRING) = "Zirkulon"',
+        "_NET_WM_PID": "_NET_WM_PID(CARDINAL) = %d" % s.game.pid,
+        "WM_CLIENT_MACHINE": 'WM_CLIENT_MACHINE(STRING) = "%s"' % socket.gethostname(),
+    }
+    for name, wanted in identity.items():
+        seen = xprop(s, name).strip()
+        expect(seen == wanted, "the window's %s: %r, not %r" % (name, seen, wanted))
 
     icons = net_wm_icons(s)
     expect(sorted(icons) == WINDOW_ICON_SIZES, "icon sizes %r" % sorted(icons))

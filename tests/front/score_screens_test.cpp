@@ -157,6 +157,27 @@ TEST(ScoreTableDrawing, RowsAsPlainTextAtTheirPlaces) {
   EXPECT_EQ(text_pixels(drawn.get(), 256, 400), 0);
 }
 
+// A save that failed adds one centred line under the rows and changes
+// nothing else; the line is on the table only then.
+TEST(ScoreTableDrawing, AFailedSaveAddsItsLineUnderTheRows) {
+  HighScoreEntry rows[HIGH_SCORE_ROWS + 1] = {};
+  for (int i = 0; i < HIGH_SCORE_ROWS; ++i) {
+    store_high_score_name(rows[i], "ANNA");
+    rows[i].score = 100 - i;
+  }
+  BitmapPtr background = make_test_bitmap(400, 400, 3);
+  BitmapPtr saved = make_test_bitmap(400, 400, 0);
+  draw_score_table(saved.get(), background.get(), font, rows, true);
+  BitmapPtr unsaved = make_test_bitmap(400, 400, 0);
+  draw_score_table(unsaved.get(), background.get(), font, rows, false);
+
+  textout_centre_ex(saved.get(), font, "SCORES NOT SAVED", 200, 277, TEXT_COLOUR, -1);
+  EXPECT_TRUE(same_pixels(saved.get(), unsaved.get()));
+  EXPECT_EQ(text_pixels(unsaved.get(), 256, 277), 0);
+  EXPECT_GT(text_pixels(unsaved.get(), 277, 285), 0);
+  EXPECT_EQ(text_pixels(unsaved.get(), 285, 400), 0);
+}
+
 TEST(NameEntryDrawing, NameAndBarCentredOnTheBackground) {
   for (const std::string& name : {std::string(), std::string("ABC"), std::string(31, 'W')}) {
     NameEntry entry;

@@ -7,12 +7,18 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include <sys/file.h>
+#include <cerrno>
 
 #include "app/grey_ramp.h"
 #include "front/title.h"
 #include "game/screen_cycle.h"
+#include "store/file_calls.h"
 #include "store/high_score_record.h"
 #include "store/high_scores.h"
 
@@ -46,8 +52,8 @@ void fake_enter_name(int score) {
   g_script.log.push_back("name " + std::to_string(score));
   insert_high_score("ACE", score);
 }
-void fake_show_high_scores() {
-  g_script.log.push_back("table");
+void fake_show_high_scores(bool saved) {
+  g_script.log.push_back(saved ? "table" : "table unsaved");
   g_script.file_at_table = std::filesystem::exists(g_script.score_file);
 }
 
@@ -148,7 +154,7 @@ int game_beside_another() {
       .write(reinterpret_cast<const char*>(bytes), sizeof bytes);
   return 450;
 }
-void show_scores_shown() {
+void show_scores_shown(bool) {
   g_scores_shown.clear();
   for (int i = 0; i < HIGH_SCORE_ROWS; ++i) g_scores_shown.push_back(g_high_scores[i].score);
 }
@@ -168,6 +174,102 @@ TEST_F(ScreenCycleTest, TheTitleComesBackUntilItAnswersQuit) {
   run_screen_cycle(FAKE_SCREENS, score_file_.c_str());
   EXPECT_EQ(g_script.log, (std::vector<std::string>{"title", "game", "table", "title", "title",
                                                     "game", "name 120", "table", "title"}));
+}
+
+// Saves that fail the way a player meets it: the folder gone, the disk full,
+// the lock held by a game that hangs.
+struct FailedSaveCase {
+  const char* name;
+  void (*break_it)(const std::string& dir);
+  const char* reason;
+};
+
+void remove_the_folder(const std::string& dir) { fs::remove_all(dir); }
+void fill_the_disk(const std::string&) {
+  g_file_calls.write = [](int, const void*, size_t) -> ssize_t {
+    errno = ENOSPC;
+    return -1;
+  };
+}
+void hold_the_lock(const std::string&) {
+  g_file_calls.flock = [](int, int operation) {
+    if (operation & LOCK_UN) return 0;
+    errno = EWOULDBLOCK;
+    return -1;
+  };
+  g_file_calls.pause = [] {};
+}
+
+// Named by its case in the test's output.
+void PrintTo(const FailedSaveCase& c, std::ostream* os) { *os << c.name; }
+
+const FailedSaveCase* g_failure = nullptr;
+std::string g_file_before;
+// The first game breaks the save; the second mends it, with the file as it
+// was, and earns no row.
+int game_that_breaks_then_mends_the_save() {
+  const bool first = g_script.games_run == 0;
+  const int score = fake_game();
+  if (first) {
+    g_failure->break_it(fs::path(g_script.score_file).parent_path().string());
+  } else {
+    g_file_calls = REAL_FILE_CALLS;
+    if (!fs::exists(g_script.score_file)) {
+      fs::create_directories(fs::path(g_script.score_file).parent_path());
+      std::ofstream(g_script.score_file, std::ios::binary) << g_file_before;
+    }
+  }
+  return score;
+}
+
+class FailedSave : public ScreenCycleTest, public ::testing::WithParamInterface<FailedSaveCase> {
+ protected:
+  void TearDown() override {
+    g_file_calls = REAL_FILE_CALLS;
+    g_failure = nullptr;
+    ScreenCycleTest::TearDown();
+  }
+};
+
+// The table says the scores were not saved, stderr says why in one line, and
+// the game goes on; the row is written by the next save that can.
+TEST_P(FailedSave, IsToldAndTheRowIsSavedLater) {
+  g_failure = &GetParam();
+  std::ifstream before(score_file_, std::ios::binary);
+  g_file_before.assign(std::istreambuf_iterator<char>(before), {});
+  g_script.title_answers = {TITLE_PLAY, TITLE_PLAY, TITLE_QUIT};
+  g_script.game_scores = {450, 0};
+  const CycleScreens screens = {fake_title, game_that_breaks_then_mends_the_save, fake_enter_name,
+                                fake_show_high_scores};
+  ::testing::internal::CaptureStderr();
+  run_screen_cycle(screens, score_file_.c_str());
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(g_script.log, (std::vector<std::string>{"title", "game", "name 450", "table unsaved",
+                                                    "title", "game", "table", "title"}));
+  EXPECT_EQ(said, "zirkulon: the scores were not saved to " + score_file_ + ": " +
+                      GetParam().reason + "\n");
+  EXPECT_EQ(scores_on_disk(), (std::vector<int>{900, 700, 500, 450, 300}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailedSave,
+    ::testing::Values(
+        FailedSaveCase{"FolderGone", remove_the_folder,
+                       "its folder could not be opened and locked: No such file or directory"},
+        FailedSaveCase{"DiskFull", fill_the_disk,
+                       "the new copy could not be written: No space left on device"},
+        FailedSaveCase{
+            "LockHeld", hold_the_lock,
+            "its folder could not be opened and locked: Resource temporarily unavailable"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// Without a failure the table never carries the line, and stderr stays quiet.
+TEST_F(ScreenCycleTest, ASaveThatWorksIsNotMentioned) {
+  g_script.game_scores = {450};
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(play_one_game(FAKE_SCREENS, score_file_.c_str()));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(g_script.log, (std::vector<std::string>{"game", "name 450", "table"}));
 }
 
 TEST(IntroPalette, IsAGreyRampFromBlackToWhite) {

@@ -556,7 +556,181 @@ def installed_game_starts_quietly_without_sound(args, scratch):
         expect(s.output_text() == "", "the game printed:\n%s" % s.output_text())
 
 
+@case
+def command_that_cannot_start_makes_nothing(args, scratch):
+    """When the command can see beforehand that the game cannot start (no X
+    display, only a Wayland one, the data or the game missing), it says so in
+    one line on stderr, exits with 1, and makes no folder and writes nothing."""
+    command = install_with_stand_in(args, scratch)
+    prefix = os.path.join(scratch, "prefix")
+    home = os.path.join(scratch, "home")
+    os.makedirs(home)
+    mark = os.path.join(scratch, "mark")
+    data_dir = os.path.join(prefix, "share/games/zirkulon")
+    game = os.path.join(prefix, "lib/games/zirkulon/zirkulon")
+
+    def move_away(path):
+        def broken():
+            os.rename(path, path + ".away")
+            return lambda: os.rename(path + ".away", path)
+        return broken
+
+    cases = [
+        # (name, environment, what the one line must say, the install broken how)
+        ("no display", {"HOME": home}, ["DISPLAY"], None),
+        ("wayland alone", {"HOME": home, "WAYLAND_DISPLAY": "wayland-0"}, ["X11", "Xwayland", "DISPLAY"], None),
+        ("wayland with an empty DISPLAY", {"HOME": home, "DISPLAY": "", "WAYLAND_DISPLAY": "wayland-0"},
+         ["X11", "Xwayland"], None),
+        ("data missing", {"HOME": home, "DISPLAY": ":99"}, ["data is missing"], move_away(data_dir)),
+        ("game missing", {"HOME": home, "DISPLAY": ":99", "XDG_DATA_HOME": os.path.join(home, "data")},
+         ["game is missing"], move_away(game)),
+    ]
+    for name, env, words, breaks in cases:
+        mend = breaks() if breaks else None
+        before = snapshot(home)
+        try:
+            result, ran_in = run_command(command, [], env, scratch, mark)
+        finally:
+            if mend:
+                mend()
+        expect(result.returncode == 1, "%s: status %d, stderr %r" % (name, result.returncode, result.stderr))
+        expect(result.stdout == "", "%s: stdout %r" % (name, result.stdout))
+        expect(result.stderr.startswith("zirkulon: ") and result.stderr.count("\n") == 1
+               and result.stderr.endswith("\n"), "%s: stderr %r is not one line" % (name, result.stderr))
+        for word in words:
+            expect(word in result.stderr, "%s: stderr %r does not say %r" % (name, result.stderr, word))
+        expect(ran_in is None, "%s: the game was started" % name)
+        expect(snapshot(home) == before, "%s: the command wrote into %s: %r" % (name, home, files_under(home)))
+
+
 # -- the documents -------------------------------------------------------------
+
+def source_dir():
+    return os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+
+
+def release():
+    """The version, the date and the homepage the build was configured with."""
+    return os.environ["ZIRK_VERSION"], os.environ["ZIRK_RELEASE_DATE"], os.environ["ZIRK_HOMEPAGE"]
+
+
+def copyright_licence(text, name):
+    """The text of the copyright file's stand-alone `License: name` paragraph,
+    as plain lines."""
+    found = re.search(r"^License: %s\n((?: .*\n?)+)" % re.escape(name), text, re.M)
+    expect(found, "the copyright file has no %s text" % name)
+    paragraph = found.group(1).rstrip("\n")
+    return "\n".join("" if line == " ." else line[1:] for line in paragraph.splitlines()) + "\n"
+
+
+@case
+def licence_and_news_name_the_release(args, scratch):
+    """LICENSE holds the licence the package's copyright file names, NEWS.md's
+    newest entry is this version on this date, and the metainfo, the manual
+    page, the package's changelog and `zirkulon --version` all say the same."""
+    version, date, homepage = release()
+    source = source_dir()
+    copyright_text = open(os.path.join(source, "packaging/copyright")).read()
+    named = re.search(r"^Files: \*\n(?:.*\n)*?License: (\S+)\n", copyright_text, re.M)
+    expect(named, "the copyright file names no licence for every file")
+    licence = open(os.path.join(source, "LICENSE")).read()
+    expect(licence.startswith("%s License\n" % named.group(1)), "LICENSE starts %r" % licence[:40])
+    expect(copyright_licence(copyright_text, named.group(1)) in licence,
+           "LICENSE does not hold the copyright file's %s text" % named.group(1))
+    expect("Copyright (c) 2026 The Zirkulon developers" in licence, "LICENSE names no holder")
+
+    news = open(os.path.join(source, "NEWS.md")).read()
+    entries = re.findall(r"^## (.*)$", news, re.M)
+    expect(entries and entries[0] == "%s (%s)" % (version, date), "NEWS.md's newest entry: %r" % entries[:1])
+    newest = news.split("\n## ", 2)[1]
+    expect(newest.count("\n- ") >= 3, "NEWS.md's entry for %s tells little:\n%s" % (version, newest))
+
+    gen = os.path.join(args.build, "packaging")
+    metainfo = open(os.path.join(gen, "org.zirkulon.Zirkulon.metainfo.xml")).read()
+    expect('<release version="%s" date="%s"/>' % (version, date) in metainfo, "the metainfo's release differs")
+    expect("<project_license>%s</project_license>" % named.group(1) in metainfo, "the metainfo's licence differs")
+    expect('<url type="homepage">%s</url>' % homepage in metainfo, "the metainfo has no homepage")
+    manual = manual_source(args)
+    expect(manual.startswith('.TH ZIRKULON 6 %s "Zirkulon %s"' % (date, version)), "the manual's title line differs")
+    expect(".UR %s\n" % homepage in manual, "the manual does not name the homepage")
+    with gzip.open(os.path.join(gen, "gz/changelog.gz"), "rt") as f:
+        changelog = f.read()
+    import datetime
+    day = datetime.date.fromisoformat(date).strftime("%a, %d %b %Y")
+    expect(changelog.startswith("zirkulon (%s) " % version), "the changelog's entry: %r" % changelog[:40])
+    expect("  %s 00:00:00 +0000\n" % day in changelog, "the changelog is not dated %s:\n%s" % (day, changelog))
+    command = os.path.join(gen, "zirkulon")
+    answer = subprocess.run(["sh", command, "--version"], capture_output=True, text=True, timeout=20)
+    expect(answer.stdout == "zirkulon %s\n" % version, "--version says %r" % answer.stdout)
+
+
+def unpacked_tarball(args, scratch):
+    """Makes the tarball with the dist target and checks what it holds; returns
+    the folder it unpacked into."""
+    version = release()[0]
+    run("cmake", "--build", args.build, "--target", "dist")
+    tarball = os.path.join(args.build, "zirkulon-%s.tar.gz" % version)
+    top = "zirkulon-%s" % version
+    import tarfile
+    with tarfile.open(tarball) as tar:
+        members = tar.getmembers()
+        files = sorted(m.name[len(top) + 1:] for m in members if not m.isdir())
+        outside = [m.name for m in members if m.name != top and not m.name.startswith(top + "/")]
+        expect(outside == [], "the tarball has more than one top folder: %r" % outside[:5])
+        committed = sorted(run("git", "-C", source_dir(), "ls-tree", "-r", "--name-only", "HEAD").splitlines())
+        expect(files == committed, "the tarball is not the last commit: more %r, less %r"
+               % (sorted(set(files) - set(committed))[:5], sorted(set(committed) - set(files))[:5]))
+        for needed in ("LICENSE", "NEWS.md", "README.md", "CMakeLists.txt"):
+            expect(needed in files, "the tarball lacks %s" % needed)
+        unpacked = os.path.join(scratch, "unpacked")
+        tar.extractall(unpacked)
+    return os.path.join(unpacked, top)
+
+
+def offline():
+    """The command prefix that cuts the network off, or [] where that cannot
+    be done here (no user namespaces)."""
+    probe = subprocess.run(["unshare", "-n", "--map-root-user", "true"] if os.geteuid() != 0
+                           else ["unshare", "-n", "true"], capture_output=True)
+    if probe.returncode != 0:
+        print("note: unshare -n does not work here; the build runs with the network")
+        return []
+    return ["unshare", "-n"] + (["--map-root-user"] if os.geteuid() != 0 else [])
+
+
+# What the options left off would look for: none of it may be needed.
+TOOLS_OF_OTHER_OPTIONS = ["ZIRK_CLANGXX", "DESKTOP_FILE_VALIDATE", "APPSTREAMCLI", "benchmark_DIR"]
+
+
+@case
+def release_tarball_builds_offline_with_gtest_alone(args, scratch):
+    """The dist target packs the last commit into zirkulon-<version>.tar.gz
+    under one top folder; unpacked into a fresh folder it configures with gcc
+    and the headless tests alone (no clang, no desktop tools, no benchmark
+    library looked for), builds without the network and passes its tests."""
+    source = unpacked_tarball(args, scratch)
+    build = os.path.join(scratch, "build")
+    env = dict(os.environ, CC="gcc", CXX="g++")
+    for flags in ("CXXFLAGS", "LDFLAGS", "CPPFLAGS", "SOURCE_DATE_EPOCH"):
+        env.pop(flags, None)
+    cut = offline()
+    run(*cut, "cmake", "-S", source, "-B", build, "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DZIRK_TESTS=ON",
+        "-DZIRK_FUZZ=OFF", "-DZIRK_STYLE_CHECKS=OFF", "-DZIRK_E2E_TESTS=OFF", "-DZIRK_PACKAGING_TESTS=OFF",
+        "-DZIRK_BENCH=OFF", env=env)
+    cache = open(os.path.join(build, "CMakeCache.txt")).read()
+    expect("CMAKE_CXX_COMPILER:" in cache and re.search(r"^CMAKE_CXX_COMPILER:\w+=.*g\+\+", cache, re.M),
+           "the build does not use g++")
+    looked_for = [name for name in TOOLS_OF_OTHER_OPTIONS if re.search(r"^%s[:=]" % name, cache, re.M)]
+    expect(looked_for == [], "the headless build looked for %r" % looked_for)
+    run(*cut, "cmake", "--build", build, "-j2", env=env)
+    others = run("ctest", "--test-dir", build, "-N", "-LE", "headless")
+    expect("Total Tests: 0" in others, "tests other than the headless ones:\n%s" % others)
+    result = subprocess.run(cut + ["ctest", "--test-dir", build, "-j2", "-L", "headless", "--output-on-failure"],
+                            capture_output=True, text=True, env=env)
+    print(result.stdout[-2000:])
+    expect(result.returncode == 0, "the headless tests failed:\n%s%s" % (result.stdout[-6000:], result.stderr))
+    expect("100% tests passed" in result.stdout, "not every test passed")
+
 
 def manual_source(args):
     with gzip.open(os.path.join(args.build, "packaging/gz/zirkulon.6.gz"), "rt") as f:

@@ -18,3 +18,9 @@ void look_for_window_events_cheaply();
 // icon at every size, which today's desktops read).
 void prepare_window_identity();
 void set_window_icons();
+
+// Titles the window: the library's WM_NAME, and for today's desktops
+// _NET_WM_NAME in UTF-8 beside the process id and the machine
+// (_NET_WM_PID, WM_CLIENT_MACHINE), by which a window manager can offer to
+// end a game that stopped answering. Call once the graphics mode is set.
+void name_window(const char* title);
