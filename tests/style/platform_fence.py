@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Fails when code outside src/app/platform/ leans on the X11 driver, the X
-server or Linux alone: their headers, the driver ids, /proc, futex, prctl."""
+server or Linux alone: their headers, the driver ids, /proc, futex, prctl,
+signal handlers and the X connection's error handler."""
 
 import pathlib
 import re
 import sys
 
-FENCED = re.compile(r'#\s*include\s*<(X11/|xalleg\.h|linux/|sys/prctl\.h|sys/syscall\.h)'
-                    r'|\b(GFX_XWINDOWS|SYSTEM_XWINDOWS|SYS_futex|prctl)\b|->id\s*==|"/proc/')
+FENCED = re.compile(r'#\s*include\s*<(X11/|xalleg\.h|linux/|sys/prctl\.h|sys/syscall\.h|signal\.h|csignal)'
+                    r'|\b(GFX_XWINDOWS|SYSTEM_XWINDOWS|SYS_futex|prctl|sigaction|XSetIOErrorHandler)\b'
+                    r'|->id\s*==|"/proc/')
 
 
 def offenders(root):
