@@ -153,7 +153,7 @@ class Display:
 
 def run_game(game, work, display, file_names, through_a_game):
     """Outcome and detail of one run on the files in `work`."""
-    with open(os.path.join(work, "output.txt"), "w+") as output:
+    with open(os.path.join(work, "output.txt"), "w+", errors="replace") as output:
         process = subprocess.Popen([game], cwd=work, env=display.env(), stdout=output,
                                    stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
         deadline = time.time() + DEADLINE_SECONDS

@@ -29,6 +29,14 @@ std::uint32_t le32(const unsigned char* p) {
 }
 std::string num(std::uint64_t n) { return std::to_string(n); }
 
+// A chunk's four bytes as they may be shown: anything but printable ASCII
+// from a damaged file becomes '?', so no byte of it reaches a terminal.
+std::string chunk_name(const unsigned char* id) {
+  std::string name;
+  for (int i = 0; i < 4; ++i) name += (id[i] >= ' ' && id[i] < 0x7f) ? char(id[i]) : '?';
+  return name;
+}
+
 // What one stored colour-map entry takes, in bytes; 0 for a size the
 // library's loader does not read (it would leave the entry unset).
 int colour_map_entry_bytes(int bits) {
@@ -148,11 +156,11 @@ std::string check_wav(const unsigned char* bytes, std::size_t size) {
     const unsigned char* id = bytes + at;
     const std::uint32_t length = le32(bytes + at + 4);
     at += CHUNK_HEADER_BYTES;
-    const std::string name(reinterpret_cast<const char*>(id), 4);
+    const std::string name = chunk_name(id);
     if (length > size - at)
       return "its chunk \"" + name + "\" of " + num(length) +
              " bytes runs past the end of the file";
-    if (name == "fmt ") {
+    if (std::memcmp(id, "fmt ", 4) == 0) {
       if (have_format) return "it has a second format chunk";
       if (have_data) return "its format chunk comes after the sound data";
       if (length < FMT_MIN_BYTES) return "its format chunk is only " + num(length) + " bytes";
@@ -170,7 +178,7 @@ std::string check_wav(const unsigned char* bytes, std::size_t size) {
                " and " + num(WAV_MAX_RATE);
       block_bytes = channels * bits / 8;
       have_format = true;
-    } else if (name == "data") {
+    } else if (std::memcmp(id, "data", 4) == 0) {
       if (!have_format) return "its sound data comes before any format chunk";
       if (have_data) return "it has a second data chunk";
       if (length == 0) return "it holds no sound";

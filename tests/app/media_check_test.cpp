@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -463,6 +464,16 @@ TEST(WavCheck, RefusesEveryDamageTheLoaderWouldTrustBlindly) {
     const Bytes bytes = c.make();
     EXPECT_NE(check_wav(bytes.data(), bytes.size()), "") << c.what;
   }
+}
+
+// The reason is shown on a terminal: no byte of a damaged file goes there.
+TEST(WavCheck, NamesAChunkInPrintableLettersOnly) {
+  Bytes b = wav(1, 8, 8000, 100);
+  const unsigned char odd[] = {0x1b, '[', '2', 0xe6};
+  std::copy(odd, odd + 4, b.begin() + WAV_DATA_AT);
+  put32(b, WAV_DATA_AT + 4, 0xfffffff0u);
+  EXPECT_EQ(check_wav(b.data(), b.size()),
+            "its chunk \"?[2?\" of 4294967280 bytes runs past the end of the file");
 }
 
 TEST(WavCheck, LetsGoodSoundsThroughAndTheyLoadWhole) {
