@@ -65,6 +65,12 @@ void take_over_ending_signals() {
   plain.sa_handler = SIG_DFL;
   sigemptyset(&plain.sa_mask);
   for (int s : CRASH_SIGNALS) sigaction(s, &plain, nullptr);
+
+  // A write to an X server that has gone must fail and reach the lost
+  // display's handler, not kill the game silently on the spot.
+  struct sigaction ignored = plain;
+  ignored.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignored, nullptr);
 }
 
 void end_on_lost_display() { XSetIOErrorHandler(on_lost_display); }

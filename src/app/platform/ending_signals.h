@@ -5,6 +5,7 @@
 // - SIGTERM, SIGINT and SIGHUP raise the close request and wake the sleeping
 //   loop, and the game leaves from its main loop as the close button does;
 // - the crash signals get their default again, so a crash ends the process;
+// - SIGPIPE is ignored, so a write to a server that has gone fails instead;
 // - a lost X connection ends it at once with one line and status 1, since
 //   nothing more can be done with the window gone.
 #pragma once
@@ -21,8 +22,8 @@ class EndingSignalsHeld {
   EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
 };
 
-// Puts the game's handlers for the ending signals in place, and the default
-// ones for the crash signals.
+// Puts the game's handlers for the ending signals in place, the default ones
+// for the crash signals, and ignores SIGPIPE.
 void take_over_ending_signals();
 
 // From now on a lost connection to the X server ends the game with one line
