@@ -3,9 +3,10 @@
 #pragma once
 
 #include <allegro.h>
-#include <sys/stat.h>
 
 #include <memory>
+
+#include "app/media_load.h"
 
 struct BitmapDeleter {
   void operator()(BITMAP* b) const { destroy_bitmap(b); }
@@ -25,20 +26,7 @@ using BitmapPtr = std::unique_ptr<BITMAP, BitmapDeleter>;
 using RleSpritePtr = std::unique_ptr<RLE_SPRITE, RleSpriteDeleter>;
 using SamplePtr = std::unique_ptr<SAMPLE, SampleDeleter>;
 
-// Only a regular file is handed to the library's loaders: they would wait
-// forever on a FIFO, and a directory or device is no picture or sample.
-inline bool is_regular_file(const char* file) {
-  struct stat info;
-  return stat(file, &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// A picture that is not a regular file is missing.
-inline BITMAP* load_bitmap_if_regular(const char* file, RGB* palette) {
-  return is_regular_file(file) ? load_bitmap(file, palette) : nullptr;
-}
-
-// A sample that cannot be loaded is silence, never an error.
+// A sample that is missing or fails its check is silence, never an error.
 inline SamplePtr load_sample_or_silence(const char* file) {
-  if (!is_regular_file(file)) return nullptr;
-  return SamplePtr(load_sample(file));
+  return SamplePtr(load_checked_wav(file));
 }

@@ -12,6 +12,7 @@
 #include "app/close_request.h"
 #include "app/display_mode.h"
 #include "app/display_scale.h"
+#include "app/platform/ending_signals.h"
 #include "app/platform/frame_copy.h"
 #include "app/platform/key_presses.h"
 #include "app/platform/tick_wait.h"
@@ -30,6 +31,7 @@ namespace {
 const int COLOUR_DEPTHS[] = {8, 16, 15, 32, 24};
 constexpr int FULL_INTENSITY = 63;
 constexpr int SPLASH_HOLD_MS = 1000;
+constexpr int SPLASH_HOLD_SLICE_MS = 20;
 constexpr int SPLASH_FADE_SPEED = 8;
 constexpr int LIBRARY_START_ATTEMPTS = 5;
 constexpr int LIBRARY_RETRY_MS = 200;
@@ -46,6 +48,12 @@ void show_splash_card(BITMAP* image) {
   }
 }
 
+// A request to close (a signal, this early) cuts the hold short.
+void hold_unless_closing(int ms) {
+  for (int waited = 0; waited < ms && !close_requested(); waited += SPLASH_HOLD_SLICE_MS)
+    rest(SPLASH_HOLD_SLICE_MS);
+}
+
 void show_splash(bool fullscreen) {
   PALETTE splash_palette;
   for (int i = 0; i < PAL_SIZE; ++i) splash_palette[i] = g_white_palette[i];
@@ -57,8 +65,9 @@ void show_splash(bool fullscreen) {
     // Without the card the window stays white through the hold and the fade.
     for (int i = 0; i < PAL_SIZE; ++i) splash_palette[i] = g_white_palette[i];
   }
-  if (fullscreen) rest(SPLASH_HOLD_MS);
-  rest(SPLASH_HOLD_MS);
+  if (fullscreen) hold_unless_closing(SPLASH_HOLD_MS);
+  hold_unless_closing(SPLASH_HOLD_MS);
+  if (close_requested()) return;
   fade_from(splash_palette, g_white_palette, SPLASH_FADE_SPEED);
 }
 
@@ -76,6 +85,8 @@ constexpr unsigned long BACKGROUND_THREAD_SLACK_NS = 15'000'000;
 // started itself; a moment later it takes it.
 bool start_library() {
   const LentTimerSlack slack(BACKGROUND_THREAD_SLACK_NS);
+  end_on_lost_display();
+  const EndingSignalsHeld signals;
   prepare_window_identity();
   for (int attempt = 0; attempt < LIBRARY_START_ATTEMPTS; ++attempt) {
     if (allegro_init() == 0) return true;
@@ -87,7 +98,7 @@ bool start_library() {
 }  // namespace
 
 BitmapPtr load_splash_card(RGB* palette) {
-  return BitmapPtr(load_bitmap_if_regular(SPLASH_FILE, palette));
+  return BitmapPtr(load_checked_tga(SPLASH_FILE, palette));
 }
 
 bool try_graphics_mode(int driver_kind, int width, int height) {

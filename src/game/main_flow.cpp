@@ -87,27 +87,29 @@ void shut_down() {
 int run_zirkulon() try {
   apply_settings();
   system_setup(SCREEN_WIDTH, SCREEN_HEIGHT, TICKS_PER_SECOND, false);
-  set_up_controls();
-  install_focus_watch();
-  name_window(WINDOW_TITLE);
-  load_data();
-  set_palette(data_palette(OBJ_GAME_PALETTE));
-  load_images();
-  LOCK_FUNCTION(on_close_button);
-  set_close_button_callback(on_close_button);
-
-  reset_high_scores(DEFAULT_NAME, DEFAULT_SCORE);
-  load_high_scores(SCORE_FILE);
-  // The intro is shown in grey whatever the file's intro palette holds.
-  make_grey_ramp(data_palette(OBJ_INTRO_PALETTE));
-
   try {
+    // A signal may already have asked the game to end during set-up.
+    throw_if_close_requested();
+    set_up_controls();
+    install_focus_watch();
+    name_window(WINDOW_TITLE);
+    load_data();
+    set_palette(data_palette(OBJ_GAME_PALETTE));
+    load_images();
+    LOCK_FUNCTION(on_close_button);
+    set_close_button_callback(on_close_button);
+
+    reset_high_scores(DEFAULT_NAME, DEFAULT_SCORE);
+    load_high_scores(SCORE_FILE);
+    // The intro is shown in grey whatever the file's intro palette holds.
+    make_grey_ramp(data_palette(OBJ_INTRO_PALETTE));
+
     run_intro();
     run_screen_cycle(GAME_SCREENS, SCORE_FILE);
     shut_down();
   } catch (const CloseRequested&) {
-    // Closing the window keeps what is on disk; every screen has already
-    // released its own resources on the way here.
+    // Closing the window, or a signal to end, keeps what is on disk; every
+    // screen has already released its own resources on the way here.
   }
   release_data();
   return EXIT_SUCCESS;

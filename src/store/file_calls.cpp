@@ -1,7 +1,6 @@
 #include "store/file_calls.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,7 +24,7 @@ void real_pause() {
 }  // namespace
 
 const FileCalls REAL_FILE_CALLS = {
-    real_open,  ::read,     ::write,    ::fsync,  ::close,  real_rename, ::flock,   ::kill,
-    real_pause, real_lstat, ::readlink, ::fchmod, ::unlink, ::opendir,   ::readdir, ::mkdir};
+    real_open,  ::read,     ::write,  ::fsync,  ::close,   real_rename, ::flock, real_pause,
+    real_lstat, ::readlink, ::fchmod, ::unlink, ::opendir, ::readdir,   ::mkdir, ::fstat};
 
 FileCalls g_file_calls = REAL_FILE_CALLS;

@@ -15,7 +15,6 @@ struct FileCalls {
   int (*close)(int fd);
   int (*rename)(const char* from, const char* to);
   int (*flock)(int fd, int operation);
-  int (*kill)(pid_t pid, int signal);
   // The pause between two tries for the lock.
   void (*pause)();
   int (*lstat)(const char* path, struct stat* info);
@@ -25,6 +24,7 @@ struct FileCalls {
   DIR* (*opendir)(const char* path);
   dirent* (*readdir)(DIR* dir);
   int (*mkdir)(const char* path, mode_t mode);
+  int (*fstat)(int fd, struct stat* info);
 };
 
 // The real calls.

@@ -2,7 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,15 +47,36 @@ void remove_if_file_or_link(const std::string& path) {
     g_file_calls.unlink(path.c_str());
 }
 
-// True for the name of a temporary file of `target` whose game has ended.
-bool is_orphan_temp(const std::string& name, const std::string& prefix) {
+// True for the name of one of the careful write's temporary files of `target`.
+bool is_temp_name(const std::string& name, const std::string& prefix) {
   if (name.compare(0, prefix.size(), prefix) != 0) return false;
   const char* digits = name.c_str() + prefix.size();
   char* end = nullptr;
   const long pid = std::strtol(digits, &end, DECIMAL);
-  if (end == digits || *end != TEMP_PID_END || pid <= 0 || pid == getpid()) return false;
-  // Only a game that is gone is gone: one of another user's answers EPERM.
-  return g_file_calls.kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+  return end != digits && *end == TEMP_PID_END && pid > 0;
+}
+
+// A temporary file is being written for as long as its writer holds the lock
+// on it, whatever namespace that writer's process number belongs to; one that
+// can be locked was left by a save that died. A link is never a writer's file.
+void remove_if_abandoned(const std::string& path) {
+  struct stat seen;
+  if (g_file_calls.lstat(path.c_str(), &seen) != 0) return;
+  if (S_ISLNK(seen.st_mode)) {
+    g_file_calls.unlink(path.c_str());
+    return;
+  }
+  if (!S_ISREG(seen.st_mode)) return;
+  const int fd =
+      g_file_calls.open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+  if (fd < 0) return;
+  struct stat opened;
+  // Removed under the lock, and only while the name is still that very file.
+  if (g_file_calls.flock(fd, LOCK_EX | LOCK_NB) == 0 && g_file_calls.fstat(fd, &opened) == 0 &&
+      g_file_calls.lstat(path.c_str(), &seen) == 0 && opened.st_dev == seen.st_dev &&
+      opened.st_ino == seen.st_ino)
+    g_file_calls.unlink(path.c_str());
+  g_file_calls.close(fd);
 }
 
 struct DirCloser {
@@ -63,8 +84,7 @@ struct DirCloser {
 };
 
 // A save killed before its rename leaves its temporary file; a later save
-// clears those whose game no longer runs. A game still running may be in the
-// middle of its own save, so its file stays.
+// clears those no writer holds. A game still writing its own keeps its file.
 void remove_orphan_temps(const std::string& target) {
   const std::string folder = folder_of(target);
   const std::size_t slash = target.rfind('/');
@@ -73,7 +93,7 @@ void remove_orphan_temps(const std::string& target) {
   const std::unique_ptr<DIR, DirCloser> dir(g_file_calls.opendir(folder.c_str()));
   if (!dir) return;
   while (const dirent* entry = g_file_calls.readdir(dir.get())) {
-    if (is_orphan_temp(entry->d_name, prefix)) remove_if_file_or_link(folder + "/" + entry->d_name);
+    if (is_temp_name(entry->d_name, prefix)) remove_if_abandoned(folder + "/" + entry->d_name);
   }
 }
 
@@ -94,6 +114,10 @@ TempFile::TempFile(const std::string& beside) {
     if (fd >= 0) {
       fd_.reset(fd);
       path_ = name;
+      // Held until the file is closed: the mark of a save in progress that
+      // other games can see. A file system without locks goes without; the
+      // folder's lock still keeps saves apart there.
+      g_file_calls.flock(fd, LOCK_EX | LOCK_NB);
       return;
     }
     if (errno != EEXIST) return;

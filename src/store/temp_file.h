@@ -10,9 +10,10 @@
 // The folder part of a path: "." when there is none.
 std::string folder_of(const std::string& path);
 
-// A new file beside `beside`, named "<beside>.tmp-<pid>-<letters>" so that the
-// game that made it can be told apart. O_EXCL refuses anything already at the
-// name, a link included. Removed again unless kept.
+// A new file beside `beside`, named "<beside>.tmp-<pid>-<letters>", locked
+// (flock) while it is open so that other games see it is being written. O_EXCL
+// refuses anything already at the name, a link included. Removed again unless
+// kept.
 class TempFile {
  public:
   explicit TempFile(const std::string& beside);
@@ -34,6 +35,7 @@ class TempFile {
 };
 
 // Clears what earlier saves left: the fixed "<file_name>.tmp" of older
-// versions, and the temporary files beside `target` of games that have ended.
-// Only files and links are removed, never followed; a directory is not ours.
+// versions, and the temporary files beside `target` that no writer holds
+// locked. Only files and links are removed, never followed; a directory is
+// not ours.
 void remove_stale_temps(const std::string& file_name, const std::string& target);

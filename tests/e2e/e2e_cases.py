@@ -6,6 +6,7 @@ Usage: e2e_cases.py CASE --run-dir DIR --send-close PROGRAM --shots DIR --dat PR
 import argparse
 import os
 import random
+import signal
 import struct
 import subprocess
 import sys
@@ -886,6 +887,119 @@ from window_cases import LARGE_SCALE, LARGE_SCREEN, WINDOW_CASES  # noqa: E402,F
 CASES.update(WINDOW_CASES)
 from settings_cases import SETTINGS_CASES  # noqa: E402
 CASES.update(SETTINGS_CASES)
+
+
+# -- what the world outside does to a running game ----------------------------
+
+LOST_X_LINE = "Zirkulon: the connection to the X server was lost."
+# Every way out, a signal's or a lost server's, is over well within this.
+GONE_WITHIN_SECONDS = 2
+ENDING_SIGNALS = [signal.SIGTERM, signal.SIGINT, signal.SIGHUP]
+SIGNAL_THEN_X_ROUNDS = 20
+SIGNAL_THEN_X_LONGEST_DELAY = 0.050
+
+
+def damaged_tga(card):
+    """The card with its colour map claiming 65535 entries: the library's
+    loader overran its stack on that."""
+    return card[:5] + struct.pack("<H", 65535) + card[7:]
+
+
+def damaged_wav(sound):
+    """The sound with its data length 0x80000000: the library's loader asked
+    for 2 GiB on that."""
+    at = sound.index(b"data") + 4
+    return sound[:at] + struct.pack("<I", 0x80000000) + sound[at + 4:]
+
+
+@case
+def damaged_splash_and_sound_still_reach_the_title(s):
+    """A damaged splash card and a damaged sound are as good as missing: one
+    line each names the file and why, and the game runs on to its title."""
+    for name, damage in (("allegro.tga", damaged_tga), ("orc.wav", damaged_wav), ("peng.wav", damaged_wav)):
+        path = os.path.join(s.work, name)
+        with open(path, "rb") as f:
+            good = f.read()
+        with open(path, "wb") as f:
+            f.write(damage(good))
+    reach_title(s, "title_after_damaged_files")
+    s.assert_running()
+    lines = s.output_text().splitlines()
+    for name, reason in (("allegro.tga", "its colour map has 65535 entries"),
+                         ("orc.wav", "its chunk \"data\" of 2147483648 bytes runs past the end of the file")):
+        said = [line for line in lines if line.startswith("Zirkulon: %s is not used: " % name)]
+        expect(len(said) == 1 and reason in said[0], "about %s the game said %r" % (name, said))
+    # The play screen loads the other sound: silent, and still a game.
+    press_to_leave(s, "space", TITLE_PLAY)
+    wait_for_screen(s, PLAY, 20, "play_with_a_damaged_sound")
+    s.click_close_button()
+    expect(s.wait_for_exit(5) == 0, "the close button must still end the game with 0")
+    said = [line for line in s.output_text().splitlines() if line.startswith("Zirkulon: peng.wav is not used: ")]
+    expect(len(said) == 1, "about peng.wav the game said %r" % said)
+
+
+@case
+def ending_signals_take_the_close_buttons_way_out(s):
+    """SIGTERM, SIGINT and SIGHUP at the title or in a game end the game as
+    its close button does: at once, status 0, the score file left alone."""
+    for number, sig in enumerate(ENDING_SIGNALS):
+        reach_title(s, "title_before_%s" % sig.name)
+        if number == 1:
+            press_to_leave(s, "space", TITLE_PLAY)
+            wait_for_screen(s, PLAY, 20)
+        s.game.send_signal(sig)
+        status = s.wait_for_exit(GONE_WITHIN_SECONDS)
+        expect(status == 0, "%s: status %d, output %r" % (sig.name, status, s.output_text()))
+        expect(not os.path.exists(s.hiscores_path), "%s: the score file was written" % sig.name)
+
+
+def end_x(s):
+    """Ends the game's X server as a logout does, and forgets it."""
+    s.stop_pixel_reader()
+    s.xvfb.terminate()
+    s.xvfb.wait()
+    s.xvfb = None
+
+
+@case
+def the_x_servers_end_ends_the_game_with_status_1(s):
+    """A lost X connection ends the game at once with one line and status 1."""
+    reach_title(s)
+    end_x(s)
+    status = s.wait_for_exit(GONE_WITHIN_SECONDS)
+    output = s.output_text()
+    expect(status == 1, "status %d, output %r" % (status, output))
+    expect(output == LOST_X_LINE + "\n", "the game said %r" % output)
+
+
+@case
+def signals_then_the_x_servers_end_never_hang(s):
+    """A signal to end, then the X server's end 0 to 50 ms later, as at a
+    logout: in the intro or at the title, whichever comes first, the game is
+    gone within 2 s every time, by its own way out, not killed."""
+    for round_number in range(SIGNAL_THEN_X_ROUNDS):
+        sig = ENDING_SIGNALS[round_number % len(ENDING_SIGNALS)]
+        delay = SIGNAL_THEN_X_LONGEST_DELAY * round_number / (SIGNAL_THEN_X_ROUNDS - 1)
+        where = "intro" if round_number % 2 else "title"
+        what = "round %d: %s, the X server's end %.0f ms later, at the %s" % (round_number, sig.name, delay * 1000, where)
+        s.start_game()
+        s.wait_for_window()
+        if where == "title":
+            wait_for_screen(s, TITLE_PLAY, 30)
+        s.stop_pixel_reader()
+        s.game.send_signal(sig)
+        time.sleep(delay)
+        s.xvfb.terminate()
+        try:
+            status = s.game.wait(timeout=GONE_WITHIN_SECONDS)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("%s: the game was still there after %d s" % (what, GONE_WITHIN_SECONDS))
+        s.xvfb.wait()
+        s.xvfb = None
+        output = s.output_text()
+        expect(status in (0, 1), "%s: status %d, output %r" % (what, status, output))
+        expect(status == 0 or output == LOST_X_LINE + "\n", "%s: status 1, output %r" % (what, output))
+        print("%s: status %d" % (what, status))
 
 
 def main():

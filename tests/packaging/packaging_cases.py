@@ -531,6 +531,122 @@ def command_refuses_folders_others_can_change(args, scratch):
         expect(links == [], "%s: links were made in the refused folder: %r" % (name, links))
 
 
+@case
+def command_checks_before_it_writes(args, scratch):
+    """Every refusal comes before anything is written: the folders of the
+    walk are looked at first, paths are taken byte for byte (a newline at the
+    end included), root does not play in a player's HOME, and a data file's
+    name taken by something not the command's own link is named and left
+    alone. Each refusal leaves the file system exactly as it was; run as root
+    and as another user."""
+    if os.geteuid() != 0:
+        print("skipped: needs root to give folders to other users")
+        return
+    command = install_with_stand_in(args, scratch)
+    os.chmod(scratch, 0o755)
+    mark = os.path.join(scratch, "marks", "mark")
+    os.makedirs(os.path.dirname(mark))
+    os.chmod(os.path.dirname(mark), 0o777)
+    data_dir = os.path.join(scratch, "prefix/share/games/zirkulon")
+
+    def tree(name, folders):
+        """scratch/name with each (relative path, owner, mode), parents first."""
+        root = os.path.join(scratch, name)
+        os.mkdir(root)
+        os.chmod(root, 0o755)
+        for path, owner, mode in folders:
+            at = os.path.join(root, path)
+            os.mkdir(at)
+            os.chown(at, owner, owner)
+            os.chmod(at, mode)
+        return root
+
+    def players_folder_with(name, plant):
+        """A player's folder of nobody's holding the command's links, with
+        one name taken by `plant`."""
+        root = tree(name, [("base", NOBODY, 0o755), ("base/zirkulon", NOBODY, 0o755)])
+        folder = os.path.join(root, "base/zirkulon")
+        for data_name in DATA_FILES:
+            os.symlink(os.path.join(data_dir, data_name), os.path.join(folder, data_name))
+        plant(folder)
+        for path in (folder, os.path.join(folder, "gfx.dat")):
+            os.lchown(path, NOBODY, NOBODY)
+        return os.path.join(root, "base")
+
+    def replace_with_folder(folder):
+        os.remove(os.path.join(folder, "gfx.dat"))
+        os.mkdir(os.path.join(folder, "gfx.dat"))
+
+    def replace_with_file(folder):
+        os.remove(os.path.join(folder, "gfx.dat"))
+        with open(os.path.join(folder, "gfx.dat"), "w") as f:
+            f.write("mine")
+
+    def replace_with_foreign_link(folder):
+        os.remove(os.path.join(folder, "gfx.dat"))
+        os.symlink("/etc/passwd", os.path.join(folder, "gfx.dat"))
+
+    def newline_pair(name):
+        """A folder named 'd' and a newline, of another user and open to anyone, beside a safe 'd'."""
+        root = tree(name, [("d", NOBODY, 0o755), ("d\n", OTHER_USER, 0o777)])
+        return os.path.join(root, "d\n")
+
+    cases = [
+        # (name, user, environment maker, the start of the one line said)
+        ("new_folder_under_another_users_open_folder", "nobody",
+         lambda n: {"XDG_DATA_HOME": os.path.join(tree(n, [("open", OTHER_USER, 0o777)]), "open/new/data")},
+         "zirkulon: %s/open is owned by another user"),
+        ("home_that_anyone_writes", "nobody",
+         lambda n: {"HOME": os.path.join(tree(n, [("home", NOBODY, 0o777)]), "home")},
+         "zirkulon: %s/home can be written by anyone"),
+        ("home_of_another_user", "nobody",
+         lambda n: {"HOME": os.path.join(tree(n, [("home", OTHER_USER, 0o755)]), "home")},
+         "zirkulon: %s/home is owned by another user"),
+        ("root_in_a_players_home", "root",
+         lambda n: {"HOME": os.path.join(tree(n, [("home", NOBODY, 0o755)]), "home")},
+         "zirkulon: runs as root, but HOME (%s/home) is not root's"),
+        ("root_in_another_users_open_folder", "root",
+         lambda n: {"HOME": "/root", "XDG_DATA_HOME": os.path.join(tree(n, [("open", OTHER_USER, 0o777)]), "open/data")},
+         "zirkulon: %s/open is owned by another user"),
+        ("data_home_ending_in_a_newline", "nobody",
+         lambda n: {"XDG_DATA_HOME": newline_pair(n)}, "zirkulon: %s/d\n is owned by another user"),
+        ("data_home_ending_in_a_newline_as_root", "root",
+         lambda n: {"HOME": "/root", "XDG_DATA_HOME": newline_pair(n)}, "zirkulon: %s/d\n is owned by another user"),
+        ("a_data_name_taken_by_a_folder", "nobody",
+         lambda n: {"XDG_DATA_HOME": players_folder_with(n, replace_with_folder)},
+         "zirkulon: %s/base/zirkulon/gfx.dat is a folder"),
+        ("a_data_name_taken_by_a_file", "nobody",
+         lambda n: {"XDG_DATA_HOME": players_folder_with(n, replace_with_file)},
+         "zirkulon: %s/base/zirkulon/gfx.dat is a file of its own"),
+        ("a_data_name_taken_by_a_link_elsewhere", "nobody",
+         lambda n: {"XDG_DATA_HOME": players_folder_with(n, replace_with_foreign_link)},
+         "zirkulon: %s/base/zirkulon/gfx.dat is a link to something else"),
+    ]
+    for name, user, make_env, said in cases:
+        env = dict(make_env(name), DISPLAY=":99")
+        env.setdefault("HOME", "/nonexistent")
+        before = snapshot(scratch)
+        result, ran_in = run_command(command, [], env, "/", mark, as_player=(user == "nobody"))
+        expect(result.returncode == 1 and ran_in is None,
+               "%s: status %d, game in %r, stderr %r" % (name, result.returncode, ran_in, result.stderr))
+        expected = said % os.path.join(scratch, name)
+        expect(result.stderr.startswith(expected) and result.stderr.endswith("; the game does not start\n"),
+               "%s: stderr %r, not %r..." % (name, result.stderr, expected))
+        expect(snapshot(scratch) == before, "%s: the file system changed" % name)
+
+    # The command's own links, even those of an install since moved, are
+    # renewed; the game then runs.
+    base = players_folder_with("moved_install", lambda folder: None)
+    folder = os.path.join(base, "zirkulon")
+    os.remove(os.path.join(folder, "up.wav"))
+    os.symlink("/old/prefix/share/games/zirkulon/up.wav", os.path.join(folder, "up.wav"))
+    result, ran_in = run_command(command, [], {"DISPLAY": ":99", "HOME": "/nonexistent", "XDG_DATA_HOME": base},
+                                 "/", mark, as_player=True)
+    expect(result.returncode == 0 and ran_in == folder,
+           "moved install: status %d, game in %r, stderr %r" % (result.returncode, ran_in, result.stderr))
+    expect_links_into(folder, data_dir)
+
+
 def _nobody_has_a_private_group():
     import grp
     import pwd

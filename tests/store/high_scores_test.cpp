@@ -1,6 +1,8 @@
 // The score table, its insertions, and its 90-byte file read and written.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -363,34 +365,28 @@ TEST_P(HighScoreUnsavable, ReportsItAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Targets, HighScoreUnsavable, ::testing::ValuesIn(UNSAVABLE_CASES),
                          [](const auto& test) { return test.param.name; });
 
-// The process number of a program that has ended.
-pid_t ended_pid() {
-  const pid_t child = fork();
-  if (child == 0) _exit(0);
-  waitpid(child, nullptr, 0);
-  return child;
-}
-
 // A save killed before its rename leaves "<file>.tmp-<pid>-<letters>" behind;
-// the next save clears those of games that have ended, and leaves alone one of
-// a game still running, which may be half way through its own save.
+// the next save clears those, links too (never followed), and leaves alone
+// one whose writer still holds its lock, half way through its own save.
 TEST_F(HighScoreSave, ClearsWhatKilledSavesLeftButNotASaveInProgress) {
   write_file("hiscores.bin", old_);
-  const std::string ended = std::to_string(ended_pid());
-  const std::string running = std::to_string(getppid());
-  write_file("hiscores.bin.tmp-" + ended + "-k1lled00", Bytes(40, 1));
-  fs::create_symlink(outside_.path() / "precious",
-                     dir_ / ("hiscores.bin.tmp-" + ended + "-k1lled01"));
-  write_file("hiscores.bin.tmp-" + running + "-runn1ng0", Bytes(40, 1));
-  write_file("other.bin.tmp-" + ended + "-k1lled00", Bytes(40, 1));
+  write_file("hiscores.bin.tmp-12345-k1lled00", Bytes(40, 1));
+  fs::create_symlink(outside_.path() / "precious", dir_ / "hiscores.bin.tmp-12345-k1lled01");
+  write_file("hiscores.bin.tmp-12345-runn1ng0", Bytes(40, 1));
+  write_file("other.bin.tmp-12345-k1lled00", Bytes(40, 1));
   write_file("hiscores.bin.tmp-mine", Bytes(40, 1));
   std::ofstream(outside_.path() / "precious") << "precious";
+  // Another open of the file holds the lock, as another game's writer would.
+  const int writer = open(path("hiscores.bin.tmp-12345-runn1ng0").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(flock(writer, LOCK_EX), 0);
 
   EXPECT_EQ(save_high_scores(path("hiscores.bin").c_str()), -1);
+  close(writer);
   EXPECT_EQ(read_file("hiscores.bin"), new_);
-  EXPECT_EQ(entries(), (std::vector<std::string>{
-                           "hiscores.bin", "hiscores.bin.tmp-" + running + "-runn1ng0",
-                           "hiscores.bin.tmp-mine", "other.bin.tmp-" + ended + "-k1lled00"}));
+  EXPECT_EQ(entries(),
+            (std::vector<std::string>{"hiscores.bin", "hiscores.bin.tmp-12345-runn1ng0",
+                                      "hiscores.bin.tmp-mine", "other.bin.tmp-12345-k1lled00"}));
   EXPECT_TRUE(fs::exists(outside_.path() / "precious"));
 }
 

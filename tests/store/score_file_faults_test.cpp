@@ -64,7 +64,7 @@ std::string named(const char* call, int fd) {
 
 int watched_open(const char* path, int flags, mode_t mode) {
   const std::string kind = kind_of(path, flags);
-  if (kind == "temp") {
+  if (kind == "temp" && (flags & O_CREAT)) {
     g_watch.temp_open_flags.push_back(flags);
     if (g_watch.before_temp_open) g_watch.before_temp_open(path);
   }
@@ -102,7 +102,6 @@ const FileCalls WATCHED_CALLS = {watched_open,
                                  watched_close,
                                  watched_rename,
                                  watched_flock,
-                                 ::kill,
                                  no_pause,
                                  REAL_FILE_CALLS.lstat,
                                  REAL_FILE_CALLS.readlink,
@@ -110,7 +109,8 @@ const FileCalls WATCHED_CALLS = {watched_open,
                                  REAL_FILE_CALLS.unlink,
                                  REAL_FILE_CALLS.opendir,
                                  REAL_FILE_CALLS.readdir,
-                                 REAL_FILE_CALLS.mkdir};
+                                 REAL_FILE_CALLS.mkdir,
+                                 REAL_FILE_CALLS.fstat};
 
 // A game that loaded OLD_ROWS from its file.
 class ScoreFileFaults : public ::testing::Test {
@@ -200,10 +200,10 @@ TEST_F(ScoreFileFaults, TheNewTableIsFlushedAndClosedBeforeTheRenameAndTheFolder
   insert_high_score("MINE", 600);
   g_file_calls = WATCHED_CALLS;
   EXPECT_EQ(save(), -1);
-  EXPECT_EQ(g_watch.log,
-            (std::vector<std::string>{"open folder", "flock folder", "open table", "read table",
-                                      "open temp", "write temp", "fsync temp", "close temp",
-                                      "rename temp", "fsync folder", "close folder"}));
+  EXPECT_EQ(g_watch.log, (std::vector<std::string>{"open folder", "flock folder", "open table",
+                                                   "read table", "open temp", "flock temp",
+                                                   "write temp", "fsync temp", "close temp",
+                                                   "rename temp", "fsync folder", "close folder"}));
 }
 
 struct FailedCall {
@@ -313,8 +313,11 @@ TEST_F(ScoreFileFaults, TheTemporaryFileIsNeverOneThatWasThere) {
     }
     std::ifstream left(precious);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(left), {}), "precious");
+    // Left as it was, or cleared afterwards as what a dead save left behind;
+    // never written through.
     std::error_code error;
-    if (fs::is_symlink(fs::symlink_status(planted[0]))) {
+    if (!fs::exists(fs::symlink_status(planted[0]))) {
+    } else if (fs::is_symlink(fs::symlink_status(planted[0]))) {
       EXPECT_EQ(fs::read_symlink(planted[0]), precious);
     } else {
       std::ifstream in(planted[0]);
@@ -325,22 +328,41 @@ TEST_F(ScoreFileFaults, TheTemporaryFileIsNeverOneThatWasThere) {
   }
 }
 
-// Temporary files left by saves of other games, by process number: only a
-// game that is gone (ESRCH) has its file cleared. EPERM is a game of another
-// user, still running.
-TEST_F(ScoreFileFaults, OnlyAGameThatIsGoneHasItsTemporaryFileCleared) {
-  static const std::map<pid_t, int> answers = {{111111, ESRCH}, {222222, EPERM}, {333333, 0}};
-  g_file_calls.kill = [](pid_t pid, int) {
-    const auto it = answers.find(pid);
-    errno = it == answers.end() ? ESRCH : it->second;
-    return it != answers.end() && it->second == 0 ? 0 : -1;
-  };
-  for (const char* pid : {"111111", "222222", "333333"}) {
-    std::ofstream(scratch_ / ("hiscores.bin.tmp-" + std::string(pid) + "-abcdefgh")) << "half";
+// Temporary files left by saves of other games are judged by the lock their
+// writer holds, never by the process number in their name: in another PID
+// namespace that number may be any process here, this one included. One held
+// by a writer in another process stays, whatever its number; the others go.
+TEST_F(ScoreFileFaults, OnlyATemporaryFileNoWriterHoldsIsCleared) {
+  const std::string mine = std::to_string(getpid());
+  const std::string held = scratch_ / "hiscores.bin.tmp-999999-abcdefgh";
+  for (const std::string& name :
+       {std::string("hiscores.bin.tmp-1-abcdefgh"), "hiscores.bin.tmp-" + mine + "-abcdefgh",
+        std::string("hiscores.bin.tmp-999999-abcdefgh")})
+    std::ofstream(scratch_ / name) << "half";
+
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t writer = fork();
+  if (writer == 0) {
+    const int fd = open(held.c_str(), O_RDONLY);
+    if (fd < 0 || flock(fd, LOCK_EX) != 0 || write(ready[1], "x", 1) != 1) _exit(1);
+    pause();
+    _exit(0);
   }
+  close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  close(ready[0]);
+
   EXPECT_EQ(save(), -1);
-  EXPECT_EQ(entries(), (std::vector<std::string>{"hiscores.bin", "hiscores.bin.tmp-222222-abcdefgh",
-                                                 "hiscores.bin.tmp-333333-abcdefgh"}));
+  EXPECT_EQ(entries(),
+            (std::vector<std::string>{"hiscores.bin", "hiscores.bin.tmp-999999-abcdefgh"}));
+
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+  // Its writer gone, the next save clears it.
+  EXPECT_EQ(save(), -1);
+  EXPECT_EQ(entries(), std::vector<std::string>{"hiscores.bin"});
 }
 
 // ---- files that cannot be read ----------------------------------------------

@@ -33,6 +33,13 @@ CASES = [
     ("a member of ours that is called id",
      {"src/front/a.cpp": "struct P { int id; };\n"
                          "bool f(const P& p, int id) { return p.id == id; }\n"}, None),
+    ("signals taken outside it",
+     {"src/front/a.cpp": "#include <csignal>\n"}, "src/front/a.cpp: includes"),
+    ("a signal handler installed outside it",
+     {"src/front/a.cpp": "struct sigaction;\nvoid f(struct sigaction*) {}\n"}, "sigaction"),
+    ("the X connection's error handler set outside it",
+     {"src/front/a.cpp": "void XSetIOErrorHandler(void*);\nvoid f() { XSetIOErrorHandler(nullptr); }\n"},
+     "XSetIOErrorHandler"),
     ("the C library's own linux/ headers",
      {"src/front/a.cpp": "#include <fcntl.h>\n#include <sys/stat.h>\n"}, None),
     ("the platform itself",
