@@ -71,6 +71,8 @@ void show_note(const char* text) {
   repaint_screen();
 }
 
+bool note_showing() { return g_note != nullptr; }
+
 void expire_note() {
   if (!g_note || Clock::now() < g_note_ends) return;
   g_note = nullptr;

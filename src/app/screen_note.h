@@ -16,3 +16,5 @@ constexpr int NOTE_MS = 1000;
 void show_note(const char* text);
 // Takes a note that has had its time away again; call from the loops.
 void expire_note();
+// A note is on the screen and must be taken away in time.
+bool note_showing();

@@ -3,6 +3,7 @@
 #include "app/close_request.h"
 #include "app/global_keys.h"
 #include "app/platform/tick_wait.h"
+#include "app/screen_note.h"
 #include "app/system.h"
 
 int run_tick_pass(TickScreen& active, bool& ended) {
@@ -29,16 +30,24 @@ int run_tick_pass(TickScreen& active, bool& ended) {
   return steps;
 }
 
+int loop_wait_ms(const TickScreen& active) {
+  // A note on the screen goes by itself, so its time must be kept.
+  return active.still() && !note_showing() ? WAIT_FOREVER : TICK_WAIT_SLICE_MS;
+}
+
 void run_tick_loop(TickScreen& active, bool wait_for_fresh_tick) {
   g_ticks.store(0);
   if (wait_for_fresh_tick) wait_for_tick(g_ticks);
   bool ended = false;
   while (!ended) {
     throw_if_close_requested();
+    // Taken before the input is read: a key that comes while the pass runs
+    // moves it, and the sleep below then returns at once.
+    const std::int32_t mark = wake_mark();
     handle_global_keys();
     run_tick_pass(active, ended);
-    // Sleep instead of spinning through empty passes; the next tick or a
-    // close request wakes the loop.
-    if (!ended) wait_while_counter_is(g_ticks, 0, TICK_WAIT_SLICE_MS);
+    // Sleep instead of spinning through empty passes; the next tick, a key
+    // or a close request wakes the loop.
+    if (!ended) wait_while_counter_is(g_ticks, 0, loop_wait_ms(active), mark);
   }
 }

@@ -24,7 +24,14 @@ class TickScreen {
   // A paused screen's passes run no step and draw nothing, and the ticks
   // that come meanwhile are dropped: it goes on from where it stopped.
   virtual bool paused() const { return false; }
+  // Nothing on the screen moves until something happens: its loop sleeps
+  // with no time limit, and no timer of its own wakes it.
+  virtual bool still() const { return false; }
 };
+
+// How long the loop of `active` may sleep between two passes with nothing
+// pending: a still screen until something wakes it, others a slice at most.
+int loop_wait_ms(const TickScreen& active);
 
 // One pass: the pending ticks, then a frame if any ran. Returns the number of
 // steps run; the loop ends when `ended` is set or the screen is finished. A

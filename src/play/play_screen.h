@@ -85,6 +85,8 @@ class PlayScreen : public TickScreen {
   void after_draw() override;
   bool finished() const override { return !state.running; }
   bool paused() const override { return paused_; }
+  // A paused game's timer is stopped: nothing moves until a key.
+  bool still() const override { return paused_; }
 
  protected:
   // Puts the paused picture on the screen, or takes it away; the back buffer
@@ -104,8 +106,8 @@ class PlayScreen : public TickScreen {
   // The pause key was seen down and not yet seen up.
   bool pause_latch = false;
   BitmapPtr last_frame;
-  // A paused game counts no ticks: its loop sleeps until a key, a focus
-  // change or the close button wakes it.
+  // A paused game counts no ticks: its loop sleeps, with no time limit,
+  // until a key, a click, a focus change or the close button wakes it.
   std::unique_ptr<TickTimerStop> resting;
 };
 

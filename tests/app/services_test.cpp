@@ -284,6 +284,33 @@ TEST(TickWait, AWakeUpCallOrACloseRequestEndsTheWaitWithoutACount) {
   }
 }
 
+// A wake-up call made after the mark and before the wait (a key while the
+// pass read its input) ends the wait at once, even one with no time limit.
+TEST(TickWait, AWakeUpSinceTheMarkIsNeverSleptThrough) {
+  std::atomic<std::int32_t> counter{0};
+  const std::int32_t mark = wake_mark();
+  wake_waiters();
+  EXPECT_FALSE(wait_while_counter_is(counter, 0, WAIT_FOREVER, mark));
+}
+
+// A still screen asks for a wait with no time limit, unless a note must go
+// in time; a moving one keeps its slice.
+TEST(TickLoop, OnlyAStillScreenWithoutANoteSleepsWithNoTimeLimit) {
+  class Screen : public TickScreen {
+   public:
+    explicit Screen(bool still) : still_(still) {}
+    void step() override {}
+    void draw() override {}
+    bool finished() const override { return true; }
+    bool still() const override { return still_; }
+
+   private:
+    bool still_;
+  };
+  EXPECT_EQ(loop_wait_ms(Screen(true)), WAIT_FOREVER);
+  EXPECT_EQ(loop_wait_ms(Screen(false)), TICK_WAIT_SLICE_MS);
+}
+
 // A timer that only has to be there: the key waits pace themselves by
 // g_ticks, which the test counts itself.
 class TimerRunning : public ::testing::Test {

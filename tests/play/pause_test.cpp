@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/platform/tick_wait.h"
 #include "board/board.h"
 #include "board_setup.h"
 #include "play_passes.h"
@@ -93,6 +94,20 @@ TEST_F(PauseTest, APausedPassRunsNoStepDrawsNothingAndDropsItsTicks) {
   EXPECT_EQ(game.frames, frames);
   EXPECT_EQ(log.rows + log.pops, 0);
   EXPECT_EQ(keys.asked, 7 + 1 + 50) << "a paused pass still reads its command";
+}
+
+// Paused, the game's loop sleeps until something happens, with no timeout
+// of its own; going on, it keeps its slice again.
+TEST_F(PauseTest, APausedGamesLoopWaitsWithNoTimeLimit) {
+  pass(NOTHING);
+  EXPECT_EQ(loop_wait_ms(game), TICK_WAIT_SLICE_MS);
+  pass(PAUSE);
+  ASSERT_TRUE(game.paused());
+  EXPECT_EQ(loop_wait_ms(game), WAIT_FOREVER);
+  pass(NOTHING);
+  pass(PAUSE);
+  EXPECT_FALSE(game.paused());
+  EXPECT_EQ(loop_wait_ms(game), TICK_WAIT_SLICE_MS);
 }
 
 TEST_F(PauseTest, ThePauseKeyPausesAtTheEndOfItsPassAndGoesOnWhenPressedAgain) {

@@ -26,7 +26,8 @@ std::int32_t* futex_word() { return reinterpret_cast<std::int32_t*>(&g_wake_call
 
 void sleep_unless_moved(std::int32_t seen, int max_ms) {
   timespec timeout{max_ms / 1000, (max_ms % 1000) * 1'000'000L};
-  syscall(SYS_futex, futex_word(), FUTEX_WAIT_PRIVATE, seen, &timeout, nullptr, 0);
+  syscall(SYS_futex, futex_word(), FUTEX_WAIT_PRIVATE, seen,
+          max_ms == WAIT_FOREVER ? nullptr : &timeout, nullptr, 0);
 }
 
 void wake_sleepers() {
@@ -49,7 +50,13 @@ void count_tick(std::atomic<std::int32_t>& counter) {
 
 bool wait_while_counter_is(const std::atomic<std::int32_t>& counter, std::int32_t value,
                            int max_ms) {
-  const std::int32_t seen = g_wake_calls.load();
+  return wait_while_counter_is(counter, value, max_ms, g_wake_calls.load());
+}
+
+std::int32_t wake_mark() { return g_wake_calls.load(); }
+
+bool wait_while_counter_is(const std::atomic<std::int32_t>& counter, std::int32_t value, int max_ms,
+                           std::int32_t seen) {
   if (counter.load() != value) return true;
   g_sleepers.fetch_add(1);
   sleep_unless_moved(seen, max_ms);

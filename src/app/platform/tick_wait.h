@@ -10,16 +10,26 @@
 // close request should the timer stall. Ticks and close requests wake it at
 // once, and the key latch keeps a short tap for more than a tick.
 constexpr int TICK_WAIT_SLICE_MS = 50;
+// A wait with no time limit: only a tick, a key, a click, a focus change, a
+// close request or a signal to end moves it.
+constexpr int WAIT_FOREVER = -1;
 
 // Adds 1 to `counter` and wakes whoever waits.
 void count_tick(std::atomic<std::int32_t>& counter);
 // Wakes whoever waits without counting, e.g. for a close request.
 void wake_waiters();
 // Returns once `counter` no longer holds `value` (true), or when woken or
-// after `max_ms` milliseconds with it unchanged (false). Counts made by
+// after `max_ms` milliseconds (never with WAIT_FOREVER) with it unchanged
+// (false). Counts made by
 // count_tick wake it at once; other changes are seen when it wakes.
 bool wait_while_counter_is(const std::atomic<std::int32_t>& counter, std::int32_t value,
                            int max_ms);
+// The wake-up calls made so far; a wait given this mark returns at once when
+// any came since, so nothing that happens between a look at the input and
+// the sleep is slept through.
+std::int32_t wake_mark();
+bool wait_while_counter_is(const std::atomic<std::int32_t>& counter, std::int32_t value, int max_ms,
+                           std::int32_t since_mark);
 // False where nothing counts ticks (headless tests and tools): there a wait
 // for the next tick would never end.
 bool tick_timer_running();
