@@ -1,6 +1,9 @@
 // Writing the table without ever risking the copy already on disk. Another
 // game may share the file, so the save locks the folder, reads the table on
 // disk again and adds this game's new rows to it before the careful write.
+// The recordings of the rows go beside it under the same lock: the new rows'
+// are written before the table, and those whose row has left it are removed
+// after.
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -11,6 +14,7 @@
 #include "store/high_scores.h"
 #include "store/high_scores_file.h"
 #include "store/kept_file.h"
+#include "store/recording_file.h"
 #include "store/temp_file.h"
 
 int save_high_scores(const char* file_name) {
@@ -32,6 +36,7 @@ int save_high_scores(const char* file_name) {
   if (read == ScoreFileRead::MISSING && g_file_calls.lstat(target.c_str(), &old_file) == 0)
     return 0;
   merge_new_high_scores(table);
+  const ReplayPlan replays = write_replays_of_table(target, table, folder);
   unsigned char bytes[HIGH_SCORE_FILE_BYTES];
   encode_high_scores(table, bytes);
 
@@ -40,6 +45,7 @@ int save_high_scores(const char* file_name) {
   if (replaced == Replaced::NOTHING) return 0;
   // On disk now, flushed or not: adding the new rows again would double them.
   adopt_saved_high_scores(table);
+  remove_unmatched_replays(replays);
 
   remove_stale_temps(file_name, target);
   return replaced == Replaced::FLUSHED ? -1 : 0;
