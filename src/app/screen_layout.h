@@ -38,5 +38,9 @@ constexpr int SCORE_NAME_X = 80;
 constexpr int SCORE_VALUE_X = 290;
 constexpr int SCORE_FIRST_ROW_Y = 108;
 constexpr int SCORE_ROW_SPACING = 35;
+// The marker of the chosen row stands between its number and its name; the
+// note that it has no game to watch is centred under the rows at this row.
+constexpr int SCORE_MARKER_X = 68;
+constexpr int SCORE_NO_REPLAY_Y = 276;
 // The typed name is centred on the screen with its top at this row.
 constexpr int NAME_ENTRY_Y = 190;

@@ -35,13 +35,13 @@ void draw_score_table(BITMAP* target, BITMAP* background, FONT* text_font,
     const int y = SCORE_FIRST_ROW_Y + SCORE_ROW_SPACING * i;
     const std::string name = high_score_name(rows[i]);
     if (i == chosen)
-      textprintf_ex(target, text_font, CHOSEN_MARKER_X, y, TEXT_COLOUR, -1, "%s", CHOSEN_MARKER);
+      textprintf_ex(target, text_font, SCORE_MARKER_X, y, TEXT_COLOUR, -1, "%s", CHOSEN_MARKER);
     textprintf_ex(target, text_font, SCORE_NAME_X, y, TEXT_COLOUR, -1, "%s", name.c_str());
     textprintf_ex(target, text_font, SCORE_VALUE_X, y, TEXT_COLOUR, -1, "%i",
                   static_cast<int>(rows[i].score));
   }
   if (chosen >= 0 && !chosen_has_replay)
-    textprintf_centre_ex(target, text_font, target->w / 2, NO_REPLAY_Y, TEXT_COLOUR, -1, "%s",
+    textprintf_centre_ex(target, text_font, target->w / 2, SCORE_NO_REPLAY_Y, TEXT_COLOUR, -1, "%s",
                          NO_REPLAY);
 }
 

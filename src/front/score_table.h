@@ -26,8 +26,6 @@ TableAction score_table_take_key(int& chosen, int scancode);
 void draw_score_table(BITMAP* target, BITMAP* background, FONT* text_font,
                       const HighScoreEntry* rows, int chosen = -1, bool chosen_has_replay = true);
 constexpr const char* CHOSEN_MARKER = ">";
-constexpr int CHOSEN_MARKER_X = 60;
-constexpr int NO_REPLAY_Y = 290;
 
 // Discards keys typed before, waits for a key and takes it, so that it does
 // not reach the next screen. Throws CloseRequested when the window is closed.

@@ -169,9 +169,9 @@ TEST(ScoreTableDrawing, TheChosenRowIsMarkedAndARowWithoutAGameSaysSo) {
     draw_score_table(drawn.get(), background.get(), font, rows, 3, has_replay);
     BitmapPtr expected = make_test_bitmap(400, 400, 0);
     draw_score_table(expected.get(), background.get(), font, rows);
-    textout_ex(expected.get(), font, ">", 60, 213, TEXT_COLOUR, -1);
+    textout_ex(expected.get(), font, ">", 68, 213, TEXT_COLOUR, -1);
     if (!has_replay)
-      textout_centre_ex(expected.get(), font, "no replay", 200, 290, TEXT_COLOUR, -1);
+      textout_centre_ex(expected.get(), font, "no replay", 200, 276, TEXT_COLOUR, -1);
     EXPECT_TRUE(same_pixels(drawn.get(), expected.get())) << has_replay;
     EXPECT_EQ(text_pixels(drawn.get(), 256, 400) > 0, !has_replay);
   }
