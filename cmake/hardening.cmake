@@ -4,7 +4,7 @@
 # builds keep their own flags (fortification needs optimisation, and the
 # sanitizers do not mix with it).
 option(ZIRK_HARDEN "Harden release builds (dpkg-buildflags, or a plain equivalent)" ON)
-if(NOT ZIRK_HARDEN OR ZIRK_SANITIZE)
+if(NOT ZIRK_HARDEN OR ZIRK_SANITIZE OR ZIRK_TSAN)
   return()
 endif()
 

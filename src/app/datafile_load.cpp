@@ -132,9 +132,14 @@ DATAFILE* load_checked_datafile(const char* path, std::string& problem) {
     problem = name + " cannot be used: " + fault + ".";
     return nullptr;
   }
+  // The library reads the very bytes just checked, from memory and marked
+  // as not packed, so the file is unpacked once and cannot change between
+  // the check and the load.
+  const UniqueFd checked =
+      file_in_memory("gfx", PLAIN_MAGIC, sizeof PLAIN_MAGIC, bytes.data(), bytes.size());
   std::vector<unsigned char>().swap(bytes);
-
-  DATAFILE* data = load_datafile(name_of_open_file(file.get(), path).c_str());
+  const int source = checked.valid() ? checked.get() : file.get();
+  DATAFILE* data = load_datafile(name_of_open_file(source, path).c_str());
   if (!data) {
     problem = name + " cannot be loaded: the library refused it or ran out of memory.";
     return nullptr;

@@ -21,6 +21,8 @@
 
 #include "app/datafile_load.h"
 #include "app/datafile_structure.h"
+#include "app/platform/open_file.h"
+#include "app/unique_fd.h"
 
 namespace {
 
@@ -630,3 +632,17 @@ TEST_F(DatafileOnDisk, APackedFileThatUnpacksPastTheCapIsRefusedWithoutReadingIt
 }
 
 }  // namespace
+
+// The library is handed the checked bytes through a file in memory, opened
+// again by its name as the library opens any file.
+TEST(FileInMemory, HoldsTheHeadThenTheBytesReadFromItsStartByItsName) {
+  const unsigned char head[] = {'s', 'l', 'h', '.'};
+  const Bytes bytes = {'A', 'L', 'L', '.', 0, 1, 2};
+  const UniqueFd file = file_in_memory("test", head, sizeof head, bytes.data(), bytes.size());
+  ASSERT_TRUE(file.valid());
+  const std::string name = name_of_open_file(file.get(), "unused");
+  ASSERT_NE(name, "unused");
+  std::ifstream in(name, std::ios::binary);
+  const Bytes read((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(read, Bytes({'s', 'l', 'h', '.', 'A', 'L', 'L', '.', 0, 1, 2}));
+}

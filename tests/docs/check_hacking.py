@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Checks that docs/HACKING.md stays true: every function named in its table
-of rules is defined in src/, and every test named there exists in tests/.
+of rules is defined in src/, every test named there exists in tests/, and
+each test belongs to its row: it sits in the tests of the room where one of
+the row's functions is defined, or its body, its fixture or its file names
+one of them.
 
 Usage: check_hacking.py REPOSITORY
 """
@@ -24,29 +27,56 @@ def table_rows(text):
 
 
 def sources(root, folder, suffixes):
-    return [p.read_text(errors="replace") for p in (root / folder).rglob("*")
-            if p.suffix in suffixes and p.is_file()]
+    return {p.relative_to(root): p.read_text(errors="replace") for p in (root / folder).rglob("*")
+            if p.suffix in suffixes and p.is_file()}
 
 
-def defines(texts, function):
-    """A definition: the name and its '(' on a line that starts at column 0
-    (a free function or an out-of-class member), where a '{' comes before
-    any ';' (which would make it a declaration)."""
+def defining_files(texts, function):
+    """The files with a definition: the name and its '(' on a line that
+    starts at column 0 (a free function or an out-of-class member), where a
+    '{' comes before any ';' (which would make it a declaration)."""
     pattern = re.compile(r"^\S[^\n]*?(?<![\w:])" + re.escape(function) + r"\(", re.MULTILINE)
-    for t in texts:
+    found = []
+    for path, t in texts.items():
         for m in pattern.finditer(t):
             rest = t[m.end():]
             brace, semicolon = rest.find("{"), rest.find(";")
             if brace >= 0 and (semicolon < 0 or brace < semicolon):
-                return True
-    return False
+                found.append(path)
+                break
+    return found
 
 
-def has_test(texts, name):
+def find_test(texts, name):
+    """(file, body, fixture, whole text) of a test, or None."""
     suite, case = name.split(".")
     pattern = re.compile(r"\bTEST(?:_F|_P)?\(\s*" + re.escape(suite) + r",\s*" +
                          re.escape(case) + r"\s*\)")
-    return any(pattern.search(t) for t in texts)
+    for path, t in texts.items():
+        m = pattern.search(t)
+        if not m:
+            continue
+        following = re.compile(r"^TEST(?:_F|_P)?\(", re.MULTILINE).search(t, m.end())
+        body = t[m.end():following.start() if following else len(t)]
+        fixture = re.search(r"^(?:class|struct)\s+" + re.escape(suite) + r"\b.*?^};", t,
+                            re.MULTILINE | re.DOTALL)
+        return path, body, fixture.group(0) if fixture else "", t
+    return None
+
+
+def room(path):
+    """The room of a file: src/board/x.cpp and tests/board/y.cpp are both
+    in board; the platform is part of app."""
+    return path.parts[1] if len(path.parts) > 2 else ""
+
+
+def belongs(test, functions, homes):
+    path, body, fixture, whole = test
+    if room(path) in {room(h) for h in homes}:
+        return True
+    names = [f.split("::")[-1] for f in functions]
+    return any(re.search(r"(?<!\w)" + re.escape(n) + r"\b", text)
+               for n in names for text in (body, fixture, whole))
 
 
 def main():
@@ -63,9 +93,19 @@ def main():
         names = re.findall(r"`([^`]+)`", row[2])
         if not functions or not names:
             problems.append(f"row without a function or a test: {row[0]}")
-        problems += [f"no definition of {f} in src/" for f in functions
-                     if not defines(src, f)]
-        problems += [f"no test {t} in tests/" for t in names if not has_test(tests, t)]
+        homes = []
+        for f in functions:
+            found = defining_files(src, f)
+            if not found:
+                problems.append(f"no definition of {f} in src/")
+            homes += found
+        for t in names:
+            test = find_test(tests, t)
+            if test is None:
+                problems.append(f"no test {t} in tests/")
+            elif not belongs(test, functions, homes):
+                problems.append(f"{t} ({test[0]}) neither sits in the tests of the room of "
+                                f"{', '.join(functions)} nor names it")
     if not rows:
         problems.append("the rules table is empty")
     for p in problems:

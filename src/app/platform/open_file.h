@@ -3,8 +3,16 @@
 // between the check and the library's own open.
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+#include "app/unique_fd.h"
 
 // The descriptor's own name under /proc when it names a regular file there;
 // else `path`.
 std::string name_of_open_file(int fd, const char* path);
+
+// A file in memory that holds `bytes`, read from its start; invalid when the
+// system cannot make one. It is gone once the descriptor is closed.
+UniqueFd file_in_memory(const std::string& label, const unsigned char* head, std::size_t head_size,
+                        const unsigned char* bytes, std::size_t size);

@@ -5,18 +5,10 @@
 // their wake-ups into fewer.
 #pragma once
 
-#include <sys/prctl.h>
-
 class LentTimerSlack {
  public:
-  explicit LentTimerSlack(unsigned long nanoseconds) {
-    previous_ = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
-    if (previous_ >= 0) prctl(PR_SET_TIMERSLACK, nanoseconds, 0, 0, 0);
-  }
-  ~LentTimerSlack() {
-    // Back to the exact value: 0 would mean "the default", not the old one.
-    if (previous_ > 0) prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(previous_), 0, 0, 0);
-  }
+  explicit LentTimerSlack(unsigned long nanoseconds);
+  ~LentTimerSlack();
   LentTimerSlack(const LentTimerSlack&) = delete;
   LentTimerSlack& operator=(const LentTimerSlack&) = delete;
 

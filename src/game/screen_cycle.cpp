@@ -1,4 +1,4 @@
-#include "app/screen_cycle.h"
+#include "game/screen_cycle.h"
 
 #include "front/title.h"
 #include "store/high_scores.h"

@@ -1,6 +1,6 @@
 #include <allegro.h>
 
-#include "app/main_flow.h"
+#include "game/main_flow.h"
 
 int main() { return run_zirkulon(); }
 END_OF_MAIN()

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/grey_ramp.h"
-#include "app/screen_cycle.h"
 #include "front/title.h"
+#include "game/screen_cycle.h"
 #include "store/high_score_record.h"
 #include "store/high_scores.h"
 #include "store/recording_file.h"

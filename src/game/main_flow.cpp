@@ -1,4 +1,4 @@
-#include "app/main_flow.h"
+#include "game/main_flow.h"
 
 #include <allegro.h>
 
@@ -14,13 +14,13 @@
 #include "app/grey_ramp.h"
 #include "app/images.h"
 #include "app/player_activity.h"
-#include "app/screen_cycle.h"
 #include "app/system.h"
 #include "app/waits.h"
 #include "front/intro.h"
 #include "front/name_entry.h"
 #include "front/score_table.h"
 #include "front/title.h"
+#include "game/screen_cycle.h"
 #include "play/control_map.h"
 #include "play/play_screen.h"
 #include "play/replay_screen.h"
