@@ -142,7 +142,7 @@ std::string decode_recording(const std::string& bytes, Recording* out) {
     const unsigned char* at = b + RECORDING_HEADER_BYTES + RECORDING_RUN_BYTES * i;
     r.runs.push_back(CommandRun{at[0], static_cast<std::uint16_t>(get_word(at + 1))});
   }
-  const std::string problem = check_recording(r);
+  std::string problem = check_recording(r);
   if (!problem.empty()) return problem;
   *out = std::move(r);
   return "";

@@ -53,6 +53,13 @@ std::string fresh_replay_path(const std::string& target, const Recording& r, int
   return target + REPLAY_INFIX + hex;
 }
 
+std::vector<const Recording*> recordings_of(const std::vector<KeptReplay>& kept) {
+  std::vector<const Recording*> recordings;
+  recordings.reserve(kept.size());
+  for (const KeptReplay& k : kept) recordings.push_back(&k.recording);
+  return recordings;
+}
+
 bool exists(const std::string& path) {
   struct stat info;
   return g_file_calls.lstat(path.c_str(), &info) == 0;
@@ -117,9 +124,7 @@ std::array<std::string, HIGH_SCORE_ROWS> replays_of_rows(const char* score_file,
   std::string target;
   if (!resolve_links(score_file, &target)) return paths;
   const std::vector<KeptReplay> kept = find_kept_replays(target);
-  std::vector<const Recording*> recordings;
-  for (const KeptReplay& k : kept) recordings.push_back(&k.recording);
-  const std::array<int, HIGH_SCORE_ROWS> taken_by = match_replays(rows, recordings);
+  const std::array<int, HIGH_SCORE_ROWS> taken_by = match_replays(rows, recordings_of(kept));
   for (int i = 0; i < HIGH_SCORE_ROWS; ++i)
     if (taken_by[i] >= 0) paths[i] = kept[taken_by[i]].path;
   return paths;
@@ -162,10 +167,8 @@ ReplayPlan write_replays_of_table(const std::string& target, const HighScoreEntr
     KeptReplay fresh{"", Recording()};
     if (decode_recording(bytes, &fresh.recording).empty()) kept.push_back(std::move(fresh));
   }
-  std::vector<const Recording*> recordings;
-  for (const KeptReplay& k : kept) recordings.push_back(&k.recording);
   // Files already there come first, so a row keeps the file it had.
-  const std::array<int, HIGH_SCORE_ROWS> taken_by = match_replays(table, recordings);
+  const std::array<int, HIGH_SCORE_ROWS> taken_by = match_replays(table, recordings_of(kept));
   std::vector<bool> taken(kept.size(), false);
   for (const int k : taken_by)
     if (k >= 0) taken[k] = true;
