@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/screen_copy.h"
+#include "app/screen_note.h"
 #include "board/board.h"
 #include "play/play_draw.h"
 #include "play/play_screen.h"
@@ -75,7 +76,9 @@ BENCHMARK(BM_FullPlayFrame)->Arg(0)->Arg(1);
 // The same frame sent as the game sends it to the X11 window, whose rows it
 // can read: at n = 1 the rows that differ from the window's, at n > 1 through
 // the scaled copy (only changed rows enlarged, blocks compared by their first
-// row). The timer bar moves a pixel every frame, as in play.
+// row). The timer bar moves a pixel every frame, as in play. Every picture
+// sent is kept, to be sent again when the display is made anew. Scale 5 is
+// full screen's on a 3840 x 2160 desktop.
 void BM_PlayFrameToWindow(benchmark::State& run) {
   const int n = static_cast<int>(run.range(0));
   StandInArt art;
@@ -86,14 +89,15 @@ void BM_PlayFrameToWindow(benchmark::State& run) {
   for (auto _ : run) {
     f.state.row_timer = 500 - frame++ % 400;
     draw_play_frame(g_back_buffer, f.state, f.board);
+    BITMAP* picture = picture_to_send(g_back_buffer);
     if (n == 1)
-      copy_changed_rows(g_back_buffer, window);
+      copy_changed_rows(picture, window);
     else
-      scaled.copy(g_back_buffer, window, n, true);
+      scaled.copy(picture, window, n, true);
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_PlayFrameToWindow)->Arg(1)->Arg(2);
+BENCHMARK(BM_PlayFrameToWindow)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5);
 
 // Only the enlarging of a whole 400 x 400 frame.
 void BM_Enlarge(benchmark::State& run) {
@@ -105,7 +109,7 @@ void BM_Enlarge(benchmark::State& run) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_Enlarge)->Arg(2)->Arg(3);
+BENCHMARK(BM_Enlarge)->Arg(2)->Arg(3)->Arg(5);
 
 // Whole bot games, at n = 1 recorded; the recordings' size is given as the
 // bytes of ten minutes of such play.

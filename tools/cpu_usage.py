@@ -3,12 +3,15 @@
 process's own CPU use on each (user plus system time over wall time, in % of
 one core), and its peak resident memory over the whole walk.
 
-Usage: tools/cpu_usage.py [--screen WIDTHxHEIGHT] RUN_DIR [RUN_DIR ...]
+Usage: tools/cpu_usage.py [--screen WIDTHxHEIGHT] [--full-screen] [--scale N] RUN_DIR [RUN_DIR ...]
 
 RUN_DIR holds the game binary and its data (build/run). Give two, e.g. the
 build of an older commit and the current one, to compare them in one run:
 each walk starts its own Xvfb and a fresh score file. The screen is 640x480
 unless given: --screen 3840x2160 opens the game's window at twice its size.
+--full-screen starts the game in full screen, --scale N with a window N
+times the picture's size (as far as the screen holds it), through a settings
+file of the walk's own; without them the walk's settings file is empty.
 """
 
 import argparse
@@ -82,15 +85,20 @@ def peak_resident_mb(pid):
 class Walk:
     """One Xvfb, one game in a scratch directory, keys sent with xdotool."""
 
-    def __init__(self, run_dir, screen_size):
+    def __init__(self, run_dir, screen_size, settings):
         self.work = tempfile.mkdtemp(prefix="zirk-cpu-")
+        # The player's own settings never reach the walk, nor the walk's theirs.
+        config = os.path.join(self.work, "config")
+        os.makedirs(os.path.join(config, "zirkulon"), mode=0o700)
+        with open(os.path.join(config, "zirkulon", "settings.ini"), "w") as f:
+            f.write(settings)
         for name in DATA_FILES:
             if os.path.exists(os.path.join(run_dir, name)):
                 shutil.copy(os.path.join(run_dir, name), self.work)
         with open(os.path.join(self.work, "hiscores.bin"), "wb") as f:
             f.write(score_file())
         self.xvfb, display = start_xvfb(screen_size)
-        self.env = dict(os.environ, DISPLAY=display)
+        self.env = dict(os.environ, DISPLAY=display, XDG_CONFIG_HOME=config)
         self.game = subprocess.Popen([os.path.join(os.path.abspath(run_dir), "zirkulon")], cwd=self.work,
                                      env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL)
@@ -148,9 +156,9 @@ class Walk:
         return [data[i:i + 16].split(b"\0")[0].decode("ascii", "replace") for i in range(0, len(data), 18)]
 
 
-def walk(run_dir, screen_size):
+def walk(run_dir, screen_size, settings):
     """Returns ({screen: cpu %}, peak resident MB) for one run of the game."""
-    w = Walk(run_dir, screen_size)
+    w = Walk(run_dir, screen_size, settings)
     figures = {}
     try:
         w.wait_for_window()
@@ -195,16 +203,19 @@ def main():
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--screen", default=DEFAULT_SIZE, metavar="WIDTHxHEIGHT",
                         help="the Xvfb screen's size (default %(default)s)")
+    parser.add_argument("--full-screen", action="store_true", help="start the game in full screen")
+    parser.add_argument("--scale", type=int, metavar="N", help="start the game with a window N times the picture")
     parser.add_argument("run_dirs", nargs="+", metavar="RUN_DIR")
     args = parser.parse_args()
+    settings = ("fullscreen = on\n" if args.full_screen else "") + ("scale = %d\n" % args.scale if args.scale else "")
     results = []
     for run_dir in args.run_dirs:
         if not os.access(os.path.join(run_dir, "zirkulon"), os.X_OK):
             parser.error("no game binary in %s" % run_dir)
         print("walking %s ..." % run_dir, file=sys.stderr)
-        results.append(walk(run_dir, args.screen))
+        results.append(walk(run_dir, args.screen, settings))
 
-    print("Screen %s" % args.screen)
+    print("Screen %s%s" % (args.screen, ", settings: " + settings.strip().replace("\n", ", ") if settings else ""))
     print("CPU in % of one core: the whole process (goal: at most {:.0f} %) and, in brackets,"
           " its main thread".format(GOAL_CPU_PERCENT))
     for i, run_dir in enumerate(args.run_dirs):

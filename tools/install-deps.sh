@@ -11,6 +11,8 @@ case "${1:-}" in
 esac
 if [ "${1:-}" = "test" ]; then
   packages="$packages libgtest-dev libbenchmark-dev python3 xvfb xdotool x11-utils imagemagick libx11-dev"
+  # a window manager, for the full screen case that needs one
+  packages="$packages openbox"
   packages="$packages desktop-file-utils appstream"
   # hardening-check (devscripts), lintian and man check the package
   packages="$packages devscripts lintian man-db git"

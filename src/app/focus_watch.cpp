@@ -36,3 +36,9 @@ void install_focus_watch() {
 }
 
 std::uint32_t focus_losses() { return g_losses.load(); }
+
+void reinstall_focus_watch() {
+  remove_display_switch_callback(on_focus_lost);
+  remove_display_switch_callback(on_focus_back);
+  install_focus_watch();
+}

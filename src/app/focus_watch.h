@@ -8,6 +8,8 @@
 
 // Installs the callbacks; call once the graphics mode is set.
 void install_focus_watch();
+// The same again after the graphics mode was set anew, once only.
+void reinstall_focus_watch();
 // How often the window has lost the focus so far. Only changes matter: one
 // loss may count more than once.
 std::uint32_t focus_losses();

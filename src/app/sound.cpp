@@ -1,5 +1,7 @@
 #include "app/sound.h"
 
+#include <atomic>
+
 #include "app/random.h"
 
 namespace {
@@ -18,14 +20,27 @@ class LibrarySoundSink : public SoundSink {
   void stop(SAMPLE* sample) override {
     if (sample) stop_sample(sample);
   }
+  void stop_all() override {
+    if (!digi_driver) return;
+    for (int voice = 0; voice < digi_driver->voices; ++voice)
+      if (voice_check(voice)) deallocate_voice(voice);
+  }
 };
 
 LibrarySoundSink g_library_sink;
 SoundSink* g_sound_sink = &g_library_sink;
+std::atomic<bool> g_sound_on{true};
 
 }  // namespace
 
 SoundSink& sound_sink() { return *g_sound_sink; }
+
+bool sound_on() { return g_sound_on.load(); }
+
+void set_sound_on(bool on) {
+  if (!g_sound_on.exchange(on) || on) return;
+  sound_sink().stop_all();
+}
 
 SoundSinkInPlace::SoundSinkInPlace(SoundSink& sink) : previous(g_sound_sink) {
   g_sound_sink = &sink;
@@ -41,5 +56,5 @@ Jitter draw_jitter(int volume) {
 
 void play_jittered(SAMPLE* sample, int volume) {
   const Jitter j = draw_jitter(volume);
-  sound_sink().play(sample, j.volume, CENTRE_PAN, j.frequency);
+  start_sample(sample, j.volume, CENTRE_PAN, j.frequency);
 }

@@ -19,6 +19,8 @@ class SoundSink {
   // Pitch 1000 is the sample's own; a null sample is silence.
   virtual void play(SAMPLE* sample, int volume, int pan, int pitch) = 0;
   virtual void stop(SAMPLE* sample) = 0;
+  // Cuts every sample still playing short.
+  virtual void stop_all() {}
 };
 
 // The sink in use: the library's sound card unless a SoundSinkInPlace holds
@@ -41,9 +43,19 @@ class SoundSinkInPlace {
 inline SamplePtr load_sound(const char* file) { return sound_sink().load(file); }
 inline void stop_sound(SAMPLE* sample) { sound_sink().stop(sample); }
 
+// The player's sound switch: while it is off no sample is started at all.
+bool sound_on();
+// Turning it off also cuts short what is playing.
+void set_sound_on(bool on);
+
+// Every sample the game plays starts here.
+inline void start_sample(SAMPLE* sample, int volume, int pan, int pitch) {
+  if (sound_on()) sound_sink().play(sample, volume, pan, pitch);
+}
+
 // Centred, at the sample's own pitch, once.
 inline void play_once(SAMPLE* sample, int volume = FULL_VOLUME) {
-  sound_sink().play(sample, volume, CENTRE_PAN, NORMAL_PITCH);
+  start_sample(sample, volume, CENTRE_PAN, NORMAL_PITCH);
 }
 
 // Frequency (1000 = normal pitch) and volume of one jittered playback.

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/close_request.h"
+#include "app/display_mode.h"
 #include "app/display_scale.h"
 #include "app/platform/frame_copy.h"
 #include "app/platform/key_presses.h"
@@ -78,20 +79,6 @@ bool start_library() {
   return false;
 }
 
-// The desktop's size decides the window's scale; a window that large refused
-// still leaves the plain one.
-bool try_scaled_window(int width, int height) {
-  int desktop_w = 0, desktop_h = 0;
-  if (get_desktop_resolution(&desktop_w, &desktop_h) != 0) desktop_w = desktop_h = 0;
-  const int factor = scale_for_desktop(desktop_w, desktop_h);
-  if (factor > 1 && try_graphics_mode(GFX_AUTODETECT_WINDOWED, width * factor, height * factor)) {
-    set_display_scale(factor);
-    return true;
-  }
-  set_display_scale(1);
-  return try_graphics_mode(GFX_AUTODETECT_WINDOWED, width, height);
-}
-
 }  // namespace
 
 BitmapPtr load_splash_card(RGB* palette) {
@@ -116,7 +103,8 @@ void system_setup(int width, int height, int rate, bool fullscreen) {
   if (!start_library()) fatal_error("Unable to set a graphics mode");
 
   bool mode_set = fullscreen && try_graphics_mode(GFX_AUTODETECT_FULLSCREEN, width, height);
-  if (!mode_set && !try_scaled_window(width, height)) fatal_error("Unable to set a graphics mode");
+  if (!mode_set && !open_wanted_display(width, height))
+    fatal_error("Unable to set a graphics mode");
   look_for_window_events_cheaply();
   set_window_icons();
 
@@ -145,6 +133,7 @@ void system_setup(int width, int height, int rate, bool fullscreen) {
   install_key_latch();
   install_joystick(JOY_TYPE_AUTODETECT);
   install_mouse();
+  install_mouse_latch();
   QuietStderr::run([] { install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr); });
 
   set_uformat(U_ASCII);

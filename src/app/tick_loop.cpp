@@ -1,6 +1,7 @@
 #include "app/tick_loop.h"
 
 #include "app/close_request.h"
+#include "app/global_keys.h"
 #include "app/platform/tick_wait.h"
 #include "app/system.h"
 
@@ -34,6 +35,7 @@ void run_tick_loop(TickScreen& active, bool wait_for_fresh_tick) {
   bool ended = false;
   while (!ended) {
     throw_if_close_requested();
+    handle_global_keys();
     run_tick_pass(active, ended);
     // Sleep instead of spinning through empty passes; the next tick or a
     // close request wakes the loop.

@@ -1,6 +1,7 @@
 #include "app/waits.h"
 
 #include "app/close_request.h"
+#include "app/global_keys.h"
 #include "app/platform/key_presses.h"
 #include "app/platform/tick_wait.h"
 #include "app/system.h"
@@ -19,6 +20,7 @@ void sleep_until_next_look() {
 void wait_while_key_down(int scancode) {
   while (key_down(scancode)) {
     throw_if_close_requested();
+    handle_global_keys();
     sleep_until_next_look();
   }
 }
@@ -26,6 +28,7 @@ void wait_while_key_down(int scancode) {
 void wait_for_keypress() {
   while (!keypressed()) {
     throw_if_close_requested();
+    handle_global_keys();
     sleep_until_next_look();
   }
 }

@@ -10,6 +10,10 @@
 // Menu flags; 0 means both.
 constexpr int MENU_MOUSE = 1;
 constexpr int MENU_KEYBOARD = 2;
+// With both: the first item starts selected, and the selection stays on the
+// item the mouse last crossed, so the keys always have an item to act on;
+// the mouse counts from its first move or click, not from where it rests.
+constexpr int MENU_KEEP_SELECTION = 4;
 
 // Item states, also the index into MenuItem::bitmaps.
 enum ItemState { ITEM_NORMAL = 0, ITEM_HIGHLIGHTED = 1, ITEM_PRESSED = 2, ITEM_INACTIVE = 3 };

@@ -2,10 +2,12 @@
 // display shows no more). The mouse is sampled once per frame; the keys are
 // read where they are needed.
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 
 #include "app/close_request.h"
 #include "app/display_scale.h"
+#include "app/global_keys.h"
 #include "app/platform/frame_copy.h"
 #include "app/platform/key_presses.h"
 #include "app/platform/tick_wait.h"
@@ -49,24 +51,41 @@ class MenuRun {
   MenuRun(Menu* menu, BITMAP* target)
       : menu_(menu),
         target_(target ? target : default_target()),
-        flags_(menu->flags ? menu->flags : MENU_MOUSE | MENU_KEYBOARD) {
+        flags_(menu->flags & (MENU_MOUSE | MENU_KEYBOARD)
+                   ? menu->flags
+                   : menu->flags | MENU_MOUSE | MENU_KEYBOARD) {
     event_.menu = menu;
-    if (!(flags_ & MENU_MOUSE)) {
+    if (!(flags_ & MENU_MOUSE) || (flags_ & MENU_KEEP_SELECTION)) {
       // Keyboard-only: the first item starts selected, quietly.
       MenuNode* first = menu->head->next;
       if (first != menu->tail) {
         selected_ = first->item;
         selected_->state = ITEM_HIGHLIGHTED;
       }
-      show_mouse(nullptr);
-    } else {
-      show_mouse(menu->pointer ? nullptr : screen);
     }
+    if ((flags_ & MENU_MOUSE) && !menu->pointer) {
+      // The system's own pointer, followed where it is: the library's drawn
+      // one moves by the pointer's steps and keeps it inside the window.
+      enable_hardware_cursor();
+      show_mouse(screen);
+    } else {
+      show_mouse(nullptr);
+    }
+    // Where the pointer happens to rest when the menu opens is no choice:
+    // it counts once it moves or clicks.
+    if ((flags_ & MENU_MOUSE) && (flags_ & MENU_KEEP_SELECTION)) {
+      x_ = game_coordinate(mouse_x);
+      y_ = game_coordinate(mouse_y);
+      b_ = mouse_b;
+    }
+    // Clicks made before the menu opened are not its own.
+    presses_seen_ = mouse_button_presses();
   }
 
   int run() {
     while (running_) {
       throw_if_close_requested();
+      handle_global_keys();
       frame();
       if (running_ && idle()) return MENU_IDLE;
       if (running_) wait_for_next_frame();
@@ -131,6 +150,13 @@ class MenuRun {
     x_ = game_coordinate(mouse_x);
     y_ = game_coordinate(mouse_y);
     b_ = mouse_b;
+    // A click that went down and up since the last frame is down in this
+    // one, and up in the next.
+    const std::uint32_t presses = mouse_button_presses();
+    if (presses != presses_seen_) {
+      presses_seen_ = presses;
+      b_ |= 1;
+    }
     event_.dx = x_ - prev_x_;
     event_.dy = y_ - prev_y_;
     event_.x = x_;
@@ -140,7 +166,7 @@ class MenuRun {
       fire(MENU_EVENT_DRAG, pressed_);
       dragged_ = true;
     }
-    if (!item_contains(selected_, x_, y_)) {
+    if (!item_contains(selected_, x_, y_) && !(flags_ & MENU_KEEP_SELECTION)) {
       selected_->state = ITEM_NORMAL;
       fire(MENU_EVENT_UNHIGHLIGHT, selected_);
       selected_ = nullptr;
@@ -162,6 +188,10 @@ class MenuRun {
       fire(MENU_EVENT_UNHIGHLIGHT, pressed_);
     }
     if (item != selected_ && !pressed_) {
+      if (selected_ && (flags_ & MENU_KEEP_SELECTION)) {
+        selected_->state = ITEM_NORMAL;
+        fire(MENU_EVENT_UNHIGHLIGHT, selected_);
+      }
       item->state = ITEM_HIGHLIGHTED;
       selected_ = item;
       fire(MENU_EVENT_HIGHLIGHT, item);
@@ -252,6 +282,7 @@ class MenuRun {
   MenuEvent event_{};
   bool running_ = true;
   int x_ = 0, y_ = 0, b_ = 0;
+  std::uint32_t presses_seen_ = 0;
   int prev_x_ = 0, prev_y_ = 0, prev_b_ = 0;
   int horizontal_ = 0, vertical_ = 0;
   MenuItem* selected_ = nullptr;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "app/global_keys.h"
 #include "app/images.h"
 #include "app/palette_indices.h"
 #include "app/screen_layout.h"
@@ -44,6 +45,8 @@ void draw_name_entry(BITMAP* target, BITMAP* background, FONT* text_font, const 
 }
 
 void read_name(NameEntry& entry, void (*redraw)(const NameEntry&)) {
+  // M is a letter of the name here.
+  const LettersTyped letters;
   drain_keyboard();
   bool done = false;
   while (!done) {

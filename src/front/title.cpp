@@ -21,6 +21,8 @@ int run_title() {
     fade_between(g_white_palette, data_palette(OBJ_GAME_PALETTE), FADE_IN_SPEED);
     result = run_menu(menu.get(), g_back_buffer);
   }
+  // The game has no use for the pointer.
+  show_mouse(nullptr);
   if (result == MENU_IDLE) {
     // The demo starts from white, as every screen does.
     fade_between(data_palette(OBJ_GAME_PALETTE), g_white_palette, FADE_OUT_SPEED);

@@ -26,7 +26,7 @@ MenuPtr build_title_menu(const TitleImages& images) {
   if (!menu) throw std::bad_alloc();
   add_title_item(menu.get(), images.play_normal, images.play_highlighted, PLAY_ITEM_Y, TITLE_PLAY);
   add_title_item(menu.get(), images.quit_normal, images.quit_highlighted, QUIT_ITEM_Y, TITLE_QUIT);
-  menu->flags = MENU_KEYBOARD;
+  menu->flags = MENU_MOUSE | MENU_KEYBOARD | MENU_KEEP_SELECTION;
   return menu;
 }
 

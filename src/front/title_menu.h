@@ -13,8 +13,9 @@ struct TitleImages {
   BITMAP* quit_highlighted;
 };
 
-// Keyboard-only: play above quit, play selected first. Throws std::bad_alloc
-// when memory runs out.
+// Play above quit, play selected first; the keys move and choose, and the
+// mouse highlights the item it points at and chooses it with a click. Throws
+// std::bad_alloc when memory runs out.
 MenuPtr build_title_menu(const TitleImages& images);
 
 // ESC still held after the menu closed means quit, whatever the menu said.

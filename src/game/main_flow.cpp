@@ -10,10 +10,13 @@
 
 #include "app/close_request.h"
 #include "app/datafile_load.h"
+#include "app/display_mode.h"
 #include "app/focus_watch.h"
+#include "app/global_keys.h"
 #include "app/grey_ramp.h"
 #include "app/images.h"
 #include "app/player_activity.h"
+#include "app/sound.h"
 #include "app/system.h"
 #include "app/waits.h"
 #include "front/intro.h"
@@ -26,6 +29,7 @@
 #include "play/replay_screen.h"
 #include "store/high_scores.h"
 #include "store/recording_file.h"
+#include "store/settings_file.h"
 
 namespace {
 
@@ -38,6 +42,26 @@ const char* const BUILT_IN_DEMO = "demo.replay";
 const char* const DEFAULT_NAME = "Gamer";
 constexpr int DEFAULT_SCORE = 10;
 constexpr int FAILURE_MESSAGE_BYTES = 256;
+
+// Where the player's settings are kept; empty when there is no home.
+std::string g_settings_base;
+std::string g_settings_path;
+
+void keep_settings(const PlayerSettings& settings) {
+  save_settings(g_settings_base, g_settings_path, settings);
+}
+
+// Read before the display opens, which they shape.
+void apply_settings() {
+  const char* config_home = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  g_settings_base = settings_base(config_home, home);
+  g_settings_path = settings_path(config_home, home);
+  const PlayerSettings settings = load_settings(g_settings_path, PlayerSettings{});
+  want_display({settings.window_scale, settings.full_screen});
+  set_sound_on(settings.sound_on);
+  on_settings_changed(keep_settings);
+}
 
 void load_data() {
   std::string problem;
@@ -91,6 +115,7 @@ void shut_down() {
 // std::terminate: the image table and the datafile go first, then the message
 // and status 1. The close button alone unwinds to a normal end.
 int run_zirkulon() try {
+  apply_settings();
   system_setup(SCREEN_WIDTH, SCREEN_HEIGHT, TICKS_PER_SECOND, false);
   set_up_controls();
   install_focus_watch();

@@ -1,5 +1,11 @@
-// Keyboard and joystick 0 behind nine logical actions.
+// Keyboard and joystick 0 behind the logical actions: the one table of every
+// key the play screen reads, and the presses of those keys in the order they
+// came.
 #pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
 
 #include "app/platform/key_presses.h"
 
@@ -13,8 +19,25 @@ enum ControlAction {
   ACTION_M,
   ACTION_I,
   ACTION_ESC,
+  ACTION_NEXT_ROW,
+  ACTION_PAUSE,
   ACTION_COUNT
 };
+
+// One key of an action. An action may have several keys.
+struct KeyRow {
+  ControlAction action;
+  int scancode;
+  // Whether the key held down counts as the action held, or only its
+  // presses count (the library turns key[KEY_PAUSE] over at every press).
+  bool held_counts;
+};
+
+// Every key the control map reads, one row each.
+const KeyRow* key_rows_begin();
+const KeyRow* key_rows_end();
+// The action of a key, or ACTION_COUNT for a key in no row.
+int action_of_key(int scancode);
 
 struct ControlBinding {
   int joystick;
@@ -27,29 +50,66 @@ struct ControlBinding {
   ControlBinding(int joystick, int button);
 };
 
+// A press of an action, numbered in the order the presses came.
+struct Press {
+  ControlAction action;
+  std::uint32_t id;
+};
+
+// The presses that wait for a read, oldest first. Bounded: a press that
+// finds no room is dropped, never kept in place of another.
+class PressQueue {
+ public:
+  // Walks and fire presses waiting at most; the other actions, read at
+  // every pass, have as much room again of their own.
+  static constexpr int FIGURE_PRESSES_KEPT = 8;
+  static constexpr int CAPACITY = 2 * FIGURE_PRESSES_KEPT;
+
+  // False when the press was dropped for want of room.
+  bool push(ControlAction action);
+  // The oldest press of `action`, or null.
+  const Press* oldest(ControlAction action) const;
+  // The oldest press of any of `actions`, or null.
+  const Press* oldest_of(std::initializer_list<ControlAction> actions) const;
+  // Takes the press with this id, if it still waits.
+  void take(std::uint32_t id);
+  // Takes every press up to and including this id.
+  void take_up_to(std::uint32_t id);
+  void clear() { count_ = 0; }
+  int size() const { return count_; }
+  const Press& operator[](int i) const { return presses_[static_cast<std::size_t>(i)]; }
+  // The id of the newest press ever pushed, 0 before the first.
+  std::uint32_t newest_id() const { return next_id_ - 1; }
+
+ private:
+  std::array<Press, CAPACITY> presses_{};
+  int count_ = 0;
+  std::uint32_t next_id_ = 1;
+};
+
+// The actions that move the figure or make it grab and throw: the command
+// step takes one of their presses at a time.
+bool is_figure_action(int action);
+
 class ControlMap {
  public:
   // Reads the keys through `latch`: the game's own unless a test gives one.
   explicit ControlMap(const KeyLatch& latch = game_key_latch());
-  // An action is pressed while its key is down, while its key has a press
-  // that no reader has taken yet, or while its joystick input is active.
+  // An action is pressed while one of its keys is down or its joystick
+  // input is active. The presses since the last poll join `presses` in the
+  // order they came: the keys', then a joystick input that became active.
   void poll();
-  // The reader has acted on the last poll of the action: the key press that
-  // poll showed is spent. Presses that came after the poll stay.
-  void take_press(int action);
   // Presses made so far, before a game began, are nobody's.
   void forget_presses();
 
   int pressed[ACTION_COUNT];
-  // The last poll showed a press of the action's key that no reader has
-  // taken: it counts even if the key was down at the poll before.
-  bool new_press[ACTION_COUNT];
-  int key_code[ACTION_COUNT];
+  PressQueue presses;
   ControlBinding binding[ACTION_COUNT];
   int* joy_flag[ACTION_COUNT];
 
  private:
-  PressReader presses;
+  PressReader reader;
+  int joy_was[ACTION_COUNT];
 };
 
 extern ControlMap g_controls;

@@ -26,7 +26,7 @@ constexpr int NEARLY_FULL_MARGIN = 3;
 constexpr int TRANSPARENT = -1;
 
 // The pause panel: a border of PANEL_BORDER pixels, then this much room
-// around and between the two lines of text.
+// around and between its lines of text.
 constexpr int PAUSE_PADDING = 10;
 constexpr int PERCENT = 100;
 
@@ -130,18 +130,21 @@ void dim_bitmap(BITMAP* target, const RGB* palette) {
 
 void draw_pause(BITMAP* target, const RGB* palette) {
   dim_bitmap(target, palette);
+  const char* const lines[] = {PAUSE_TITLE, PAUSE_HINT, PAUSE_KEYS[0], PAUSE_KEYS[1]};
+  constexpr int LINES = sizeof lines / sizeof lines[0];
   const int line_h = text_height(g_font);
-  const int text_w = std::max(text_length(g_font, PAUSE_TITLE), text_length(g_font, PAUSE_HINT));
+  int text_w = 0;
+  for (const char* line : lines) text_w = std::max(text_w, text_length(g_font, line));
   const int w = text_w + 2 * (PANEL_BORDER + PAUSE_PADDING);
-  const int h = 2 * line_h + 2 * PANEL_BORDER + 3 * PAUSE_PADDING;
+  const int h = LINES * line_h + 2 * PANEL_BORDER + (LINES + 1) * PAUSE_PADDING;
   const int left = (target->w - w) / 2;
   const int top = (target->h - h) / 2;
   rectfill(target, left, top, left + w - 1, top + h - 1, TEXT_COLOUR);
   rectfill(target, left + PANEL_BORDER, top + PANEL_BORDER, left + w - 1 - PANEL_BORDER,
            top + h - 1 - PANEL_BORDER, BACKGROUND_COLOUR);
-  const int first_line = top + PANEL_BORDER + PAUSE_PADDING;
-  textout_centre_ex(target, g_font, PAUSE_TITLE, target->w / 2, first_line, TEXT_COLOUR,
-                    TRANSPARENT);
-  textout_centre_ex(target, g_font, PAUSE_HINT, target->w / 2, first_line + line_h + PAUSE_PADDING,
-                    TEXT_COLOUR, TRANSPARENT);
+  int y = top + PANEL_BORDER + PAUSE_PADDING;
+  for (const char* line : lines) {
+    textout_centre_ex(target, g_font, line, target->w / 2, y, TEXT_COLOUR, TRANSPARENT);
+    y += line_h + PAUSE_PADDING;
+  }
 }

@@ -31,6 +31,8 @@ void draw_pause(BITMAP* target, const RGB* palette);
 void dim_bitmap(BITMAP* target, const RGB* palette);
 constexpr const char* PAUSE_TITLE = "PAUSED";
 constexpr const char* PAUSE_HINT = "P: go on";
+// The keys of every screen, under the hint.
+constexpr const char* PAUSE_KEYS[] = {"F11: full screen   M: sound", "Ctrl + or -: window size"};
 // What is left of each colour component, in percent.
 constexpr int DIM_PERCENT = 40;
 

@@ -7,10 +7,11 @@
 
 class Board;
 
-// What the player is doing, frozen before the logic reads it: the three
-// actions of the control map and the keys the play screen reads itself. A
-// key counts as down while it is held and while a press of it waits for a
-// read to take it.
+// What the player is doing, frozen before the logic reads it. Made from the
+// control map's presses and held keys by read_command (press_commands.h):
+// a walk or fire press stands alone in its command, so presses act one at a
+// time in the order they came; KEY_0, Esc and pause count as down while held
+// and while a press of them waits.
 struct PlayCommand {
   bool left = false;
   bool right = false;

@@ -29,53 +29,22 @@ void show_opening(const PlayState& state, const Board& board) {
 
 }  // namespace
 
-namespace {
-// DeviceCommands' own keys, by OwnKey.
-constexpr int OWN_KEY_CODES[] = {KEY_0, KEY_ESC, KEY_P, KEY_PAUSE};
-constexpr int TAKEN_WITH_MOVES[] = {ACTION_LEFT, ACTION_RIGHT, ACTION_FIRE};
-}  // namespace
-
-DeviceCommands::DeviceCommands(std::uint32_t focus_losses_at_start, ControlMap& map,
-                               const KeyLatch& latch)
-    : controls(map), keys(latch), focus_losses_seen(focus_losses_at_start) {
+DeviceCommands::DeviceCommands(std::uint32_t focus_losses_at_start, ControlMap& map)
+    : controls(map), focus_losses_seen(focus_losses_at_start) {
   controls.forget_presses();
 }
 
 PlayCommand DeviceCommands::command(const PlayState&, const Board&) {
   controls.poll();
-  for (int k = 0; k < OWN_KEY_COUNT; ++k)
-    seen[k] = keys.look(OWN_KEY_CODES[k], key[OWN_KEY_CODES[k]] != 0);
-  // key[KEY_PAUSE] turns over at every press of it: only its presses count.
-  seen[OWN_PAUSE] = keys.look(KEY_PAUSE, false);
   focus_losses_now = focus_losses();
-  PlayCommand c;
-  c.left = controls.pressed[ACTION_LEFT] != 0;
-  c.right = controls.pressed[ACTION_RIGHT] != 0;
-  c.fire = controls.pressed[ACTION_FIRE] != 0;
-  c.fire_pressed = controls.new_press[ACTION_FIRE];
-  c.next_row = seen[OWN_NEXT_ROW].down;
-  c.next_row_pressed = seen[OWN_NEXT_ROW].new_press;
-  c.quit = seen[OWN_QUIT].down;
-  c.pause = seen[OWN_P].down || seen[OWN_PAUSE].down;
-  c.pause_pressed = seen[OWN_P].new_press || seen[OWN_PAUSE].new_press;
-  c.focus_lost = focus_losses_now != focus_losses_seen;
-  return c;
+  read = read_command(controls.presses, controls.pressed);
+  read.command.focus_lost = focus_losses_now != focus_losses_seen;
+  return read.command;
 }
 
 void DeviceCommands::taken(int parts) {
-  if (parts & PART_MOVES_AND_FIRE)
-    for (int action : TAKEN_WITH_MOVES) controls.take_press(action);
-  take(parts, PART_NEXT_ROW, OWN_NEXT_ROW);
-  take(parts, PART_QUIT_AND_PAUSE, OWN_QUIT);
-  take(parts, PART_QUIT_AND_PAUSE, OWN_P);
-  take(parts, PART_QUIT_AND_PAUSE, OWN_PAUSE);
+  spend_presses(controls.presses, read, parts);
   if (parts & PART_QUIT_AND_PAUSE) focus_losses_seen = focus_losses_now;
-}
-
-void DeviceCommands::take(int parts, int part, OwnKey k) {
-  if (!(parts & part) || !seen[k].new_press) return;
-  keys.take(OWN_KEY_CODES[k]);
-  seen[k].new_press = false;
 }
 
 PlaySounds::PlaySounds() : pop(load_sound("peng.wav")), throw_(load_sound("up.wav")) {}
@@ -121,7 +90,7 @@ void PlayScreen::after_draw() {
   const bool go_on = takes_press(pause_latch, frozen.pause, frozen.pause_pressed);
   if (go_on || !state.running) set_paused(false);
   // Keys pressed during a pause are spent on it.
-  commands.taken(ALL_COMMAND_PARTS);
+  commands.taken(ALL_COMMAND_PARTS | PART_EVERY_PRESS_SEEN);
 }
 
 void PlayScreen::set_paused(bool on) {

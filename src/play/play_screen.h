@@ -11,6 +11,7 @@
 #include "app/tick_timer_stop.h"
 #include "play/control_map.h"
 #include "play/play_logic.h"
+#include "play/press_commands.h"
 #include "store/recording.h"
 
 // Plays one game on a board of its own seed; `recorded` gets the game's
@@ -22,15 +23,6 @@ constexpr int BOARD_SIZE = 10;
 constexpr int POP_VOLUME = 200;
 constexpr int THROW_VOLUME = 220;
 
-// The parts of a frozen command that a tick acted on. A press stays with the
-// source until a tick has acted on the part it belongs to.
-enum CommandPart {
-  PART_MOVES_AND_FIRE = 1,  // the command step ran
-  PART_NEXT_ROW = 2,        // every tick
-  PART_QUIT_AND_PAUSE = 4,  // every tick, and every pass of a pause
-  ALL_COMMAND_PARTS = 7,
-};
-
 // Where a game's commands come from: the keyboard and joystick, or a player
 // that a tool or a test scripts.
 class CommandSource {
@@ -40,29 +32,25 @@ class CommandSource {
   // pause, once a pass. The state and board are as the last tick left them.
   virtual PlayCommand command(const PlayState& state, const Board& board) = 0;
   // Called after every tick, and every pass of a pause, with the
-  // CommandParts it acted on.
+  // CommandParts it acted on (press_commands.h).
   virtual void taken(int /*parts*/) {}
 };
 
-// The player at the machine: polls g_controls, and reads KEY_0, KEY_ESC, the
-// two pause keys and the window's focus itself. Every key press counts once,
-// at the first pass that acts on its part, however short it was.
+// The player at the machine: polls g_controls, whose one table holds every
+// key the play screen reads, and watches the window's focus. Presses wait in the
+// control map's queue in the order they came; each is spent by the first
+// tick that acts on its part, however short it was.
 class DeviceCommands : public CommandSource {
  public:
   // Focus losses after `focus_losses_at_start` pause the game. Presses made
   // before the game began are forgotten.
-  explicit DeviceCommands(std::uint32_t focus_losses_at_start, ControlMap& controls = g_controls,
-                          const KeyLatch& latch = game_key_latch());
+  explicit DeviceCommands(std::uint32_t focus_losses_at_start, ControlMap& controls = g_controls);
   PlayCommand command(const PlayState& state, const Board& board) override;
   void taken(int parts) override;
 
  private:
-  enum OwnKey { OWN_NEXT_ROW, OWN_QUIT, OWN_P, OWN_PAUSE, OWN_KEY_COUNT };
-  void take(int parts, int part, OwnKey k);
-
   ControlMap& controls;
-  PressReader keys;
-  KeyRead seen[OWN_KEY_COUNT];
+  CommandRead read;
   std::uint32_t focus_losses_seen;
   std::uint32_t focus_losses_now = 0;
 };

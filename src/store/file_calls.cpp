@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,8 +24,8 @@ void real_pause() {
 
 }  // namespace
 
-const FileCalls REAL_FILE_CALLS = {real_open,   ::read,   ::write,  ::fsync,    ::close,
-                                   real_rename, ::flock,  ::kill,   real_pause, real_lstat,
-                                   ::readlink,  ::fchmod, ::unlink, ::opendir,  ::readdir};
+const FileCalls REAL_FILE_CALLS = {
+    real_open,  ::read,     ::write,    ::fsync,  ::close,  real_rename, ::flock,   ::kill,
+    real_pause, real_lstat, ::readlink, ::fchmod, ::unlink, ::opendir,   ::readdir, ::mkdir};
 
 FileCalls g_file_calls = REAL_FILE_CALLS;

@@ -24,6 +24,7 @@ struct FileCalls {
   int (*unlink)(const char* path);
   DIR* (*opendir)(const char* path);
   dirent* (*readdir)(DIR* dir);
+  int (*mkdir)(const char* path, mode_t mode);
 };
 
 // The real calls.

@@ -1,9 +1,14 @@
 #include "app/platform/key_presses.h"
 
+#include "app/focus_watch.h"
+#include "app/global_keys.h"
+#include "app/sound.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -84,117 +89,113 @@ TEST(KeyLatch, CodesOutsideTheKeyTableAreIgnored) {
 TEST(KeyLatch, TheInstalledHookFeedsTheGamesLatch) {
   install_key_latch();
   ASSERT_NE(keyboard_lowlevel_callback, nullptr);
-  key[KEY_M] = 0;
+  key[KEY_B] = 0;
   const Clock::time_point before = Clock::now();
-  keyboard_lowlevel_callback(KEY_M);
-  keyboard_lowlevel_callback(KEY_M | RELEASE);
+  keyboard_lowlevel_callback(KEY_B);
+  keyboard_lowlevel_callback(KEY_B | RELEASE);
   const Clock::time_point after = Clock::now();
   // The press came between `before` and `after`.
-  EXPECT_TRUE(game_key_latch().down(KEY_M, false, before + KeyLatch::HOLD - Clock::duration(1)));
-  EXPECT_FALSE(game_key_latch().down(KEY_M, false, after + KeyLatch::HOLD));
+  EXPECT_TRUE(game_key_latch().down(KEY_B, false, before + KeyLatch::HOLD - Clock::duration(1)));
+  EXPECT_FALSE(game_key_latch().down(KEY_B, false, after + KeyLatch::HOLD));
   EXPECT_FALSE(game_key_latch().down(KEY_N, false, after));
   keyboard_lowlevel_callback = nullptr;
 }
 
-// A reader's looks and takes, against events that came at any time: no look
-// has a clock, so a press waits as long as the reader does.
-TEST(PressReader, KeepsEachPressUntilTheReaderTakesIt) {
-  enum Op { PRESS, RELEASE_KEY, LOOK, TAKE };
-  struct Step {
-    Op op;
-    bool library_down;     // for LOOK
-    bool down, new_press;  // what a LOOK must see
-  };
+// A reader takes the latch's presses one by one, of every key, in the order
+// they came, whenever it looks: no look has a clock, so a press waits as long
+// as the reader does.
+TEST(PressReader, ReadsEveryPressOnceInTheOrderItCame) {
   struct ReadCase {
     const char* what;
-    std::vector<Step> steps;
+    std::vector<int> events;  // key codes as the library reports them
+    std::vector<int> read;    // the scancodes the reader must give, in order
   };
-  const Step press{PRESS, false, false, false}, release{RELEASE_KEY, false, false, false},
-      take{TAKE, false, false, false};
   const ReadCase cases[] = {
-      {"nothing", {{LOOK, false, false, false}}},
-      {"a tap, looked at much later",
-       {press,
-        release,
-        {LOOK, false, true, true},
-        {LOOK, false, true, true},
-        take,
-        {LOOK, false, false, false}}},
-      {"a take without a pending press takes nothing",
-       {take, press, release, {LOOK, false, true, true}}},
-      {"two taps, one take each",
-       {press,
-        release,
-        press,
-        release,
-        take,
-        {LOOK, false, true, true},
-        take,
-        {LOOK, false, false, false}}},
-      {"a held key's repeats are one press",
-       {press, press, press, {LOOK, true, true, true}, take, press, {LOOK, true, true, false}}},
-      {"let go and pressed again is a new press",
-       {press, take, release, press, {LOOK, true, true, true}}},
-      {"a press after the look stays for the next",
-       {press,
-        release,
-        {LOOK, false, true, true},
-        press,
-        release,
-        take,
-        {LOOK, false, true, true}}},
+      {"nothing", {}, {}},
+      {"a tap", {KEY_SPACE, KEY_SPACE | RELEASE}, {KEY_SPACE}},
+      {"right, left, right",
+       {KEY_RIGHT, KEY_RIGHT | RELEASE, KEY_LEFT, KEY_LEFT | RELEASE, KEY_RIGHT,
+        KEY_RIGHT | RELEASE},
+       {KEY_RIGHT, KEY_LEFT, KEY_RIGHT}},
+      {"a held key's repeats are one press", {KEY_LEFT, KEY_LEFT, KEY_LEFT}, {KEY_LEFT}},
+      {"overlapping keys, by their presses",
+       {KEY_LEFT, KEY_SPACE, KEY_LEFT | RELEASE, KEY_SPACE | RELEASE, KEY_LEFT},
+       {KEY_LEFT, KEY_SPACE, KEY_LEFT}},
+      {"a release alone is no press", {KEY_0 | RELEASE}, {}},
   };
   for (const ReadCase& c : cases) {
     KeyLatch latch;
     PressReader reader(latch);
     int at_ms = 0;
-    int looks = 0;
-    for (const Step& step : c.steps) {
-      at_ms += 1000;
-      const Clock::time_point at = T0 + milliseconds(at_ms);
-      switch (step.op) {
-        case PRESS: latch.event(KEY_SPACE, at); break;
-        case RELEASE_KEY: latch.event(KEY_SPACE | RELEASE, at); break;
-        case TAKE: reader.take(KEY_SPACE); break;
-        case LOOK: {
-          ++looks;
-          const KeyRead read = reader.look(KEY_SPACE, step.library_down);
-          EXPECT_EQ(read.down, step.down) << c.what << ", look " << looks;
-          EXPECT_EQ(read.new_press, step.new_press) << c.what << ", look " << looks;
-          EXPECT_FALSE(reader.look(KEY_LEFT, false).down) << c.what << ": another key";
-          break;
-        }
-      }
-    }
+    for (int code : c.events) latch.event(code, T0 + milliseconds(at_ms += 1000));
+    std::vector<int> got;
+    for (int scancode = reader.next(); scancode != 0; scancode = reader.next())
+      got.push_back(scancode);
+    EXPECT_EQ(got, c.read) << c.what;
+    EXPECT_EQ(reader.next(), 0) << c.what << ": read once";
   }
 }
 
-TEST(PressReader, EachReaderTakesItsOwnPresses) {
+TEST(PressReader, EachReaderKeepsItsOwnPlace) {
   KeyLatch latch;
   latch.event(KEY_0, T0);
   PressReader before(latch);
   latch.event(KEY_0 | RELEASE, T0);
   latch.event(KEY_0, T0);
   PressReader after(latch);
-  EXPECT_TRUE(before.look(KEY_0, false).new_press);
-  EXPECT_FALSE(after.look(KEY_0, false).new_press) << "made before the reader";
-  before.take(KEY_0);
-  latch.event(KEY_0 | RELEASE, T0);
-  latch.event(KEY_0, T0);
-  EXPECT_TRUE(before.look(KEY_0, false).new_press);
-  EXPECT_TRUE(after.look(KEY_0, false).new_press);
+  EXPECT_EQ(after.next(), 0) << "made before the reader";
+  latch.event(KEY_M, T0);
+  EXPECT_EQ(before.next(), KEY_0);
+  EXPECT_EQ(before.next(), KEY_M);
+  EXPECT_EQ(after.next(), KEY_M);
+  latch.event(KEY_N, T0);
   after.forget_presses();
-  EXPECT_FALSE(after.look(KEY_0, false).new_press);
-  EXPECT_TRUE(before.look(KEY_0, false).new_press);
+  EXPECT_EQ(after.next(), 0);
+  EXPECT_EQ(before.next(), KEY_N);
 }
 
-TEST(PressReader, TheInstalledHookCountsPresses) {
+// A reader that falls more than the log's length behind loses the oldest
+// presses, never reads one press as another.
+TEST(PressReader, AReaderFarBehindSkipsWhatTheLatchNoLongerKeeps) {
+  KeyLatch latch;
+  PressReader reader(latch);
+  const int keys[] = {KEY_LEFT, KEY_RIGHT, KEY_SPACE};
+  const int presses = static_cast<int>(KeyLatch::LOG_SIZE) + 5;
+  for (int i = 0; i < presses; ++i) {
+    latch.event(keys[i % 3], T0);
+    latch.event(keys[i % 3] | RELEASE, T0);
+  }
+  int read = 0;
+  for (int scancode = reader.next(); scancode != 0; scancode = reader.next()) {
+    const int n = presses - static_cast<int>(KeyLatch::LOG_SIZE) + read;
+    EXPECT_EQ(scancode, keys[n % 3]) << "press " << n;
+    ++read;
+  }
+  EXPECT_EQ(read, static_cast<int>(KeyLatch::LOG_SIZE));
+}
+
+TEST(PressReader, TheInstalledHookLogsPresses) {
   install_key_latch();
   PressReader reader(game_key_latch());
-  keyboard_lowlevel_callback(KEY_M);
-  keyboard_lowlevel_callback(KEY_M | RELEASE);
-  EXPECT_TRUE(reader.look(KEY_M, false).new_press);
-  EXPECT_FALSE(reader.look(KEY_N, false).new_press);
+  keyboard_lowlevel_callback(KEY_B);
+  keyboard_lowlevel_callback(KEY_B | RELEASE);
+  EXPECT_EQ(reader.next(), KEY_B);
+  EXPECT_EQ(reader.next(), 0);
+  keyboard_lowlevel_callback = nullptr;
+}
+
+// After the window loses the focus and gets it back, the Pause key's presses
+// count again, through the callbacks the driver calls.
+TEST(PressReader, ThePauseKeyCountsAgainOnceTheFocusIsBack) {
+  install_key_latch();
+  PressReader reader(game_key_latch());
+  on_focus_lost();
+  keyboard_lowlevel_callback(KEY_PAUSE | RELEASE);
+  EXPECT_EQ(reader.next(), 0) << "the library letting go of the key";
+  on_focus_back();
+  std::this_thread::sleep_for(KeyLatch::PAUSE_REPEAT_GAP);
+  keyboard_lowlevel_callback(KEY_PAUSE);
+  EXPECT_EQ(reader.next(), KEY_PAUSE);
   keyboard_lowlevel_callback = nullptr;
 }
 
@@ -237,6 +238,95 @@ TEST(PressReader, KeysLetGoOfForALostFocusAreNoPresses) {
   EXPECT_EQ(latch.presses(KEY_SPACE), 2u) << "Space was let go of all the same";
   latch.event(KEY_PAUSE | RELEASE, T0 + milliseconds(900));
   EXPECT_EQ(latch.presses(KEY_PAUSE), 2u);
+}
+
+TEST(GlobalKeys, EachKeyOfEveryScreenWithItsModifiers) {
+  struct KeyCase {
+    int scancode;
+    bool ctrl, alt, letters_typed;
+    GlobalKey expected;
+  };
+  const GlobalKey NONE = GlobalKey::NONE;
+  const KeyCase cases[] = {
+      {KEY_F11, false, false, false, GlobalKey::FULL_SCREEN},
+      {KEY_F11, false, false, true, GlobalKey::FULL_SCREEN},
+      {KEY_F10, false, false, false, NONE},
+      {KEY_ENTER, false, true, false, GlobalKey::FULL_SCREEN},
+      {KEY_ENTER_PAD, false, true, true, GlobalKey::FULL_SCREEN},
+      {KEY_ENTER, false, false, false, NONE},
+      {KEY_ENTER, true, true, false, NONE},
+      {KEY_EQUALS, true, false, false, GlobalKey::LARGER},
+      {KEY_PLUS_PAD, true, false, true, GlobalKey::LARGER},
+      {KEY_EQUALS, false, false, false, NONE},
+      {KEY_PLUS_PAD, false, false, false, NONE},
+      {KEY_MINUS, true, false, false, GlobalKey::SMALLER},
+      {KEY_MINUS_PAD, true, false, false, GlobalKey::SMALLER},
+      {KEY_MINUS, false, false, false, NONE},
+      {KEY_M, false, false, false, GlobalKey::SOUND},
+      {KEY_M, false, false, true, NONE},
+      {KEY_M, true, false, false, NONE},
+      {KEY_M, false, true, false, NONE},
+      {KEY_N, false, false, false, NONE},
+      {KEY_SPACE, false, false, false, NONE},
+  };
+  for (const KeyCase& c : cases) {
+    KeyModifiers m;
+    m.ctrl = c.ctrl;
+    m.alt = c.alt;
+    EXPECT_EQ(global_key_for(c.scancode, m, c.letters_typed), c.expected)
+        << c.scancode << (c.ctrl ? " ctrl" : "") << (c.alt ? " alt" : "")
+        << (c.letters_typed ? " typing" : "");
+  }
+}
+
+PlayerSettings g_kept;
+int g_keeps = 0;
+
+// A key of every screen never reaches the screens: not as a held or pressed
+// key, not in readkey(); the loops apply it once per press, and the settings
+// are kept after it.
+TEST(GlobalKeys, TheHookTakesThemAwayFromTheScreensAndQueuesEachPressOnce) {
+  install_key_latch();
+  on_settings_changed([](const PlayerSettings& s) {
+    g_kept = s;
+    ++g_keeps;
+  });
+  g_keeps = 0;
+  const bool sound_before = sound_on();
+  const std::uint32_t presses_before = game_key_latch().presses(KEY_M);
+  key[KEY_M] = 1;  // as the library has it while the key is held
+  keyboard_lowlevel_callback(KEY_M);
+  keyboard_lowlevel_callback(KEY_M);  // a held key's repeat
+  EXPECT_FALSE(key_down(KEY_M));
+  EXPECT_EQ(game_key_latch().presses(KEY_M), presses_before);
+  EXPECT_EQ(keyboard_callback(KEY_M << 8 | 'm'), 0);
+  handle_global_keys();
+  EXPECT_EQ(sound_on(), !sound_before);
+  EXPECT_EQ(g_keeps, 1);
+  EXPECT_EQ(g_kept.sound_on, !sound_before);
+  keyboard_lowlevel_callback(KEY_M | RELEASE);
+  key[KEY_M] = 0;
+  handle_global_keys();
+  EXPECT_EQ(g_keeps, 1) << "a repeat is no press";
+  {
+    // Typing a name, M is a letter like any other.
+    const LettersTyped letters;
+    keyboard_lowlevel_callback(KEY_M);
+    EXPECT_TRUE(key_down(KEY_M));
+    EXPECT_EQ(keyboard_callback(KEY_M << 8 | 'm'), KEY_M << 8 | 'm');
+    keyboard_lowlevel_callback(KEY_M | RELEASE);
+    handle_global_keys();
+    EXPECT_EQ(g_keeps, 1);
+  }
+  // Without a display, the display's keys change nothing and keep nothing.
+  keyboard_lowlevel_callback(KEY_F11);
+  keyboard_lowlevel_callback(KEY_F11 | RELEASE);
+  handle_global_keys();
+  EXPECT_EQ(g_keeps, 1);
+  set_sound_on(sound_before);
+  on_settings_changed(nullptr);
+  keyboard_lowlevel_callback = nullptr;
+  keyboard_callback = nullptr;
 }
 
 }  // namespace

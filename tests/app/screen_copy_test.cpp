@@ -144,6 +144,33 @@ TEST(WindowScale, FollowsTheDesktopHeightInWholeSteps) {
     EXPECT_EQ(scale_for_desktop(c.w, c.h), c.factor) << c.w << " x " << c.h;
 }
 
+// Full screen and the largest window: the largest whole factor whose picture
+// the desktop holds both ways.
+TEST(WindowScale, TheLargestIsTheWholeFactorTheDesktopHoldsBothWays) {
+  struct Case {
+    int w, h, factor;
+  };
+  const Case cases[] = {
+      {0, 0, 1},       {640, 480, 1},   {799, 1080, 1},  {1920, 799, 1},  {1920, 1080, 2},
+      {2560, 1440, 3}, {1920, 1200, 3}, {3840, 2160, 5}, {1600, 2400, 4}, {7680, 4320, 10},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(largest_scale_for_desktop(c.w, c.h), c.factor) << c.w << " x " << c.h;
+}
+
+TEST(WindowScale, StepsOneAtATimeBetweenOneAndTheLargest) {
+  struct Case {
+    int scale, step, largest, expected;
+  };
+  const Case cases[] = {
+      {1, +1, 2, 2}, {2, +1, 2, 2}, {2, -1, 2, 1}, {1, -1, 2, 1},
+      {1, +1, 1, 1}, {4, -1, 5, 3}, {5, +1, 2, 2}, {1, +1, 0, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(stepped_scale(c.scale, c.step, c.largest), c.expected)
+        << c.scale << " by " << c.step << " up to " << c.largest;
+}
+
 // Every pixel becomes an n x n block of its own value; nothing is blended.
 TEST(ScreenCopy, EnlargesEachPixelToABlockAtEveryDepth) {
   struct Case {

@@ -145,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                        36,
                        {"43", "5"}},
         // Three steps: the landing re-tests find 2-2-2 and then 3-3-3, each
-        // burst after a 10-tick wait at 10 x chain a bubble (chains 1, 5, 11).
+        // burst after a 10-tick wait at 10 x chain a bubble (chains 1, 5, 11):
+        // 10, 50 and 110 a bubble, the example the README and manual page give.
         ResolutionCase{"ChainOfThree",
                        {"34", "34", "25", "21", "11", "2", "3", "4"},
                        {1, 1, 1},

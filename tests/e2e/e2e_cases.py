@@ -6,6 +6,7 @@ Usage: e2e_cases.py CASE --run-dir DIR --send-close PROGRAM --shots DIR --dat PR
 
 import argparse
 import os
+import random
 import struct
 import subprocess
 import sys
@@ -586,8 +587,8 @@ BORDER_PROBE = (0, 100)
 DIMMED_AT_MOST = 0.6
 # A paused bar must not move over this long.
 PAUSE_WATCH_SECONDS = 4
-# The panel of the paused picture sits in the middle: its border crosses the
-# middle row on both sides of the centre.
+# The panel of the paused picture sits in the middle: its border, undimmed,
+# crosses the middle row on both sides of the centre.
 PAUSE_PANEL_ROW = 200
 
 
@@ -703,6 +704,158 @@ def taps_on_the_play_screen_each_act_once_on_busy_cores(s):
             process.wait()
 
 
+# Seeded runs of zero-length Left and Right taps, mixed as a player mixes
+# them, with gaps as a player leaves them; the figure is followed from the
+# window's pixels, and every tap must walk it one column in two half-steps.
+MIXED_RUNS = {"idle": [11, 12, 13, 14], "busy": [21, 22, 23]}
+MIXED_TAPS = 12
+MIXED_GAP_SECONDS = (0.010, 0.200)
+# The figure's feet row, and where the middle of the feet stands from the
+# figure's x, alike standing and mid-step.
+FEET_ROW = 343
+FEET_MIDDLE_FROM_FIGURE_X = 24.5
+HALF_STEP = COLUMN_PITCH // 2
+# The figure counts as at rest once it has not moved for this long.
+MIXED_REST_SECONDS = 1.0
+
+
+def figure_x_from_feet(s):
+    """The figure's x from the middle of its feet in one row of the window,
+    which the game sends whole: the feet of a step stand apart, but about
+    the same middle. None when the row cannot be read or shows no feet."""
+    row = s.pixels(0, FEET_ROW, SCREEN_SIZE, 1)
+    if not row:
+        return None
+    feet = [x for x, colour in enumerate(row) if colour != PLAY_BACKGROUND]
+    if not feet:
+        return None
+    middle = (feet[0] + feet[-1]) / 2 - FEET_MIDDLE_FROM_FIGURE_X
+    return int(round(middle / HALF_STEP)) * HALF_STEP
+
+
+def mixed_taps(seed, start_x):
+    """The keys and gaps of one seeded run, walking no further than the
+    board's first and last columns."""
+    rng = random.Random(seed)
+    column = (start_x - FIGURE_START_X) // COLUMN_PITCH + 4
+    keys, gaps = [], []
+    for _ in range(MIXED_TAPS):
+        key = rng.choice(["Left", "Right"])
+        if column == 0:
+            key = "Right"
+        elif column == 9:
+            key = "Left"
+        column += 1 if key == "Right" else -1
+        keys.append(key)
+        gaps.append(rng.uniform(*MIXED_GAP_SECONDS))
+    return keys, gaps
+
+
+def follow_the_figure(s, sender, start_x, timeout):
+    """The figure's half-steps, as +1 and -1, from `start_x` until the taps
+    are all sent and the figure has stood still for a while."""
+    steps, x = [], start_x
+    last_move = time.time()
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        s.assert_running()
+        now = figure_x_from_feet(s)
+        if now is not None and now != x:
+            steps += [1 if now > x else -1] * (abs(now - x) // HALF_STEP)
+            x, last_move = now, time.time()
+        if sender.poll() is not None and time.time() - last_move > MIXED_REST_SECONDS:
+            break
+    return steps, x
+
+
+def mixed_left_right_taps(s, runs):
+    """Plays the seeded runs; returns (taps sent, half-steps wanted, half-steps
+    seen, runs that went wrong)."""
+    start_a_game(s)
+    x = FIGURE_START_X
+    expect(figure_x_from_feet(s) == x, "the figure must start at %d, not %r" % (x, figure_x_from_feet(s)))
+    sent = wanted_total = seen_total = 0
+    wrong = []
+    for seed in runs:
+        keys, gaps = mixed_taps(seed, x)
+        wanted = [step for key in keys for step in ([1, 1] if key == "Right" else [-1, -1])]
+        args = ["xdotool"]
+        for key, gap in zip(keys, gaps):
+            args += ["keydown", key, "keyup", key, "sleep", "%.3f" % gap]
+        s.focus()
+        sender = subprocess.Popen(args, env=s.env())
+        seen, x = follow_the_figure(s, sender, x, 30 + MIXED_TAPS)
+        sender.wait()
+        sent += len(keys)
+        wanted_total += len(wanted)
+        seen_total += len(seen)
+        as_text = lambda steps: "".join(">" if step > 0 else "<" for step in steps)
+        s.note("seed %d: %s sent, half-steps wanted %s, seen %s" % (seed, " ".join(keys), as_text(wanted),
+                                                                    as_text(seen)))
+        if seen != wanted:
+            s.screenshot("mixed_taps_seed_%d" % seed)
+            wrong.append(seed)
+    return sent, wanted_total, seen_total, wrong
+
+
+def mixed_taps_case(s, runs):
+    sent, wanted, seen, wrong = mixed_left_right_taps(s, runs)
+    print("mixed Left/Right taps: %d sent, %d half-steps wanted, %d seen" % (sent, wanted, seen))
+    expect(not wrong, "seeds %r: taps lost, doubled or out of order" % wrong)
+
+
+@case
+def mixed_left_right_taps_each_walk_one_column(s):
+    """Seeded runs of zero-length Left and Right taps, 10 to 200 ms apart:
+    each tap walks the figure one column, in two half-steps, in the order of
+    the taps; none lost, none doubled."""
+    mixed_taps_case(s, MIXED_RUNS["idle"])
+
+
+@case
+def mixed_left_right_taps_each_walk_one_column_on_busy_cores(s):
+    """The same with both cores kept busy by two other processes."""
+    busy = [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(2)]
+    try:
+        mixed_taps_case(s, MIXED_RUNS["busy"])
+    finally:
+        for process in busy:
+            process.kill()
+            process.wait()
+
+
+def click_play_on_the_title(s):
+    """Points at QUIT, which lights, then at PLAY and clicks it: a game
+    starts. The mouse moves in the window's own pixels."""
+    reach_title(s)
+    centre_x = SCREEN_SIZE // 2 * s.scale
+    s.xdotool("mousemove", "--window", s.window, str(centre_x), str(TITLE_QUIT_ROW * s.scale))
+    wait_for_screen(s, TITLE_QUIT, 10, "title_quit_lit_by_the_mouse")
+    s.xdotool("mousemove", "--window", s.window, str(centre_x), str(TITLE_PLAY_ROW * s.scale))
+    wait_for_screen(s, TITLE_PLAY, 10, "title_play_lit_by_the_mouse")
+    s.xdotool("click", "1")
+    wait_for_screen(s, PLAY, 20, "play_after_the_click")
+
+
+# Rows through the middle of the title's PLAY and QUIT items.
+TITLE_PLAY_ROW = 150
+TITLE_QUIT_ROW = 210
+
+
+@case
+def a_click_on_play_starts_a_game(s):
+    """On the title the mouse lights the item it points at, and a click on
+    PLAY starts a game."""
+    click_play_on_the_title(s)
+
+
+@case
+def a_click_on_play_starts_a_game_in_a_window_twice_the_size(s):
+    """The same in the 800 x 800 window of a 2160-line screen."""
+    s.screen_size, s.scale = LARGE_SCREEN, LARGE_SCALE
+    click_play_on_the_title(s)
+
+
 def rgb(colour):
     return [int(colour[i:i + 2], 16) for i in (0, 2, 4)]
 
@@ -713,7 +866,7 @@ def paused_picture_shown(s):
     if border is None or any(seen > DIMMED_AT_MOST * full for seen, full in zip(rgb(border), rgb(PLAY_BORDER))):
         return False
     row = s.pixels(0, PAUSE_PANEL_ROW, SCREEN_SIZE, 1) or []
-    return PLAY_BORDER in row[100:200] and PLAY_BORDER in row[200:300]
+    return PLAY_BORDER in row[:200] and PLAY_BORDER in row[200:]
 
 
 def bar_length(s):
@@ -763,7 +916,8 @@ def p_pauses_and_the_row_bar_stands_still(s):
 @case
 def losing_the_focus_pauses_the_game(s):
     """Another window taking the focus pauses the game; getting the focus
-    back does not go on, P does."""
+    back does not go on, the Pause key does, and it pauses and goes on again
+    after."""
     start_a_game(s)
     take_focus = os.path.join(os.path.dirname(s.send_close), "take_focus")
     taker = subprocess.Popen([take_focus], env=s.env(), stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
@@ -777,11 +931,17 @@ def losing_the_focus_pauses_the_game(s):
         taker.wait()
     s.focus()
     expect_standing_still(s, 2, "with the focus back")
-    press_until(s, "p", lambda: showing(s, PLAY), "the game going on")
+    # The Pause key counts again once the focus is back: it goes on, pauses
+    # and goes on.
+    press_until(s, "Pause", lambda: showing(s, PLAY), "the game going on by the Pause key")
+    press_until(s, "Pause", lambda: paused_picture_shown(s), "the game paused again by the Pause key")
+    press_until(s, "Pause", lambda: showing(s, PLAY), "the game going on again by the Pause key")
 
 
-from window_cases import WINDOW_CASES  # noqa: E402
+from window_cases import LARGE_SCALE, LARGE_SCREEN, WINDOW_CASES  # noqa: E402,F811
 CASES.update(WINDOW_CASES)
+from settings_cases import SETTINGS_CASES  # noqa: E402
+CASES.update(SETTINGS_CASES)
 
 
 def main():

@@ -23,6 +23,9 @@ class GameSession:
         # enlarges its 400 x 400 picture there.
         self.screen_size = screen_size
         self.scale = scale
+        # Where the picture's top left corner lies in the window: off the
+        # corner in full screen, which centres it.
+        self.origin = (0, 0)
         # The desktop icons the build painted, for the cases that read the
         # window's own.
         self.icon_dir = None
@@ -165,7 +168,7 @@ class GameSession:
         own pixels: in an enlarged window each is read as its whole block, and
         a block not all of one colour reads as "blend", which no probe wants."""
         n = self.scale
-        window_pixels = self.window_pixels(x * n, y * n, w * n, h * n)
+        window_pixels = self.window_pixels(self.origin[0] + x * n, self.origin[1] + y * n, w * n, h * n)
         if window_pixels is None or n == 1:
             return window_pixels
         colours = []

@@ -10,6 +10,10 @@ void apply(const FrameInput& input) {
   mouse_x = input.mouse_x;
   mouse_y = input.mouse_y;
   mouse_b = input.mouse_b;
+  for (int i = 0; i < input.clicks && mouse_callback; ++i) {
+    mouse_callback(MOUSE_FLAG_LEFT_DOWN);
+    mouse_callback(MOUSE_FLAG_LEFT_UP);
+  }
 }
 
 void present_hook(BITMAP* target) {

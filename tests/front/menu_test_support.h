@@ -12,6 +12,8 @@
 struct FrameInput {
   std::vector<int> keys;  // scancodes held during the frame
   int mouse_x = 0, mouse_y = 0, mouse_b = 0;
+  // Clicks that go down and up before the frame, through mouse_callback.
+  int clicks = 0;
 };
 
 struct LoggedEvent {

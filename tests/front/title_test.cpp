@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/close_request.h"
+#include "app/display_scale.h"
+#include "app/platform/key_presses.h"
 #include "front/title.h"
 #include "front/title_menu.h"
 #include "menu_test_support.h"
@@ -47,7 +49,7 @@ const TitleCase TITLE_CASES[] = {
     {"UpOnPlayStays", {{KEY_UP}, {KEY_ENTER}}, TITLE_PLAY},
     {"DownOnQuitStays", {{KEY_DOWN}, {}, {KEY_DOWN}, {KEY_ENTER}}, TITLE_QUIT},
     {"DownThenUp", {{KEY_DOWN}, {}, {KEY_UP}, {KEY_SPACE}}, TITLE_PLAY},
-    {"MouseIgnored", {{}, {}, {KEY_ESC}}, -1},
+    {"EscapeLeaves", {{}, {}, {KEY_ESC}}, -1},
 };
 
 void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
@@ -58,14 +60,102 @@ TEST_P(TitleMenuCases, ChoosesByKeyboard) {
   const TitleCase& c = GetParam();
   MenuPtr menu = build_title_menu(images());
   MenuScript script;
-  // The mouse sits on quit and clicks: a keyboard-only menu must not care.
-  for (const auto& keys : c.frames) script.frames.push_back({keys, 200, 200, 1});
+  // The mouse lies still: the keys alone choose.
+  for (const auto& keys : c.frames) script.frames.push_back({keys, 0, 0, 0});
   EXPECT_EQ(script.run(menu.get(), target_.get()), c.result);
   EXPECT_EQ(script.frames_presented, static_cast<int>(c.frames.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TitleMenuCases, ::testing::ValuesIn(TITLE_CASES),
                          [](const auto& test) { return test.param.name; });
+
+// Play covers rows 126 to 175, quit 185 to 234, both the screen's width; the
+// mouse is given in window pixels, `scale` times the game's.
+struct MouseTitleCase {
+  const char* name;
+  int scale;
+  std::vector<FrameInput> frames;
+  int result;
+  // The colour at (10, 150) on play and (10, 200) on quit in the last frame
+  // (drawn before that frame's click is read: a pressed item shows lit).
+  int play_shows, quit_shows;
+};
+
+TEST_F(TitleMenuTest, TheMouseHighlightsAndAClickChoosesAtEveryScale) {
+  // Where the pointer rests as the title opens; the cases move it from there.
+  const FrameInput REST = {{}, 0, 0, 0};
+  const MouseTitleCase cases[] = {
+      {"a click on play",
+       1,
+       {REST, {{}, 50, 150, 0}, {{}, 50, 150, 1}, {{}, 50, 150, 0}},
+       TITLE_PLAY,
+       PLAY_LIT,
+       QUIT_NORMAL},
+      {"a click on quit",
+       1,
+       {REST, {{}, 50, 200, 0}, {{}, 50, 200, 1}, {{}, 50, 200, 0}},
+       TITLE_QUIT,
+       PLAY_NORMAL,
+       QUIT_LIT},
+      {"hovering over quit lights it and puts play out",
+       1,
+       {REST, {{}, 50, 200, 0}, {{KEY_ESC}, 50, 200, 0}},
+       -1,
+       PLAY_NORMAL,
+       QUIT_LIT},
+      {"the pointer gone off the items leaves quit chosen for Enter",
+       1,
+       {REST, {{}, 50, 200, 0}, {{}, 50, 20, 0}, {{}, 50, 380, 0}, {{KEY_ENTER}, 50, 380, 0}},
+       TITLE_QUIT,
+       PLAY_NORMAL,
+       QUIT_LIT},
+      {"back on play, then the arrow keys go on from there",
+       1,
+       {REST,
+        {{}, 50, 200, 0},
+        {{}, 50, 150, 0},
+        {{KEY_DOWN}, 50, 150, 0},
+        {{KEY_ESC}, 50, 150, 0}},
+       -1,
+       PLAY_NORMAL,
+       QUIT_LIT},
+      {"a click on play in a window twice the size",
+       2,
+       {REST, {{}, 100, 300, 0}, {{}, 100, 300, 1}, {{}, 100, 300, 0}},
+       TITLE_PLAY,
+       PLAY_LIT,
+       QUIT_NORMAL},
+      {"a click on quit in a window three times the size",
+       3,
+       {REST, {{}, 150, 600, 0}, {{}, 150, 600, 1}, {{}, 150, 600, 0}},
+       TITLE_QUIT,
+       PLAY_NORMAL,
+       QUIT_LIT},
+      {"a pointer resting on quit as the title opens is no choice",
+       1,
+       {{{}, 50, 200, 0}, {{KEY_ENTER}, 50, 200, 0}},
+       TITLE_PLAY,
+       PLAY_LIT,
+       QUIT_NORMAL},
+      {"twice the size, the window's quit row lies above play in the game",
+       2,
+       {REST, {{}, 100, 200, 0}, {{KEY_ESC}, 100, 200, 0}},
+       -1,
+       PLAY_LIT,
+       QUIT_NORMAL},
+  };
+  for (const MouseTitleCase& c : cases) {
+    set_display_scale(c.scale);
+    MenuPtr menu = build_title_menu(images());
+    MenuScript script;
+    script.frames = c.frames;
+    EXPECT_EQ(script.run(menu.get(), target_.get()), c.result) << c.name;
+    set_display_scale(1);
+    EXPECT_EQ(script.frames_presented, static_cast<int>(c.frames.size())) << c.name;
+    EXPECT_EQ(getpixel(target_.get(), 10, 150), c.play_shows) << c.name;
+    EXPECT_EQ(getpixel(target_.get(), 10, 200), c.quit_shows) << c.name;
+  }
+}
 
 TEST_F(TitleMenuTest, ItemsStandAtTheirRowsOverTheBackground) {
   MenuPtr menu = build_title_menu(images());
@@ -79,6 +169,18 @@ TEST_F(TitleMenuTest, ItemsStandAtTheirRowsOverTheBackground) {
   EXPECT_EQ(getpixel(target_.get(), 10, 185), QUIT_LIT);
   EXPECT_EQ(getpixel(target_.get(), 10, 234), QUIT_LIT);
   EXPECT_EQ(getpixel(target_.get(), 10, 235), 9);
+}
+
+// The library hands over mouse events in batches: a click can go down and up
+// between two frames, and mouse_b never shows it.
+TEST_F(TitleMenuTest, AClickBetweenTwoFramesStillChooses) {
+  install_mouse_latch();
+  MenuPtr menu = build_title_menu(images());
+  MenuScript script;
+  script.frames = {{{}, 0, 0, 0}, {{}, 50, 200, 0}, {{}, 50, 200, 0, 1}, {{}, 50, 200, 0}};
+  EXPECT_EQ(script.run(menu.get(), target_.get()), TITLE_QUIT);
+  EXPECT_EQ(script.frames_presented, 4);
+  mouse_callback = nullptr;
 }
 
 // ---- after the menu ---------------------------------------------------------

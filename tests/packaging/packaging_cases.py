@@ -612,7 +612,8 @@ def manual_page_reads_without_warnings(args, scratch):
     for heading in ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "SCORING", "CONTROLS", "ENVIRONMENT", "FILES",
                     "EXIT STATUS", "SEE ALSO"):
         expect("\n.SH %s\n" % heading in manual, "the manual has no %s section" % heading)
-    for needed in ("10 points", "orange bar", "2 ticks", "50 ticks", "every name entry", "XDG_DATA_HOME", "DISPLAY"):
+    for needed in ("10 points", "orange bar", "2 ticks", "50 ticks", "every name entry", "XDG_DATA_HOME", "DISPLAY",
+                   "XDG_CONFIG_HOME", "settings.ini"):
         expect(needed in manual, "the manual does not mention %r" % needed)
 
 
@@ -621,10 +622,12 @@ def readme_and_manual_list_the_same_keys(args, scratch):
     readme = open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")).read()
     from_manual = manual_keys(manual_source(args))
     from_readme = readme_keys(readme)
-    expect(list(from_manual) == ["Intro", "Title", "Game", "Name entry", "Score table"],
+    expect(list(from_manual) == ["Intro", "Title", "Game", "Name entry", "Score table", "Every screen"],
            "the manual's screens: %r" % list(from_manual))
     expect(from_manual["Game"] == ["Left, Right", "Space", "0", "P, Pause", "Esc"],
            "the manual's keys in a game: %r" % from_manual["Game"])
+    expect(from_manual["Every screen"] == ["F11, Alt+Enter", "Ctrl+plus, Ctrl+=", "Ctrl+minus", "M"],
+           "the manual's keys of every screen: %r" % from_manual["Every screen"])
     expect(from_readme == from_manual, "README %r\nmanual %r" % (from_readme, from_manual))
 
 

@@ -71,9 +71,17 @@ TEST_F(ControlMapTest, BindsOnlyWhatJoystickZeroHas) {
          joy[0].num_buttons = 8;
        },
        [&] {
-         return std::vector<int*>{axis_flag(0, 1, 0), axis_flag(0, 1, 1), axis_flag(0, 0, 0),
-                                  axis_flag(0, 0, 1), button_flag(0),     button_flag(1),
-                                  button_flag(2),     button_flag(3),     button_flag(4)};
+         return std::vector<int*>{axis_flag(0, 1, 0),
+                                  axis_flag(0, 1, 1),
+                                  axis_flag(0, 0, 0),
+                                  axis_flag(0, 0, 1),
+                                  button_flag(0),
+                                  button_flag(1),
+                                  button_flag(2),
+                                  button_flag(3),
+                                  button_flag(4),
+                                  nullptr,
+                                  nullptr};
        }},
       {"a described pad while the driver reports none",
        [] {
@@ -131,11 +139,57 @@ TEST_F(ControlMapTest, AcceptedBindingsKeepTheirFields) {
   }
 }
 
-TEST_F(ControlMapTest, DefaultKeys) {
-  const ControlMap map;
-  const int keys[ACTION_COUNT] = {KEY_UP,    KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_SPACE,
-                                  KEY_ENTER, KEY_M,    KEY_I,    KEY_ESC};
-  for (int i = 0; i < ACTION_COUNT; ++i) EXPECT_EQ(map.key_code[i], keys[i]) << i;
+TEST_F(ControlMapTest, EveryKeyOfThePlayScreenHasItsRow) {
+  struct Expected {
+    int scancode, action;
+  };
+  const Expected keys[] = {
+      {KEY_UP, ACTION_UP},       {KEY_DOWN, ACTION_DOWN},  {KEY_LEFT, ACTION_LEFT},
+      {KEY_RIGHT, ACTION_RIGHT}, {KEY_SPACE, ACTION_FIRE}, {KEY_ENTER, ACTION_ENTER},
+      {KEY_M, ACTION_M},         {KEY_I, ACTION_I},        {KEY_ESC, ACTION_ESC},
+      {KEY_0, ACTION_NEXT_ROW},  {KEY_P, ACTION_PAUSE},    {KEY_PAUSE, ACTION_PAUSE},
+      {KEY_A, ACTION_COUNT},     {KEY_1, ACTION_COUNT}};
+  for (const Expected& e : keys) EXPECT_EQ(action_of_key(e.scancode), e.action) << e.scancode;
+  EXPECT_EQ(key_rows_end() - key_rows_begin(), 12);
+  for (const KeyRow* row = key_rows_begin(); row != key_rows_end(); ++row)
+    EXPECT_EQ(row->held_counts, row->scancode != KEY_PAUSE)
+        << row->scancode << ": the library turns key[KEY_PAUSE] over at every press";
+}
+
+// Presses of different keys, and a joystick input that became active, wait
+// in one queue in the order they came; a held key's repeats add nothing.
+TEST_F(ControlMapTest, PollQueuesPressesInTheOrderTheyCame) {
+  num_joysticks = 1;
+  joy[0].num_buttons = 1;
+  joy[0].num_sticks = 1;
+  joy[0].stick[0].num_axis = 1;
+  KeyLatch latch;
+  ControlMap map(latch);
+  const auto at = KeyLatch::Clock::now();
+  const int events[] = {KEY_RIGHT, KEY_RIGHT | 0x80, KEY_LEFT,  KEY_LEFT, KEY_LEFT | 0x80,
+                        KEY_A,     KEY_PAUSE,        KEY_RIGHT, KEY_0};
+  for (int code : events) latch.event(code, at);
+  joy[0].button[0].b = 1;
+  map.poll();
+  const ControlAction expected[] = {ACTION_RIGHT, ACTION_LEFT,     ACTION_PAUSE,
+                                    ACTION_RIGHT, ACTION_NEXT_ROW, ACTION_FIRE};
+  ASSERT_EQ(map.presses.size(), 6);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(map.presses[i].action, expected[i]) << i;
+  EXPECT_EQ(map.pressed[ACTION_FIRE], 1) << "the button, held";
+  EXPECT_EQ(map.pressed[ACTION_RIGHT], 0) << "tapped, not held";
+  map.poll();
+  EXPECT_EQ(map.presses.size(), 6) << "the button still down is no new press";
+  joy[0].stick[0].axis[0].d1 = 1;
+  joy[0].button[0].b = 0;
+  map.poll();
+  joy[0].button[0].b = 1;
+  map.poll();
+  ASSERT_EQ(map.presses.size(), 8);
+  EXPECT_EQ(map.presses[6].action, ACTION_LEFT);
+  EXPECT_EQ(map.presses[7].action, ACTION_FIRE);
+  map.forget_presses();
+  map.poll();
+  EXPECT_EQ(map.presses.size(), 0) << "forgotten, and held inputs are no new press";
 }
 
 TEST_F(ControlMapTest, PollTakesTheKeyFirstThenTheJoystickFlag) {

@@ -244,7 +244,7 @@ TEST_F(PlayDrawTest, APausedFrameOfAnotherDepthKeepsTwoFifthsOfEachComponent) {
   }
 }
 
-TEST_F(PlayDrawTest, ThePauseNoteSitsInAPanelInTheMiddle) {
+TEST_F(PlayDrawTest, ThePauseNoteAndTheKeysOfEveryScreenSitInAPanelInTheMiddle) {
   // A grey ramp: index i is grey i up to 63.
   PALETTE palette;
   for (int i = 0; i < PAL_SIZE; ++i) {
@@ -253,13 +253,14 @@ TEST_F(PlayDrawTest, ThePauseNoteSitsInAPanelInTheMiddle) {
   }
   draw();
   draw_pause(target.get(), palette);
-  // The stand-in font is 8 pixels a letter: "P: go on" is 64 wide, so the
-  // panel is 90 x 52 with its corner at (155, 174).
-  EXPECT_EQ(at(155, 174), TEXT_COLOUR) << "the border's corner";
-  EXPECT_EQ(at(244, 225), TEXT_COLOUR) << "the opposite corner";
-  EXPECT_NE(at(154, 200), TEXT_COLOUR) << "left of the panel";
-  EXPECT_NE(at(245, 200), TEXT_COLOUR) << "right of the panel";
-  EXPECT_EQ(at(158, 177), BACKGROUND_COLOUR) << "inside the border";
+  // The stand-in font is 8 pixels a letter, 8 high: the longest line, of
+  // the keys of every screen, is 216 wide, so the panel of four lines is
+  // 242 x 88 with its corner at (79, 156).
+  EXPECT_EQ(at(79, 156), TEXT_COLOUR) << "the border's corner";
+  EXPECT_EQ(at(320, 243), TEXT_COLOUR) << "the opposite corner";
+  EXPECT_NE(at(78, 200), TEXT_COLOUR) << "left of the panel";
+  EXPECT_NE(at(321, 200), TEXT_COLOUR) << "right of the panel";
+  EXPECT_EQ(at(82, 159), BACKGROUND_COLOUR) << "inside the border";
   // Each line's ink, within the rows and columns of its text.
   const auto ink_in = [&](int left, int top, int right, int bottom) {
     int ink = 0;
@@ -267,9 +268,12 @@ TEST_F(PlayDrawTest, ThePauseNoteSitsInAPanelInTheMiddle) {
       for (int x = left; x <= right; ++x) ink += at(x, y) == TEXT_COLOUR;
     return ink;
   };
-  EXPECT_GT(ink_in(176, 187, 223, 194), 20) << "PAUSED";
-  EXPECT_GT(ink_in(168, 205, 231, 212), 20) << "P: go on";
-  EXPECT_EQ(ink_in(158, 177, 241, 186), 0) << "room above the first line";
+  EXPECT_GT(ink_in(176, 169, 223, 176), 20) << "PAUSED";
+  EXPECT_GT(ink_in(168, 187, 231, 194), 20) << "P: go on";
+  EXPECT_GT(ink_in(92, 205, 307, 212), 60) << PAUSE_KEYS[0];
+  EXPECT_GT(ink_in(104, 223, 295, 230), 60) << PAUSE_KEYS[1];
+  EXPECT_EQ(ink_in(82, 159, 317, 168), 0) << "room above the first line";
+  EXPECT_EQ(ink_in(82, 231, 317, 240), 0) << "room below the last line";
   // Outside the panel the frame is dimmed.
   EXPECT_EQ(at(0, 100), 2) << "the side piece's border, grey 5, becomes grey 2";
   EXPECT_EQ(at(170, 300), 24) << "the figure, grey 60, becomes grey 24";

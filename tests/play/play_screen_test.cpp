@@ -8,15 +8,18 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "app/focus_watch.h"
 #include "app/images.h"
 #include "app/palette_indices.h"
 #include "app/platform/key_presses.h"
+#include "app/resource.h"
 #include "board/board.h"
 #include "board_setup.h"
 #include "play/control_map.h"
 #include "play_passes.h"
+#include "support/headless_timer.h"
 #include "support/stand_in_art.h"
 
 namespace {
@@ -175,6 +178,82 @@ TEST(PlayScreenFrame, APassWithTicksShowsTheFrameOnTheScreen) {
   EXPECT_EQ(getpixel(g_back_buffer, 170, 300), StandInArt::FIGURE_STANDING);
 }
 
+// Esc during a pause: the game-over sequence starts from the back buffer, so
+// the pause must hand back the game's own last frame, not the dimmed one.
+TEST(PlayScreenFrame, EscapeDuringAPauseEndsTheGameOverTheUndimmedLastFrame) {
+  StandInArt art;
+  art.show_screen();
+  auto board = board_with({{1}, {2}, {3}});
+  board->set_bubble_images(&g_images[SLOT_BUBBLE_FIRST]);
+  PlayState state = start_play_state(32);
+  EventLog log;
+  HeldKeys keys;
+  // Keeps the last frame it drew, before any pause dims it.
+  class FrameKeeper : public PlayScreen {
+   public:
+    using PlayScreen::PlayScreen;
+    void draw() override {
+      PlayScreen::draw();
+      blit(g_back_buffer, kept.get(), 0, 0, 0, 0, g_back_buffer->w, g_back_buffer->h);
+    }
+    const BitmapPtr kept{create_bitmap_ex(8, g_back_buffer->w, g_back_buffer->h)};
+  } game(state, *board, log, keys);
+  run_pass(game, 1);
+  BITMAP* last_frame = game.kept.get();
+  auto same_as_last_frame = [&] {
+    for (int y = 0; y < g_back_buffer->h; ++y)
+      for (int x = 0; x < g_back_buffer->w; ++x)
+        if (getpixel(g_back_buffer, x, y) != getpixel(last_frame, x, y)) return false;
+    return true;
+  };
+  PlayCommand pause;
+  pause.pause = true;
+  keys.keys = pause;
+  // The pause comes with a tick: it is taken after that tick's frame.
+  run_pass(game, 1);
+  ASSERT_TRUE(game.paused());
+  EXPECT_FALSE(same_as_last_frame()) << "the paused picture is dimmed";
+  keys.keys = QUIT_HELD;
+  EXPECT_TRUE(run_pass(game, 0));
+  EXPECT_FALSE(state.running);
+  EXPECT_TRUE(same_as_last_frame()) << "the game over starts from the undimmed frame";
+  g_ticks.store(0);
+}
+
+// While paused the logic timer counts nothing, so the loop sleeps; going on
+// starts it again. Allegro's own timer thread runs here, as in the game.
+TEST(PausedTimer, APausedGameStopsTheLogicTimerAndGoingOnStartsItAgain) {
+  HeadlessTimer timer;
+  ASSERT_TRUE(timer.installed);
+  LOCK_FUNCTION(timer_tick);
+  install_int_ex(timer_tick, BPS_TO_TIMER(TICKS_PER_SECOND));
+  auto board = board_with({{1}});
+  PlayState state = start_play_state(32);
+  EventLog log;
+  HeldKeys keys;
+  UndrawnPlayScreen game(state, *board, log, keys);
+  PlayCommand pause;
+  pause.pause = true;
+  keys.keys = pause;
+  run_pass(game, 1);
+  ASSERT_TRUE(game.paused());
+  g_ticks.store(0);
+  // Twelve ticks' time, and more.
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  EXPECT_EQ(g_ticks.load(), 0) << "the timer counted while the game was paused";
+  keys.keys = NOTHING;
+  run_pass(game, 0);
+  keys.keys = pause;
+  run_pass(game, 0);
+  ASSERT_FALSE(game.paused());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (g_ticks.load() == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_GT(g_ticks.load(), 0) << "going on starts the timer again";
+  remove_int(timer_tick);
+  g_ticks.store(0);
+}
+
 // The player at the machine: the control map's actions and the keys the play
 // screen reads itself, each into its own field.
 class DeviceCommandsTest : public ::testing::Test {
@@ -203,7 +282,7 @@ TEST_F(DeviceCommandsTest, EachKeyLandsInItsField) {
   };
   auto board = board_with({});
   const PlayState state = start_play_state(32);
-  DeviceCommands player(focus_losses(), controls, latch);
+  DeviceCommands player(focus_losses(), controls);
   for (const Case& c : cases) {
     key[c.scancode] = 1;
     const PlayCommand got = player.command(state, *board);
@@ -254,7 +333,7 @@ class TapTest : public DeviceCommandsTest {
       board_with({{1, 2}, {3}, {4, 5}, {1}, {1, 2}, {4}, {5}, {1}, {2}, {3}});
   PlayState state = start_play_state(32);
   EventLog log;
-  DeviceCommands player{focus_losses(), controls, latch};
+  DeviceCommands player{focus_losses(), controls};
   UndrawnPlayScreen game{state, *board, log, player};
   int passes = 0;
 };
@@ -358,7 +437,7 @@ TEST_F(TapTest, PressesMadeBeforeTheGameAreNotItsOwn) {
   tap(KEY_SPACE);
   tap(KEY_LEFT);
   tap(KEY_0);
-  DeviceCommands fresh(focus_losses(), controls, latch);
+  DeviceCommands fresh(focus_losses(), controls);
   UndrawnPlayScreen later_game(state, *board, log, fresh);
   for (int i = 0; i < 20; ++i) run_pass(later_game, 1);
   EXPECT_EQ(state.held_count, 0);
@@ -419,7 +498,7 @@ TEST_F(TapTest, AFocusLostDuringTheOpeningPausesTheFirstPass) {
   const std::uint32_t at_start = focus_losses();
   on_focus_lost();
   on_focus_back();
-  DeviceCommands player_away(at_start, controls, latch);
+  DeviceCommands player_away(at_start, controls);
   UndrawnPlayScreen game_away(state, *board, log, player_away);
   run_pass(game_away, 1);
   EXPECT_TRUE(game_away.paused());

@@ -42,12 +42,14 @@ class RecordingSink : public SoundSink {
     heard.push_back({name_of(sample), volume, pan, pitch});
   }
   void stop(SAMPLE*) override {}
+  void stop_all() override { ++all_stopped; }
   std::string name_of(SAMPLE* sample) const {
     const auto it = names.find(sample);
     return it == names.end() ? "?" : it->second;
   }
   std::map<SAMPLE*, std::string> names;
   std::vector<Heard> heard;
+  int all_stopped = 0;
 };
 
 // One pass with fire held under column 0, holding a 2, then passes until the
@@ -213,6 +215,34 @@ TEST(Sounds, EachEventPlaysItsSampleAtItsVolumeAndPitch) {
       EXPECT_GE(highest[i], s.highest_pitch - (s.highest_pitch - s.lowest_pitch) / 5) << s.sample;
     }
   }
+}
+
+// The player's sound switch: off, no event starts a sample, and what plays
+// is cut once; on again, the events are heard as before.
+TEST(Sounds, SwitchedOffNoEventStartsASample) {
+  RecordingSink sink;
+  SoundSinkInPlace in_place(sink);
+  const std::function<void()> events[] = {
+      [] {
+        throw_under_column_zero({{1, 2, 2}, {3}}, 1);
+      },
+      [] { game_over_for(200); },
+      [] {
+        IntroSound intro;
+        intro.start();
+      },
+      [&sink] { fire_menu_event(sink, MENU_EVENT_ACTIVATE); },
+  };
+  set_sound_on(false);
+  set_sound_on(false);
+  EXPECT_EQ(sink.all_stopped, 1);
+  for (const auto& event : events) event();
+  EXPECT_TRUE(sink.heard.empty()) << sink.heard.size() << " started, the first "
+                                  << sink.heard[0].sample;
+  set_sound_on(true);
+  EXPECT_EQ(sink.all_stopped, 1);
+  for (const auto& event : events) event();
+  EXPECT_EQ(sink.heard.size(), 5u);
 }
 
 }  // namespace

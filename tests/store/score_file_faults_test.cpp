@@ -109,7 +109,8 @@ const FileCalls WATCHED_CALLS = {watched_open,
                                  REAL_FILE_CALLS.fchmod,
                                  REAL_FILE_CALLS.unlink,
                                  REAL_FILE_CALLS.opendir,
-                                 REAL_FILE_CALLS.readdir};
+                                 REAL_FILE_CALLS.readdir,
+                                 REAL_FILE_CALLS.mkdir};
 
 // A game that loaded OLD_ROWS from its file.
 class ScoreFileFaults : public ::testing::Test {

@@ -8,7 +8,8 @@ compile_commands.json), and any X11, Linux, xalleg.h, sys/prctl.h or
 sys/syscall.h header that one of our own files pulls in, directly or through
 another of our headers, is reported; the C library's own inner includes of
 linux/ are its business. The code: driver ids compared either way, futex,
-prctl and /proc, in the text of every file outside the platform.
+prctl and /proc, in the text of every file outside the platform; a driver's
+id is any use of one, compared either way or switched on.
 
 Usage: platform_fence.py REPOSITORY BUILD_FOLDER
 """
@@ -22,7 +23,7 @@ import sys
 
 FENCED_HEADER = re.compile(r'(^|/)(X11/|xalleg\.h$|linux/|sys/prctl\.h$|sys/syscall\.h$)')
 FENCED_CODE = re.compile(r'\b(GFX_XWINDOWS|SYSTEM_XWINDOWS|SYS_futex|prctl)\b'
-                         r'|(->|\.)\s*id\s*[!=]=|[!=]=\s*[\w.>-]*(->|\.)\s*id\b|"/proc/')
+                         r'|\b\w*driver\w*\s*(->|\.)\s*id\b|"/proc/')
 INCLUDE_LINE = re.compile(r'^(\.+) (.+)$')
 
 

@@ -23,13 +23,16 @@ CASES = [
      {"src/front/a.cpp": "#define FENCED <sys/prctl.h>\n#include FENCED\n"},
      "src/front/a.cpp: includes"),
     ("a driver id compared with !=",
-     {"src/front/a.cpp": "struct D { int id; };\n"
-                         "bool f(const D* d, int x) { return d->id != x; }\n"},
-     "d->id != x"),
+     {"src/front/a.cpp": "struct D { int id; };\nextern D* gfx_driver;\n"
+                         "bool f(int x) { return gfx_driver->id != x; }\n"},
+     "gfx_driver->id != x"),
     ("a driver id compared from the right",
-     {"src/front/a.cpp": "struct D { int id; };\n"
-                         "bool f(const D& d, int x) { return x == d.id; }\n"},
-     "x == d.id"),
+     {"src/front/a.cpp": "struct D { int id; };\nextern D system_driver;\n"
+                         "bool f(int x) { return x == system_driver.id; }\n"},
+     "x == system_driver.id"),
+    ("a member of ours that is called id",
+     {"src/front/a.cpp": "struct P { int id; };\n"
+                         "bool f(const P& p, int id) { return p.id == id; }\n"}, None),
     ("the C library's own linux/ headers",
      {"src/front/a.cpp": "#include <fcntl.h>\n#include <sys/stat.h>\n"}, None),
     ("the platform itself",

@@ -3,6 +3,7 @@
 #include "app/display_scale.h"
 #include "app/platform/window.h"
 #include "app/screen_copy.h"
+#include "app/screen_note.h"
 
 namespace {
 
@@ -16,10 +17,17 @@ bool screen_rows_are_the_picture() {
          bitmap_color_depth(screen) == COMPARED_SCREEN_DEPTH;
 }
 
+// Made at the first enlarged frame, after the library has started, so that
+// it is freed before the library's own exit handler runs.
+ScaledCopy& scaled_copy() {
+  static ScaledCopy copy;
+  return copy;
+}
+
 // Sends the enlarged picture, only the blocks the screen does not already
 // show where their pixels can be read.
 void copy_enlarged_to_screen(BITMAP* source, int n) {
-  static ScaledCopy copy;
+  ScaledCopy& copy = scaled_copy();
   if (!is_memory_bitmap(source)) {
     stretch_blit(source, screen, 0, 0, source->w, source->h, 0, 0, source->w * n, source->h * n);
   } else if (copy.copy(source, screen, n, screen_rows_are_the_picture()) == 0) {
@@ -30,7 +38,8 @@ void copy_enlarged_to_screen(BITMAP* source, int n) {
 
 }  // namespace
 
-void copy_to_screen(BITMAP* source) {
+void copy_to_screen(BITMAP* picture) {
+  BITMAP* source = picture_to_send(picture);
   const int n = display_scale();
   if (n > 1) {
     copy_enlarged_to_screen(source, n);
@@ -55,3 +64,5 @@ BITMAP* make_off_screen_video_bitmap(int width, int height) {
   }
   return b;
 }
+
+void screen_was_remade() { scaled_copy() = ScaledCopy{}; }

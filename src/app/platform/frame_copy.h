@@ -8,7 +8,10 @@
 // block of the display's scale (display_scale.h): at scale 1 exactly as a
 // blit of the whole bitmap would. Only where the screen's rows are known to be
 // the very pixels on display does it look at them and skip the unchanged ones.
-void copy_to_screen(BITMAP* source);
+void copy_to_screen(BITMAP* picture);
+
+// The screen was made anew: nothing on it can be taken as shown.
+void screen_was_remade();
 
 // A video bitmap that is not the visible screen, or null.
 BITMAP* make_off_screen_video_bitmap(int width, int height);

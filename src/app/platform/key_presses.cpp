@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "app/global_keys.h"
 #include "app/platform/tick_wait.h"
 
 namespace {
@@ -13,11 +14,25 @@ KeyLatch g_latch;
 bool in_key_table(int scancode) { return scancode > 0 && scancode < KEY_MAX; }
 
 void on_key_event(int code) {
-  g_latch.event(code, KeyLatch::Clock::now());
+  constexpr int RELEASE_BIT = 0x80;
+  const bool release = (code & RELEASE_BIT) != 0;
+  const GlobalKey global = release ? GlobalKey::NONE : global_key_now(code);
+  if (global != GlobalKey::NONE) {
+    if (g_latch.swallow(code)) queue_global_key(global);
+  } else {
+    g_latch.event(code, KeyLatch::Clock::now());
+  }
   // A paused game counts no ticks and sleeps until something happens.
   wake_waiters();
 }
 END_OF_FUNCTION(on_key_event)
+
+// The keys of every screen never reach readkey() either.
+int keep_out_global_keys(int key_value) {
+  constexpr int SCANCODE_SHIFT = 8;
+  return global_key_now(key_value >> SCANCODE_SHIFT) != GlobalKey::NONE ? 0 : key_value;
+}
+END_OF_FUNCTION(keep_out_global_keys)
 
 }  // namespace
 
@@ -25,6 +40,14 @@ KeyLatch::KeyLatch() {
   for (auto& at : pressed_at_) at.store(NEVER);
   for (auto& count : presses_) count.store(0);
   for (auto& held : held_) held.store(false);
+  for (auto& slot : log_) slot.store(0);
+  for (auto& swallowed : swallowed_) swallowed.store(false);
+}
+
+bool KeyLatch::swallow(int scancode) {
+  if (!in_key_table(scancode)) return false;
+  swallowed_[scancode].store(true);
+  return !held_[scancode].exchange(true);
 }
 
 void KeyLatch::event(int code, Clock::time_point at) {
@@ -33,21 +56,27 @@ void KeyLatch::event(int code, Clock::time_point at) {
   if (scancode == KEY_PAUSE) {
     if (away_.load()) return;
     const Clock::rep last = pressed_at_[scancode].exchange(at.time_since_epoch().count());
-    if (last == NEVER || at - Clock::time_point(Clock::duration(last)) >= PAUSE_REPEAT_GAP)
+    if (last == NEVER || at - Clock::time_point(Clock::duration(last)) >= PAUSE_REPEAT_GAP) {
       presses_[scancode].fetch_add(1);
+      log_press(scancode);
+    }
     return;
   }
   if (code & RELEASE_BIT) {
     held_[scancode].store(false);
+    swallowed_[scancode].store(false);
     return;
   }
   pressed_at_[scancode].store(at.time_since_epoch().count());
-  if (!held_[scancode].exchange(true)) presses_[scancode].fetch_add(1);
+  if (held_[scancode].exchange(true)) return;
+  presses_[scancode].fetch_add(1);
+  log_press(scancode);
 }
 
 bool KeyLatch::down(int scancode, bool library_down, Clock::time_point now) const {
+  if (!in_key_table(scancode)) return library_down;
+  if (swallowed_[scancode].load()) return false;
   if (library_down) return true;
-  if (!in_key_table(scancode)) return false;
   const Clock::rep at = pressed_at_[scancode].load();
   if (at == NEVER) return false;
   const Clock::duration since = now - Clock::time_point(Clock::duration(at));
@@ -60,27 +89,61 @@ std::uint32_t KeyLatch::presses(int scancode) const {
   return in_key_table(scancode) ? presses_[scancode].load() : 0;
 }
 
+void KeyLatch::log_press(int scancode) {
+  const std::uint32_t n = logged_.load() + 1;
+  logging_.store(n);
+  log_[n % LOG_SIZE].store(scancode);
+  logged_.store(n);
+}
+
+int KeyLatch::logged_press(std::uint32_t n) const {
+  if (n == 0 || n > logged_.load()) return 0;
+  const int scancode = log_[n % LOG_SIZE].load();
+  // Overwritten, or being overwritten, by press n + LOG_SIZE.
+  if (logging_.load() - n >= LOG_SIZE) return 0;
+  return scancode;
+}
+
 PressReader::PressReader(const KeyLatch& latch) : latch_(&latch) { forget_presses(); }
 
-KeyRead PressReader::look(int scancode, bool library_down) const {
-  KeyRead read;
-  read.new_press = in_key_table(scancode) && latch_->presses(scancode) != taken_[scancode];
-  read.down = library_down || read.new_press;
-  return read;
+int PressReader::next() {
+  const std::uint32_t last = latch_->logged_presses();
+  while (read_ != last) {
+    const int scancode = latch_->logged_press(++read_);
+    if (scancode != 0) return scancode;
+  }
+  return 0;
 }
 
-void PressReader::take(int scancode) {
-  if (in_key_table(scancode) && latch_->presses(scancode) != taken_[scancode]) ++taken_[scancode];
+void PressReader::forget_presses() { read_ = latch_->logged_presses(); }
+
+namespace {
+
+std::atomic<std::uint32_t> g_mouse_presses{0};
+
+void on_mouse_event(int flags) {
+  if (flags & (MOUSE_FLAG_LEFT_DOWN | MOUSE_FLAG_RIGHT_DOWN | MOUSE_FLAG_MIDDLE_DOWN)) {
+    g_mouse_presses.fetch_add(1);
+    wake_waiters();
+  }
+}
+END_OF_FUNCTION(on_mouse_event)
+
+}  // namespace
+
+void install_mouse_latch() {
+  LOCK_FUNCTION(on_mouse_event);
+  LOCK_VARIABLE(g_mouse_presses);
+  mouse_callback = on_mouse_event;
 }
 
-void PressReader::forget_presses() {
-  for (int scancode = 0; scancode < KEY_MAX; ++scancode)
-    taken_[scancode] = latch_->presses(scancode);
-}
+std::uint32_t mouse_button_presses() { return g_mouse_presses.load(); }
 
 void install_key_latch() {
   LOCK_FUNCTION(on_key_event);
   keyboard_lowlevel_callback = on_key_event;
+  LOCK_FUNCTION(keep_out_global_keys);
+  keyboard_callback = keep_out_global_keys;
 }
 
 const KeyLatch& game_key_latch() { return g_latch; }

@@ -2,7 +2,8 @@
 // tap can arrive as a press and its release in one batch, and key[] never
 // shows the key down to anyone. The latch sees every event as it comes: it
 // remembers when each press arrived, for the screens that look at the keys
-// once a tick, and counts the presses, for readers that must not lose one
+// once a tick, and counts and logs the presses of every key in the order
+// they came, for readers that must lose none, nor mix up their order,
 // however long they take to look again.
 #pragma once
 
@@ -41,42 +42,52 @@ class KeyLatch {
   // then lets go of every key it holds down, the Pause key too, and that
   // release is no press of it.
   void set_focus(bool has_focus);
+  // A press that is no screen's (a key of every screen, global_keys.h): the
+  // key counts as up, and pressed no more, until it is let go. True for a
+  // new press, false for a held key's repeat.
+  bool swallow(int scancode);
+
+  // The presses counted above, of every key, in the order they came:
+  // numbered from 1, the last LOG_SIZE kept.
+  static constexpr std::uint32_t LOG_SIZE = 64;
+  std::uint32_t logged_presses() const { return logged_.load(); }
+  // The scancode of press number `n`, or 0 when it is not kept (yet).
+  int logged_press(std::uint32_t n) const;
 
  private:
+  // Called by the window thread alone.
+  void log_press(int scancode);
+
   static constexpr int RELEASE_BIT = 0x80;
   std::array<std::atomic<Clock::rep>, KEY_MAX> pressed_at_;
   std::array<std::atomic<std::uint32_t>, KEY_MAX> presses_;
   std::array<std::atomic<bool>, KEY_MAX> held_;
+  std::array<std::atomic<bool>, KEY_MAX> swallowed_;
   std::atomic<bool> away_{false};
+  // A slot is written between `logging_` and `logged_` moving on, so a
+  // reader that finds `logging_` within LOG_SIZE after its read knows the
+  // slot was not overwritten under it.
+  std::array<std::atomic<int>, LOG_SIZE> log_;
+  std::atomic<std::uint32_t> logging_{0};
+  std::atomic<std::uint32_t> logged_{0};
 };
 
-// What one look of a PressReader saw of a key.
-struct KeyRead {
-  // Held, or pressed since the reader last took a press.
-  bool down = false;
-  // A press the reader has not taken yet: it counts even when the key was
-  // already down at the last look, since it was let go in between.
-  bool new_press = false;
-};
-
-// A press is kept until a read has seen it, not for a fixed time: each
-// reader keeps its own count of the presses it has taken, so a press that
-// comes and goes between two of its looks counts at the next look, whenever
-// that is, and never at two.
+// Reads the latch's presses one by one in the order they came, each once.
+// Each reader keeps its own place, so a press that comes and goes between two
+// of its looks is there at the next look, whenever that is.
 class PressReader {
  public:
   // Presses made before now are not this reader's.
   explicit PressReader(const KeyLatch& latch);
-  KeyRead look(int scancode, bool library_down) const;
-  // Spends one press that a look reported as new. Presses that came after
-  // that look stay for the next one.
-  void take(int scancode);
-  // Every press so far counts as taken.
+  // The scancode of the next press, or 0 when none waits. Presses the latch
+  // no longer keeps (more than KeyLatch::LOG_SIZE behind) are skipped.
+  int next();
+  // Every press so far counts as read.
   void forget_presses();
 
  private:
   const KeyLatch* latch_;
-  std::array<std::uint32_t, KEY_MAX> taken_;
+  std::uint32_t read_ = 0;
 };
 
 // Hooks the game's latch to the keyboard; call after install_keyboard().
@@ -86,6 +97,12 @@ void install_key_latch();
 void set_key_latch_focus(bool has_focus);
 // What the screens that look once a tick read instead of key[scancode].
 bool key_down(int scancode);
+// The mouse's buttons come in the same batches: a click can go down and up
+// between two looks at mouse_b. Hooks a count of button presses to the
+// mouse; call after install_mouse().
+void install_mouse_latch();
+// Presses of any mouse button so far.
+std::uint32_t mouse_button_presses();
 // The latch the hook feeds: the readers of the play screen read it, and
 // tests look into it.
 const KeyLatch& game_key_latch();

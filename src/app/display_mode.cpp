@@ -1,0 +1,121 @@
+#include "app/display_mode.h"
+
+#include "app/display_scale.h"
+#include "app/focus_watch.h"
+#include "app/platform/frame_copy.h"
+#include "app/platform/full_screen.h"
+#include "app/platform/window.h"
+#include "app/screen_layout.h"
+#include "app/screen_note.h"
+#include "app/system.h"
+
+namespace {
+
+DisplayChoice g_choice = {0, false};
+
+struct Desktop {
+  int width = 0, height = 0;
+};
+
+Desktop desktop() {
+  Desktop d;
+  if (get_desktop_resolution(&d.width, &d.height) != 0) d = Desktop{};
+  return d;
+}
+
+int largest_window_scale() {
+  const Desktop d = desktop();
+  return d.width > 0 ? largest_scale_for_desktop(d.width, d.height) : 1;
+}
+
+// The window's factor as chosen, or from the desktop's height, cut to what
+// the desktop holds.
+int window_scale_for(int chosen) {
+  const Desktop d = desktop();
+  if (chosen < 1) return scale_for_desktop(d.width, d.height);
+  const int largest = largest_window_scale();
+  return chosen > largest ? largest : chosen;
+}
+
+bool set_mode(int width, int height, int scale) {
+  if (!try_graphics_mode(GFX_AUTODETECT_WINDOWED, width * scale, height * scale)) return false;
+  set_display_scale(scale);
+  return true;
+}
+
+void cover() {
+  const Desktop d = desktop();
+  cover_desktop(d.width, d.height);
+}
+
+// The graphics mode is set again at the new size, in the same window and
+// depth; what the screens keep (palette, the last picture, the library's
+// callbacks) is put back.
+bool remake_display(int scale, bool full_screen) {
+  // A bitmap in video memory would go with the old mode.
+  if (!gfx_driver || is_video_bitmap(g_back_buffer)) return false;
+  const int width = SCREEN_W / display_scale();
+  const int height = SCREEN_H / display_scale();
+  const int old_scale = display_scale();
+  PALETTE palette;
+  get_palette(palette);
+  const bool had_focus = window_has_focus();
+  if (g_choice.full_screen && !full_screen) uncover_desktop();
+  set_color_depth(bitmap_color_depth(screen));
+  bool made = set_gfx_mode(GFX_AUTODETECT_WINDOWED, width * scale, height * scale, 0, 0) == 0;
+  if (made) {
+    set_display_scale(scale);
+  } else if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, width * old_scale, height * old_scale, 0, 0) !=
+             0) {
+    fatal_error("Unable to set a graphics mode");
+  }
+  screen_was_remade();
+  look_for_window_events_cheaply();
+  reinstall_focus_watch();
+  set_palette(palette);
+  const bool now_full = made ? full_screen : g_choice.full_screen;
+  if (now_full)
+    cover();
+  else
+    restore_window_place();
+  if (had_focus) take_focus_back();
+  repaint_screen();
+  return made;
+}
+
+}  // namespace
+
+void want_display(DisplayChoice choice) { g_choice = choice; }
+
+DisplayChoice display_choice() { return g_choice; }
+
+bool open_wanted_display(int width, int height) {
+  const int window_scale = window_scale_for(g_choice.window_scale);
+  if (g_choice.full_screen) {
+    if (set_mode(width, height, largest_window_scale())) {
+      cover();
+      return true;
+    }
+    g_choice.full_screen = false;
+  }
+  if (window_scale > 1 && set_mode(width, height, window_scale)) return true;
+  return set_mode(width, height, 1);
+}
+
+bool toggle_full_screen() {
+  const bool full = !g_choice.full_screen;
+  const int scale = full ? largest_window_scale() : window_scale_for(g_choice.window_scale);
+  if (!remake_display(scale, full)) return false;
+  g_choice.full_screen = full;
+  return true;
+}
+
+bool step_window_scale(int step) {
+  // Full screen shows the largest scale whatever the window's.
+  if (g_choice.full_screen) return false;
+  const int from = display_scale();
+  const int to = stepped_scale(from, step, largest_window_scale());
+  if (to == from || !remake_display(to, false)) return false;
+  g_choice.window_scale = to;
+  return true;
+}

@@ -1,0 +1,26 @@
+// The display the player chose: the window at a whole scale, or full screen,
+// and the changes between them while the game runs. Every change keeps the
+// desktop's video mode; only the window's size changes (full_screen.h).
+#pragma once
+
+#include <allegro.h>
+
+struct DisplayChoice {
+  // The window's factor, kept while full screen shows another.
+  int window_scale;
+  bool full_screen;
+};
+
+// Before system_setup: what it opens. A scale of 0 lets the desktop's height
+// decide (scale_for_desktop); a larger one than the desktop holds is cut.
+void want_display(DisplayChoice choice);
+// Opens the wanted display at the game's size `width` × `height` (picture
+// pixels); false when not even the plain window can be had.
+bool open_wanted_display(int width, int height);
+DisplayChoice display_choice();
+
+// While the game runs: full screen on or off, the window a step larger (+1)
+// or smaller (-1). True when the display changed; the picture on the screen
+// is sent again at once.
+bool toggle_full_screen();
+bool step_window_scale(int step);

@@ -1,0 +1,99 @@
+#include "app/global_keys.h"
+
+#include <allegro.h>
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+
+#include "app/display_mode.h"
+#include "app/screen_note.h"
+#include "app/sound.h"
+
+namespace {
+
+// More presses than this between two looks of a loop are not a player's.
+constexpr std::size_t MAX_QUEUED = 16;
+
+std::mutex g_queue_lock;
+std::deque<GlobalKey> g_queue;
+std::atomic<int> g_letters_typed{0};
+void (*g_settings_hook)(const PlayerSettings&) = nullptr;
+
+bool pop(GlobalKey* key) {
+  const std::lock_guard<std::mutex> hold(g_queue_lock);
+  if (g_queue.empty()) return false;
+  *key = g_queue.front();
+  g_queue.pop_front();
+  return true;
+}
+
+KeyModifiers modifiers_now() {
+  KeyModifiers m;
+  m.ctrl = key[KEY_LCONTROL] || key[KEY_RCONTROL] || (key_shifts & KB_CTRL_FLAG);
+  m.alt = key[KEY_ALT] || (key_shifts & KB_ALT_FLAG);
+  return m;
+}
+
+// True when the key changed a setting.
+bool apply(GlobalKey k) {
+  switch (k) {
+    case GlobalKey::FULL_SCREEN: return toggle_full_screen();
+    case GlobalKey::LARGER: return step_window_scale(+1);
+    case GlobalKey::SMALLER: return step_window_scale(-1);
+    case GlobalKey::SOUND:
+      set_sound_on(!sound_on());
+      show_note(sound_on() ? "SOUND ON" : "SOUND OFF");
+      return true;
+    case GlobalKey::NONE: break;
+  }
+  return false;
+}
+
+}  // namespace
+
+GlobalKey global_key_for(int scancode, KeyModifiers modifiers, bool letters_typed) {
+  switch (scancode) {
+    case KEY_F11: return GlobalKey::FULL_SCREEN;
+    case KEY_ENTER:
+    case KEY_ENTER_PAD:
+      return modifiers.alt && !modifiers.ctrl ? GlobalKey::FULL_SCREEN : GlobalKey::NONE;
+    case KEY_EQUALS:
+    case KEY_PLUS_PAD: return modifiers.ctrl ? GlobalKey::LARGER : GlobalKey::NONE;
+    case KEY_MINUS:
+    case KEY_MINUS_PAD: return modifiers.ctrl ? GlobalKey::SMALLER : GlobalKey::NONE;
+    case KEY_M:
+      return modifiers.ctrl || modifiers.alt || letters_typed ? GlobalKey::NONE : GlobalKey::SOUND;
+    default: return GlobalKey::NONE;
+  }
+}
+
+GlobalKey global_key_now(int scancode) {
+  return global_key_for(scancode, modifiers_now(), g_letters_typed.load() > 0);
+}
+
+void queue_global_key(GlobalKey k) {
+  const std::lock_guard<std::mutex> hold(g_queue_lock);
+  if (g_queue.size() < MAX_QUEUED) g_queue.push_back(k);
+}
+
+void handle_global_keys() {
+  expire_note();
+  GlobalKey k;
+  bool changed = false;
+  while (pop(&k)) changed = apply(k) || changed;
+  if (changed && g_settings_hook) g_settings_hook(current_settings());
+}
+
+void on_settings_changed(void (*hook)(const PlayerSettings&)) { g_settings_hook = hook; }
+
+PlayerSettings current_settings() {
+  PlayerSettings s;
+  s.window_scale = display_choice().window_scale;
+  s.full_screen = display_choice().full_screen;
+  s.sound_on = sound_on();
+  return s;
+}
+
+LettersTyped::LettersTyped() { g_letters_typed.fetch_add(1); }
+LettersTyped::~LettersTyped() { g_letters_typed.fetch_sub(1); }

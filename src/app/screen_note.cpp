@@ -1,0 +1,78 @@
+#include "app/screen_note.h"
+
+#include <chrono>
+
+#include "app/images.h"
+#include "app/palette_indices.h"
+#include "app/platform/frame_copy.h"
+#include "app/resource.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int NOTE_TOP = 8;
+constexpr int NOTE_PADDING = 4;
+
+struct Kept {
+  BitmapPtr last;   // the last picture the screens sent
+  BitmapPtr noted;  // it with the note over it
+};
+
+// Made at the first frame, after the library has started, so that it is
+// freed before the library's own exit handler runs.
+Kept& kept() {
+  static Kept k;
+  return k;
+}
+const char* g_note = nullptr;
+Clock::time_point g_note_ends;
+
+bool same_shape(BITMAP* a, BITMAP* b) {
+  return a && b && a->w == b->w && a->h == b->h && bitmap_color_depth(a) == bitmap_color_depth(b);
+}
+
+// A copy in `into` of `source`'s shape, made anew when the shape changed.
+BITMAP* copy_into(BitmapPtr& into, BITMAP* source) {
+  if (!same_shape(into.get(), source))
+    into.reset(create_bitmap_ex(bitmap_color_depth(source), source->w, source->h));
+  if (into) blit(source, into.get(), 0, 0, 0, 0, source->w, source->h);
+  return into.get();
+}
+
+void draw_note(BITMAP* target) {
+  if (!g_font) return;
+  const int w = text_length(g_font, g_note) + 2 * NOTE_PADDING;
+  const int h = text_height(g_font) + 2 * NOTE_PADDING;
+  const int left = (target->w - w) / 2;
+  rectfill(target, left, NOTE_TOP, left + w - 1, NOTE_TOP + h - 1, OUTLINE_COLOUR);
+  textout_centre_ex(target, g_font, g_note, target->w / 2, NOTE_TOP + NOTE_PADDING, HANDOVER_COLOUR,
+                    -1);
+}
+
+}  // namespace
+
+BITMAP* picture_to_send(BITMAP* source) {
+  if (source != kept().last.get()) copy_into(kept().last, source);
+  if (!g_note) return source;
+  BITMAP* noted = copy_into(kept().noted, source);
+  if (!noted) return source;
+  draw_note(noted);
+  return noted;
+}
+
+void repaint_screen() {
+  if (kept().last) copy_to_screen(kept().last.get());
+}
+
+void show_note(const char* text) {
+  g_note = text;
+  g_note_ends = Clock::now() + std::chrono::milliseconds(NOTE_MS);
+  repaint_screen();
+}
+
+void expire_note() {
+  if (!g_note || Clock::now() < g_note_ends) return;
+  g_note = nullptr;
+  repaint_screen();
+}

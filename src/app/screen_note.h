@@ -1,0 +1,18 @@
+// What the screen shows beyond the screens' own frames: the last picture,
+// kept so that a display made anew shows it again at once, and a short note
+// over it ("SOUND OFF") that goes by itself after about a second.
+#pragma once
+
+#include <allegro.h>
+
+// What copy_to_screen sends for `source`: the same picture, with the note
+// drawn over it while there is one. Keeps a copy of `source`.
+BITMAP* picture_to_send(BITMAP* source);
+// Sends the last picture again.
+void repaint_screen();
+
+constexpr int NOTE_MS = 1000;
+// Shows `text` (a literal) over the picture from now on for NOTE_MS.
+void show_note(const char* text);
+// Takes a note that has had its time away again; call from the loops.
+void expire_note();

@@ -1,0 +1,140 @@
+#include "store/settings_file.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "store/file_calls.h"
+#include "store/kept_file.h"
+#include "store/settings_text.h"
+#include "store/temp_file.h"
+
+namespace {
+
+const char* const FOLDER_NAME = "zirkulon";
+const char* const FILE_NAME = "settings.ini";
+const char* const DEFAULT_BASE_UNDER_HOME = "/.config";
+// Far more than any hand-edited settings file; a larger one is not ours to
+// rewrite.
+constexpr std::size_t MAX_SETTINGS_BYTES = std::size_t{64} * 1024;
+constexpr mode_t PRIVATE_FOLDER_MODE = 0700;
+constexpr uid_t ROOT = 0;
+
+bool absolute(const char* path) { return path && path[0] == '/'; }
+
+void complain(const std::string& path, const std::string& text) {
+  std::fprintf(stderr, "zirkulon: %s: %s\n", path.c_str(), text.c_str());
+}
+
+// A group named as the player is the player's own.
+bool private_group(gid_t group) {
+  const passwd* user = getpwuid(getuid());
+  const ::group* g = getgrgid(group);
+  return user && g && group == getgid() && std::strcmp(user->pw_name, g->gr_name) == 0;
+}
+
+// Like ssh with a home folder: the player's own (or, above the game's
+// folder, root's), and nobody else may write there unless the sticky bit
+// keeps them off others' files.
+bool safe_folder(const struct stat& info, bool own_only) {
+  if (!S_ISDIR(info.st_mode)) return false;
+  const bool owner_ok = info.st_uid == getuid() || (!own_only && info.st_uid == ROOT);
+  const bool sticky = (info.st_mode & S_ISVTX) != 0;
+  const bool others_write = (info.st_mode & S_IWOTH) != 0 && !sticky;
+  const bool group_write = (info.st_mode & S_IWGRP) != 0 && !sticky && !private_group(info.st_gid);
+  return owner_ok && !others_write && !group_write;
+}
+
+enum class Look { MISSING, SAFE, REFUSED };
+
+Look look_at_folder(const std::string& path, bool own_only) {
+  std::string end;
+  if (!resolve_links(path, &end)) return Look::REFUSED;
+  struct stat info;
+  if (g_file_calls.lstat(end.c_str(), &info) != 0)
+    return errno == ENOENT ? Look::MISSING : Look::REFUSED;
+  return safe_folder(info, own_only) ? Look::SAFE : Look::REFUSED;
+}
+
+}  // namespace
+
+std::string settings_base(const char* xdg_config_home, const char* home) {
+  if (absolute(xdg_config_home)) return xdg_config_home;
+  if (absolute(home)) return std::string(home) + DEFAULT_BASE_UNDER_HOME;
+  return "";
+}
+
+std::string settings_path(const char* xdg_config_home, const char* home) {
+  const std::string base = settings_base(xdg_config_home, home);
+  if (base.empty()) return "";
+  return base + "/" + FOLDER_NAME + "/" + FILE_NAME;
+}
+
+PlayerSettings load_settings(const std::string& path, const PlayerSettings& defaults) {
+  if (path.empty()) return defaults;
+  std::string bytes;
+  switch (read_kept_file(path.c_str(), 0, MAX_SETTINGS_BYTES + 1, &bytes)) {
+    case KeptRead::MISSING: return defaults;
+    case KeptRead::UNREADABLE:
+      complain(path, "cannot be read; the defaults hold and the file is left alone");
+      return defaults;
+    case KeptRead::READ: break;
+  }
+  if (bytes.size() > MAX_SETTINGS_BYTES) {
+    complain(path, "too large to be settings; the defaults hold and the file is left alone");
+    return defaults;
+  }
+  std::vector<std::string> complaints;
+  const PlayerSettings values = parse_settings(bytes, defaults, &complaints);
+  for (const std::string& c : complaints) complain(path, c);
+  return values;
+}
+
+bool make_private_folder(const std::string& base, const std::string& folder) {
+  // Every look first, then the folders: a refusal leaves everything as it was.
+  const Look base_look = look_at_folder(base, false);
+  if (base_look == Look::REFUSED) return false;
+  const Look folder_look =
+      base_look == Look::MISSING ? Look::MISSING : look_at_folder(folder, true);
+  if (folder_look == Look::REFUSED) return false;
+  if (base_look == Look::MISSING && g_file_calls.mkdir(base.c_str(), PRIVATE_FOLDER_MODE) != 0 &&
+      errno != EEXIST)
+    return false;
+  if (folder_look == Look::MISSING &&
+      g_file_calls.mkdir(folder.c_str(), PRIVATE_FOLDER_MODE) != 0 && errno != EEXIST)
+    return false;
+  // Made by us, or raced into place by someone: looked at again either way.
+  return look_at_folder(base, false) == Look::SAFE && look_at_folder(folder, true) == Look::SAFE;
+}
+
+bool save_settings(const std::string& base, const std::string& path, const PlayerSettings& values) {
+  if (path.empty()) return false;
+  if (!make_private_folder(base, folder_of(path))) {
+    complain(folder_of(path),
+             "belongs to someone else or can be written by others; settings not kept");
+    return false;
+  }
+  std::string target;
+  if (!resolve_links(path, &target)) return false;
+  struct stat old_file;
+  if (g_file_calls.lstat(target.c_str(), &old_file) == 0 && !S_ISREG(old_file.st_mode))
+    return false;
+  const FolderLock folder(folder_of(target));
+  if (!folder.locked()) return false;
+  // The file as it is now, edited by hand since the start perhaps: its lines
+  // are kept. One that cannot be read whole is never replaced.
+  std::string bytes;
+  const KeptRead read = read_kept_file(target.c_str(), O_NOFOLLOW, MAX_SETTINGS_BYTES + 1, &bytes);
+  if (read == KeptRead::UNREADABLE || bytes.size() > MAX_SETTINGS_BYTES) return false;
+  if (read == KeptRead::MISSING && g_file_calls.lstat(target.c_str(), &old_file) == 0) return false;
+  const Replaced replaced = replace_file(target, format_settings(bytes, values), folder);
+  remove_stale_temps(path, target);
+  return replaced != Replaced::NOTHING;
+}
