@@ -545,6 +545,42 @@ def a_game_entered_in_the_table_is_watched_to_its_score(s):
     expect(s.wait_for_exit(10) == 0, "quit failed")
 
 
+# Where the score table says a row has no game to watch.
+NO_REPLAY_BOX = (150, 276, 100, 16)
+
+
+@case
+def a_damaged_replay_is_refused_and_shown_as_none(s):
+    """A game's recording damaged on disk after the table has shown it: Enter
+    on its row refuses it with one line on stderr and shows "no replay"; the
+    game goes on and quits normally."""
+    two_rows = score_file([("ACE", 500), ("BEE", 400), ("", 0), ("", 0), ("", 0)])[:36]
+    with open(s.hiscores_path, "wb") as f:
+        f.write(two_rows)
+    reach_title(s)
+    play_to_the_name_entry(s, "name_entry")
+    type_name(s, "dmg")
+    press_to_leave(s, "Return", NAME_ENTRY)
+    wait_for_screen(s, SCORE_TABLE, 20, "table")
+    replays = [n for n in os.listdir(s.work) if n.startswith("hiscores.bin.replay-")]
+    expect(len(replays) == 1, "recordings beside the table: %r" % os.listdir(s.work))
+    with_replay = s.pixels(*NO_REPLAY_BOX)
+    path = os.path.join(s.work, replays[0])
+    data = bytearray(open(path, "rb").read())
+    data[len(data) // 2] ^= 0x40
+    with open(path, "wb") as f:
+        f.write(data)
+    press_until(s, "Return", lambda: s.pixels(*NO_REPLAY_BOX) != with_replay, "no replay shown")
+    s.screenshot("no_replay")
+    expect(showing(s, SCORE_TABLE), "the table must stay")
+    said = [line for line in s.output_text().splitlines() if "refused" in line]
+    expect(len(said) == 1 and "damaged" in said[0], "stderr: %r" % s.output_text())
+    press_to_leave(s, "x", SCORE_TABLE)
+    wait_for_screen(s, TITLE_PLAY, 20)
+    choose_quit(s)
+    expect(s.wait_for_exit(10) == 0, "quit failed")
+
+
 # The title waits this long for a key, a click or a move of the mouse.
 TITLE_IDLE_SECONDS = 30
 
