@@ -37,10 +37,7 @@ const std::vector<std::int32_t>& chain_position() {
 constexpr int CHAIN_COLUMN = 1;
 constexpr int CHAIN_COLOUR = 1;
 
-std::unique_ptr<Board> seeded_board() {
-  std::srand(1);
-  return std::make_unique<Board>(SIZE);
-}
+std::unique_ptr<Board> seeded_board() { return std::make_unique<Board>(SIZE, 1); }
 
 // Boards of the chain reaction brought to the tick before a pass, so that the
 // timed update is the pass itself: 5 before the burst pass, 17 before a

@@ -10,6 +10,7 @@
 #include "board/board.h"
 #include "play/play_draw.h"
 #include "play/play_screen.h"
+#include "play/recorded_commands.h"
 #include "sim/bot_player.h"
 #include "sim/headless_game.h"
 #include "stand_in_art.h"
@@ -18,7 +19,6 @@ namespace {
 
 // A board with every visible cell filled: fill, then push rows until full.
 void fill_board(Board& board) {
-  std::srand(12);
   board.fill_opening();
   for (int i = 0; i < board.rows(); ++i) board.push_row();
   board.update();
@@ -26,7 +26,7 @@ void fill_board(Board& board) {
 
 // A full board under a busy frame: a timer bar, four held bubbles, a score.
 struct FullFrame {
-  Board board{BOARD_SIZE};
+  Board board{BOARD_SIZE, 12};
   PlayState state = start_play_state(BUBBLE_SIZE);
 
   FullFrame() {
@@ -50,18 +50,28 @@ void BM_PlainBlit400(benchmark::State& run) {
 BENCHMARK(BM_PlainBlit400);
 
 // clear, panels, timer bar, marker, a full board, figure, score, four held
-// bubbles, and the copy to the stand-in screen.
+// bubbles, and the copy to the stand-in screen. At n = 1 the frame's tick is
+// recorded as the game records it, with the command changing every few
+// ticks as a busy player's does.
 void BM_FullPlayFrame(benchmark::State& run) {
+  const bool recording = run.range(0) != 0;
   StandInArt art;
   BITMAP* fake_screen = art.own(400, 400, 0);
   FullFrame f;
+  GameRecorder recorder(1);
+  std::uint32_t tick = 0;
   for (auto _ : run) {
     draw_play_frame(g_back_buffer, f.state, f.board);
+    if (recording) {
+      recorder.tick_took(static_cast<std::uint8_t>((tick++ / 5) % 3));
+      // A game is never longer than a recording may hold.
+      if (recorder.too_long) recorder = GameRecorder(1);
+    }
     blit(g_back_buffer, fake_screen, 0, 0, 0, 0, 400, 400);
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_FullPlayFrame);
+BENCHMARK(BM_FullPlayFrame)->Arg(0)->Arg(1);
 
 // The same frame sent as the game sends it to the X11 window, whose rows it
 // can read: at n = 1 the rows that differ from the window's, at n > 1 through
@@ -101,16 +111,23 @@ void BM_Enlarge(benchmark::State& run) {
 }
 BENCHMARK(BM_Enlarge)->Arg(2)->Arg(3)->Arg(5);
 
+// Whole bot games, at n = 1 recorded; the recordings' size is given as the
+// bytes of ten minutes of such play.
 void BM_BotLogicTicks(benchmark::State& run) {
+  const bool recording = run.range(0) != 0;
   long long ticks = 0;
+  double bytes = 0;
   unsigned seed = 1;
   for (auto _ : run) {
     BotPlayer bot;
-    ticks += play_headless_game(seed++, bot, 60 * 60 * 60).ticks;
+    Recording game;
+    ticks += play_headless_game(seed++, bot, 60 * 60 * 60, recording ? &game : nullptr).ticks;
+    if (recording) bytes += static_cast<double>(encode_recording(game).size());
   }
   run.counters["ticks_per_second"] =
       benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
+  if (recording) run.counters["bytes_per_ten_minutes"] = bytes * 36000 / static_cast<double>(ticks);
 }
-BENCHMARK(BM_BotLogicTicks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BotLogicTicks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -25,7 +25,7 @@ import time
 
 from xvfb import DEFAULT_SIZE, start_xvfb
 
-DATA_FILES = ["gfx.dat", "peng.wav", "up.wav", "paper.wav", "orc.wav", "allegro.tga"]
+DATA_FILES = ["gfx.dat", "peng.wav", "up.wav", "paper.wav", "orc.wav", "allegro.tga", "demo.replay"]
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 SCREENS = ["intro", "title", "play", "paused", "game over", "name entry", "score table"]
 # Seconds from the window's title to the intro's tick loop (fade-in and the

@@ -41,5 +41,9 @@ constexpr int SCORE_ROW_SPACING = 35;
 // The line that tells a failed save, centred between the last row's panel
 // and the picture's "PRESS ANY KEY".
 constexpr int SCORE_UNSAVED_Y = 277;
+// The marker of the chosen row stands between its number and its name; the
+// note that it has no game to watch is centred under the rows at this row.
+constexpr int SCORE_MARKER_X = 68;
+constexpr int SCORE_NO_REPLAY_Y = 276;
 // The typed name is centred on the screen with its top at this row.
 constexpr int NAME_ENTRY_Y = 190;

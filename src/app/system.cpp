@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <thread>
 
 #include "app/close_request.h"
@@ -19,6 +18,7 @@
 #include "app/platform/timer_slack.h"
 #include "app/platform/window.h"
 #include "app/quiet_stderr.h"
+#include "app/random.h"
 #include "app/resource.h"
 #include "app/unique_fd.h"
 
@@ -113,7 +113,7 @@ void timer_tick() { count_tick(g_ticks); }
 END_OF_FUNCTION(timer_tick)
 
 void system_setup(int width, int height, int rate, bool fullscreen) {
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  g_effects_random.reseed(fresh_game_seed());
   // Without a system driver the library would crash in set_gfx_mode rather
   // than fail, so a start that did not take is caught here.
   if (!start_library()) fatal_error("Unable to set a graphics mode");

@@ -9,12 +9,11 @@
 
 #include "app/images.h"
 #include "app/palette_indices.h"
-#include "app/random.h"
 #include "board/board_rules.h"
 
 using namespace board_rules;
 
-Board::Board(int n) {
+Board::Board(int n, std::uint32_t seed) : random(seed) {
   if (n < MIN_BOARD_SIZE || n > MAX_BOARD_SIZE) {
     throw std::invalid_argument("Board size " + std::to_string(n) + " is outside " +
                                 std::to_string(MIN_BOARD_SIZE) + "-" +
@@ -32,7 +31,7 @@ Board::Board(int n) {
   column_dirty = std::make_unique<bool[]>(column_count);
 
   // The only draws of construction: one offset per column, left to right.
-  for (int c = 0; c < column_count; ++c) column_offsets[c] = random_below(COLUMN_OFFSET_CHOICES);
+  for (int c = 0; c < column_count; ++c) column_offsets[c] = random.below(COLUMN_OFFSET_CHOICES);
 
   shadow.reset(create_bitmap_ex(8, column_count, storage_rows));
   if (!shadow) {
@@ -75,10 +74,10 @@ void Board::fill_opening() {
   const int tallest_allowed = row_count - DEAL_HEADROOM;
   for (int remaining = column_count * row_count / DEAL_GROUP; remaining > 0;
        remaining -= DEAL_GROUP) {
-    const int colour = random_below(BUBBLE_COLOURS) + 1;
+    const int colour = random.below(BUBBLE_COLOURS) + 1;
     for (int i = 0; i < DEAL_GROUP; ++i) {
-      int column = random_below(column_count);
-      while (heights[column] >= tallest_allowed) column = random_below(column_count);
+      int column = random.below(column_count);
+      while (heights[column] >= tallest_allowed) column = random.below(column_count);
       add_to_column(column, colour, 1);
     }
   }

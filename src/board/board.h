@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/random.h"
 #include "app/resource.h"
 
 class Board {
@@ -21,9 +22,11 @@ class Board {
   static constexpr int grabbed_colour(int taken) { return taken >> GRAB_COLOUR_SHIFT; }
   static constexpr int grabbed_count(int taken) { return taken & GRAB_COUNT_MASK; }
 
+  // Every random draw of the board (its column offsets, the opening deal, the
+  // pushed rows) comes from its own generator, seeded with `seed`.
   // Throws std::invalid_argument for a size the opening deal cannot fill, and
   // std::runtime_error (or std::bad_alloc) when its storage cannot be made.
-  explicit Board(int n);
+  explicit Board(int n, std::uint32_t seed = 1);
   ~Board();
   Board(const Board&) = delete;
   Board& operator=(const Board&) = delete;
@@ -85,6 +88,7 @@ class Board {
   void check_cell_range(int column, int row) const;
   void check_column_range(int column) const;
 
+  RandomSource random;
   std::int32_t column_count = 0;
   std::int32_t row_count = 0;
   std::int32_t storage_rows = 0;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/palette_indices.h"
-#include "app/random.h"
 #include "board/board.h"
 #include "board/board_rules.h"
 
@@ -201,7 +200,7 @@ bool Board::push_row() {
   for (int c = 0; c < column_count; ++c)
     if (!push_column(c)) alive = false;
   // One draw per column, left to right.
-  for (int c = 0; c < column_count; ++c) set_cell(c, 0, random_below(BUBBLE_COLOURS) + 1);
+  for (int c = 0; c < column_count; ++c) set_cell(c, 0, random.below(BUBBLE_COLOURS) + 1);
   sync_shadow();
   return alive;
 }

@@ -76,7 +76,12 @@ struct Menu {
   int pointer_x, pointer_y;
   int flags;
   MenuPresentHook present_hook;  // replaces the copy of the target to the screen
+  // When non-zero, the menu gives up after this many milliseconds without a
+  // key, a click or a move of the mouse, answering MENU_IDLE.
+  int idle_ms;
 };
+
+constexpr int MENU_IDLE = -2;
 
 // Null when memory runs out.
 Menu* menu_create(BITMAP* background);
@@ -96,7 +101,8 @@ int menu_item_top(const MenuItem* item);
 void menu_fire_event(MenuEvent* event);
 
 // Runs until an item is activated or ESC is held; the chosen item's id, or -1
-// when none is selected. A null target means `screen`. Throws CloseRequested
+// when none is selected, or MENU_IDLE once the player has left it alone for
+// its idle_ms. A null target means `screen`. Throws CloseRequested
 // when the window is closed.
 int run_menu(Menu* menu, BITMAP* target);
 

@@ -1,6 +1,7 @@
 // The menu's run loop: one full frame per pass, one pass per timer tick (the
 // display shows no more). The mouse is sampled once per frame; the keys are
 // read where they are needed.
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 
@@ -10,6 +11,7 @@
 #include "app/platform/frame_copy.h"
 #include "app/platform/key_presses.h"
 #include "app/platform/tick_wait.h"
+#include "app/player_activity.h"
 #include "app/system.h"
 #include "front/menu.h"
 
@@ -85,6 +87,7 @@ class MenuRun {
       throw_if_close_requested();
       handle_global_keys();
       frame();
+      if (running_ && idle()) return MENU_IDLE;
       if (running_) wait_for_next_frame();
     }
     return selected_ ? selected_->id : -1;
@@ -109,6 +112,14 @@ class MenuRun {
     if (menu_->pointer)
       draw_sprite(target_, menu_->pointer, x_ - menu_->pointer_x, y_ - menu_->pointer_y);
     present();
+  }
+
+  // True once the player has left the menu alone for its idle time.
+  bool idle() {
+    if (menu_->idle_ms <= 0) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (activity_.changed()) last_activity_ = now;
+    return now - last_activity_ >= std::chrono::milliseconds(menu_->idle_ms);
   }
 
   // Sleeps until the timer counts a tick. Without a timer (headless runs)
@@ -277,6 +288,8 @@ class MenuRun {
   MenuItem* selected_ = nullptr;
   MenuItem* pressed_ = nullptr;
   bool dragged_ = false;
+  ActivityWatch activity_;
+  std::chrono::steady_clock::time_point last_activity_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace

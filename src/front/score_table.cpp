@@ -6,18 +6,38 @@
 #include "app/close_request.h"
 #include "app/images.h"
 #include "app/palette_indices.h"
+#include "app/player_activity.h"
 #include "app/screen_layout.h"
 #include "app/system.h"
 #include "app/waits.h"
+#include "store/recording_file.h"
+
+namespace {
+constexpr int KEY_SHIFT = 8;
+}  // namespace
+
+TableAction score_table_take_key(int& chosen, int scancode) {
+  if (scancode == KEY_UP) {
+    if (chosen > 0) --chosen;
+    return TableAction::MOVED;
+  }
+  if (scancode == KEY_DOWN) {
+    if (chosen < HIGH_SCORE_ROWS - 1) ++chosen;
+    return TableAction::MOVED;
+  }
+  return scancode == KEY_ENTER ? TableAction::WATCH : TableAction::LEAVE;
+}
 
 const char* const SCORES_NOT_SAVED_TEXT = "SCORES NOT SAVED";
 
 void draw_score_table(BITMAP* target, BITMAP* background, FONT* text_font,
-                      const HighScoreEntry* rows, bool saved) {
+                      const HighScoreEntry* rows, int chosen, bool chosen_has_replay, bool saved) {
   blit(background, target, 0, 0, 0, 0, target->w, target->h);
   for (int i = 0; i < HIGH_SCORE_ROWS; ++i) {
     const int y = SCORE_FIRST_ROW_Y + SCORE_ROW_SPACING * i;
     const std::string name = high_score_name(rows[i]);
+    if (i == chosen)
+      textprintf_ex(target, text_font, SCORE_MARKER_X, y, TEXT_COLOUR, -1, "%s", CHOSEN_MARKER);
     textprintf_ex(target, text_font, SCORE_NAME_X, y, TEXT_COLOUR, -1, "%s", name.c_str());
     textprintf_ex(target, text_font, SCORE_VALUE_X, y, TEXT_COLOUR, -1, "%i",
                   static_cast<int>(rows[i].score));
@@ -25,6 +45,9 @@ void draw_score_table(BITMAP* target, BITMAP* background, FONT* text_font,
   if (!saved)
     textout_centre_ex(target, text_font, SCORES_NOT_SAVED_TEXT, target->w / 2, SCORE_UNSAVED_Y,
                       TEXT_COLOUR, -1);
+  else if (chosen >= 0 && !chosen_has_replay)
+    textprintf_centre_ex(target, text_font, target->w / 2, SCORE_NO_REPLAY_Y, TEXT_COLOUR, -1, "%s",
+                         NO_REPLAY);
 }
 
 void wait_for_fresh_key() {
@@ -33,14 +56,46 @@ void wait_for_fresh_key() {
   drain_keyboard();
 }
 
-void show_high_scores(bool saved) {
+namespace {
+
+void show_table(int chosen, const TableReplays& replays, bool saved) {
+  draw_score_table(g_back_buffer, data_bitmap(OBJ_SCORES_BACKGROUND), g_font, g_high_scores, chosen,
+                   !replays.paths[chosen].empty(), saved);
+  present();
+}
+
+}  // namespace
+
+void show_high_scores(int chosen, TableReplays replays, bool saved) {
   // A close that came during name entry ends the run before anything is drawn.
   throw_if_close_requested();
-  draw_score_table(g_back_buffer, data_bitmap(OBJ_SCORES_BACKGROUND), g_font, g_high_scores, saved);
-  present();
+  if (chosen < 0 || chosen >= HIGH_SCORE_ROWS) chosen = 0;
+  show_table(chosen, replays, saved);
   RGB* game_palette = data_palette(OBJ_GAME_PALETTE);
   fade_between(g_white_palette, game_palette, FADE_IN_SPEED);
-  wait_for_fresh_key();
+  drain_keyboard();
+  for (;;) {
+    const int scancode = wait_and_read_key() >> KEY_SHIFT;
+    const TableAction action = score_table_take_key(chosen, scancode);
+    if (action == TableAction::LEAVE) break;
+    if (action == TableAction::WATCH && !replays.paths[chosen].empty()) {
+      Recording recording;
+      if (replays.watch && load_replay(replays.paths[chosen], &recording)) {
+        fade_between(game_palette, g_white_palette, FADE_OUT_SPEED);
+        replays.watch(recording);
+        // The key that left the replay is not the table's.
+        wait_until_no_key_down();
+        drain_keyboard();
+        show_table(chosen, replays, saved);
+        fade_between(g_white_palette, game_palette, FADE_IN_SPEED);
+        continue;
+      }
+      // Refused: shown as none from now on.
+      replays.paths[chosen].clear();
+    }
+    show_table(chosen, replays, saved);
+  }
+  drain_keyboard();
   fade_between(game_palette, g_white_palette, FADE_OUT_SPEED);
   clear_to_color(g_back_buffer, HANDOVER_COLOUR);
   clear_to_color(screen, HANDOVER_COLOUR);

@@ -17,11 +17,17 @@ int run_title() {
   int result;
   {
     MenuPtr menu = build_title_menu(images);
+    menu->idle_ms = TITLE_IDLE_MS;
     fade_between(g_white_palette, data_palette(OBJ_GAME_PALETTE), FADE_IN_SPEED);
     result = run_menu(menu.get(), g_back_buffer);
   }
   // The game has no use for the pointer.
   show_mouse(nullptr);
+  if (result == MENU_IDLE) {
+    // The demo starts from white, as every screen does.
+    fade_between(data_palette(OBJ_GAME_PALETTE), g_white_palette, FADE_OUT_SPEED);
+    return TITLE_IDLE;
+  }
   return finish_title(result);
 }
 

@@ -3,8 +3,13 @@
 
 constexpr int TITLE_PLAY = 1;
 constexpr int TITLE_QUIT = 2;
+// Nobody touched a key, a mouse button or the mouse for TITLE_IDLE_MS: time
+// for the demo.
+constexpr int TITLE_IDLE = 3;
+constexpr int TITLE_IDLE_MS = 30 * 1000;
 
-// TITLE_PLAY, TITLE_QUIT, or -1 when ESC was let go before the menu closed.
+// TITLE_PLAY, TITLE_QUIT, TITLE_IDLE, or -1 when ESC was let go before the
+// menu closed.
 int run_title();
 
 // After the menu has closed: waits until SPACE is up, so that the key that

@@ -16,8 +16,10 @@
 #include "app/grey_ramp.h"
 #include "app/images.h"
 #include "app/platform/window.h"
+#include "app/player_activity.h"
 #include "app/sound.h"
 #include "app/system.h"
+#include "app/waits.h"
 #include "front/intro.h"
 #include "front/name_entry.h"
 #include "front/score_table.h"
@@ -25,7 +27,9 @@
 #include "game/screen_cycle.h"
 #include "play/control_map.h"
 #include "play/play_screen.h"
+#include "play/replay_screen.h"
 #include "store/high_scores.h"
+#include "store/recording_file.h"
 #include "store/settings_file.h"
 
 namespace {
@@ -33,6 +37,9 @@ namespace {
 const char* const WINDOW_TITLE = "Zirkulon";
 const char* const DATAFILE_NAME = "gfx.dat";
 const char* const SCORE_FILE = "hiscores.bin";
+// The bot's game, made at build time and installed with the data: the demo
+// until the player has a recorded game of their own.
+const char* const BUILT_IN_DEMO = "demo.replay";
 const char* const DEFAULT_NAME = "Gamer";
 constexpr int DEFAULT_SCORE = 10;
 constexpr int FAILURE_MESSAGE_BYTES = 256;
@@ -63,7 +70,31 @@ void load_data() {
   if (!g_data) fatal_error(problem.c_str());
 }
 
-const CycleScreens GAME_SCREENS = {run_title, play_game, enter_name, show_high_scores};
+void watch_from_table(const Recording& recording) { watch_replay(recording, ReplayKind::WATCH); }
+
+void show_scores(int chosen_row, bool saved) {
+  TableReplays replays;
+  replays.paths = replays_of_rows(SCORE_FILE, g_high_scores);
+  replays.watch = watch_from_table;
+  show_high_scores(chosen_row, replays, saved);
+}
+
+// The best row's game that can be read, else the built-in one.
+bool find_demo(Recording* demo) {
+  for (const std::string& path : replays_of_rows(SCORE_FILE, g_high_scores))
+    if (!path.empty() && load_replay(path, demo)) return true;
+  return load_replay(BUILT_IN_DEMO, demo);
+}
+
+void play_demo() {
+  Recording demo;
+  if (find_demo(&demo)) watch_replay(demo, ReplayKind::DEMO);
+  // The key that ended the demo does nothing on the title.
+  wait_until_no_key_down();
+  drain_keyboard();
+}
+
+const CycleScreens GAME_SCREENS = {run_title, play_game, enter_name, show_scores, play_demo};
 
 void release_data() {
   free_images();

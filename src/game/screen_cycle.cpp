@@ -5,6 +5,7 @@
 
 #include "front/title.h"
 #include "store/high_scores.h"
+#include "store/recording_file.h"
 
 bool score_earns_a_row(int score) { return score > g_high_scores[HIGH_SCORE_ROWS - 1].score; }
 
@@ -17,13 +18,21 @@ bool save_scores(const char* score_file) {
 }
 
 bool play_one_game(const CycleScreens& screens, const char* score_file, bool rows_unsaved) {
-  const int score = screens.play_game();
-  if (score_earns_a_row(score)) {
+  Recording recording;
+  const int score = screens.play_game(&recording);
+  const bool entered_a_row = score_earns_a_row(score);
+  if (entered_a_row) {
     screens.enter_name(score);
+    keep_replay_with_last_row(recording);
     rows_unsaved = true;
   }
   if (rows_unsaved) rows_unsaved = !save_scores(score_file);
-  screens.show_high_scores(!rows_unsaved);
+  int chosen = 0;
+  if (entered_a_row) {
+    const int entered = row_of_last_insertion(g_high_scores);
+    if (entered >= 0) chosen = entered;
+  }
+  screens.show_high_scores(chosen, !rows_unsaved);
   return rows_unsaved;
 }
 
@@ -33,5 +42,6 @@ void run_screen_cycle(const CycleScreens& screens, const char* score_file) {
   while (choice != TITLE_QUIT) {
     choice = screens.run_title();
     if (choice == TITLE_PLAY) rows_unsaved = play_one_game(screens, score_file, rows_unsaved);
+    if (choice == TITLE_IDLE) screens.play_demo();
   }
 }

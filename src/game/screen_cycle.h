@@ -2,14 +2,19 @@
 // each game the name entry when the score earns a row, then the score table.
 #pragma once
 
+#include "store/recording.h"
+
 // The screens the cycle runs. The game gives it the real ones; a test gives
 // it stand-ins that need no window.
 struct CycleScreens {
   int (*run_title)();
-  int (*play_game)();
+  int (*play_game)(Recording* recorded);
   void (*enter_name)(int score);
-  // `saved` is false when rows on show could not be written to the file.
-  void (*show_high_scores)(bool saved);
+  // `chosen_row`: the row the table opens on; `saved` is false when rows on
+  // show could not be written to the file.
+  void (*show_high_scores)(int chosen_row, bool saved);
+  // The title was left alone: the demo plays.
+  void (*play_demo)();
 };
 
 // A score earns a row when it beats the last of the five kept rows; a tie
@@ -19,9 +24,12 @@ bool score_earns_a_row(int score);
 // so and why; the game goes on. True when saved.
 bool save_scores(const char* score_file);
 // One game and the screens after it. A name entered is saved to `score_file`
-// at once, so that a closed window or a killed process cannot lose it; so are
-// rows an earlier save could not write (`rows_unsaved`), and the score table
-// tells when rows are left unsaved. Returns whether rows are still unsaved.
+// at once with the game's recording, so that a closed window or a killed
+// process cannot lose them; so are rows an earlier save could not write
+// (`rows_unsaved`), and the score table tells when rows are left unsaved. The
+// table opens on the row just entered, or on the best row. Returns whether
+// rows are still unsaved.
 bool play_one_game(const CycleScreens& screens, const char* score_file, bool rows_unsaved = false);
-// The title, and a game whenever it answers play, until it answers quit.
+// The title, and a game whenever it answers play, the demo whenever it was
+// left alone, until it answers quit.
 void run_screen_cycle(const CycleScreens& screens, const char* score_file);

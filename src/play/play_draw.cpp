@@ -5,6 +5,7 @@
 
 #include "app/images.h"
 #include "app/palette_indices.h"
+#include "app/random.h"
 #include "board/board.h"
 
 namespace {
@@ -99,8 +100,8 @@ void draw_play_frame(BITMAP* target, const PlayState& s, const Board& board) {
   rectfill(target, TIMER_BAR_X, TIMER_BAR_TOP, length + TIMER_BAR_X - 1, TIMER_BAR_BOTTOM,
            TIMER_BAR_COLOUR);
   draw_marker(target, s.figure_x + MARKER_OFFSET);
-  // The shake's draw is the only random number a frame takes.
-  const int board_y = s.row_timer >= SHAKE_TICKS ? BOARD_Y : std::rand() % SHAKE_RANGE;
+  // The shake draws from the effects' generator, never the board's.
+  const int board_y = s.row_timer >= SHAKE_TICKS ? BOARD_Y : random_below(SHAKE_RANGE);
   board.draw(target, BOARD_X, board_y);
   draw_figure(target, s, board);
   draw_score(target, s);

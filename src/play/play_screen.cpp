@@ -7,6 +7,7 @@
 #include "app/focus_watch.h"
 #include "app/images.h"
 #include "app/platform/key_presses.h"
+#include "app/random.h"
 #include "app/sound.h"
 #include "app/system.h"
 #include "app/waits.h"
@@ -15,6 +16,7 @@
 #include "play/game_over.h"
 #include "play/opening_wipe.h"
 #include "play/play_draw.h"
+#include "play/recorded_commands.h"
 
 namespace {
 
@@ -50,16 +52,26 @@ void PlaySounds::popped(int) { play_jittered(pop.get(), POP_VOLUME); }
 void PlaySounds::threw() { play_jittered(throw_.get(), THROW_VOLUME); }
 
 void PlayScreen::begin_pass() {
-  frozen = commands.command(state, board);
-  ticks_this_pass = 0;
+  if (paused_) frozen = commands.command(state, board);
 }
 
 void PlayScreen::step() {
-  // A new press of KEY_0 comes with the pass's first tick; the others see
-  // the key as held.
-  play_tick(state, board, frozen.next_row, frozen.next_row_pressed && ticks_this_pass == 0,
-            listener);
-  ++ticks_this_pass;
+  // The ticks a pass holds after the one that ended or paused the game are
+  // not the game's.
+  if (!state.running || paused_ || pause_due) return;
+  const PlayCommand command = commands.command(state, board);
+  play_tick(state, board, command.next_row, command.next_row_pressed, listener);
+  int parts = PART_NEXT_ROW | PART_QUIT_AND_PAUSE;
+  const bool command_step = state.running && ready_for_command(state);
+  if (command_step) {
+    play_command(state, board, command, listener);
+    parts |= PART_MOVES_AND_FIRE;
+  }
+  end_pass(state, command.quit, listener);
+  const bool pause_key = takes_press(pause_latch, command.pause, command.pause_pressed);
+  if (tick_recorder) tick_recorder->tick_took(taken_command(command, command_step, pause_key));
+  if (state.running && (pause_key || command.focus_lost)) pause_due = true;
+  commands.taken(parts);
 }
 
 void PlayScreen::draw() {
@@ -68,24 +80,17 @@ void PlayScreen::draw() {
 }
 
 void PlayScreen::after_draw() {
-  if (paused_) {
-    end_pass(state, frozen.quit, listener);
-    const bool go_on = takes_press(pause_latch, frozen.pause, frozen.pause_pressed);
-    if (go_on || !state.running) set_paused(false);
-    // Keys pressed during a pause are spent on it.
-    commands.taken(ALL_COMMAND_PARTS | PART_EVERY_PRESS_SEEN);
+  if (pause_due) {
+    pause_due = false;
+    set_paused(true);
     return;
   }
-  int parts = PART_QUIT_AND_PAUSE;
-  if (ticks_this_pass > 0) parts |= PART_NEXT_ROW;
-  if (ready_for_command(state)) {
-    play_command(state, board, frozen, listener);
-    parts |= PART_MOVES_AND_FIRE;
-  }
+  if (!paused_) return;
   end_pass(state, frozen.quit, listener);
-  const bool pause_key = takes_press(pause_latch, frozen.pause, frozen.pause_pressed);
-  if (state.running && (pause_key || frozen.focus_lost)) set_paused(true);
-  commands.taken(parts);
+  const bool go_on = takes_press(pause_latch, frozen.pause, frozen.pause_pressed);
+  if (go_on || !state.running) set_paused(false);
+  // Keys pressed during a pause are spent on it.
+  commands.taken(ALL_COMMAND_PARTS | PART_EVERY_PRESS_SEEN);
 }
 
 void PlayScreen::set_paused(bool on) {
@@ -116,13 +121,14 @@ void play_ending(BITMAP* picture) {
   game_over_sequence(picture);
 }
 
-int play_game() {
+int play_game(Recording* recorded) {
   g_ticks.store(0);
   wait_for_tick(g_ticks);
   // A focus lost during the opening wipe pauses the game at its first pass.
   const std::uint32_t focus_losses_at_start = focus_losses();
 
-  Board board(BOARD_SIZE);
+  const std::uint32_t seed = fresh_game_seed();
+  Board board(BOARD_SIZE, seed);
   board.set_bubble_images(&g_images[SLOT_BUBBLE_FIRST]);
   board.fill_opening();
   PlayState state = start_play_state(g_images[SLOT_BUBBLE_FIRST]->w);
@@ -134,7 +140,12 @@ int play_game() {
 
   DeviceCommands player(focus_losses_at_start);
   PlayScreen game(state, board, sounds, player);
+  GameRecorder recorder(seed);
+  game.record_into(&recorder);
   run_tick_loop(game, false);
+  recorder.recording.score = state.game_score;
+  // A game too long to keep leaves an empty recording, which no save keeps.
+  if (recorded) *recorded = recorder.too_long ? Recording() : recorder.recording;
 
   play_ending(g_images[SLOT_GAME_OVER_PICTURE]);
   fade_between(data_palette(OBJ_GAME_PALETTE), g_white_palette, FADE_OUT_SPEED);

@@ -12,8 +12,11 @@
 #include "play/control_map.h"
 #include "play/play_logic.h"
 #include "play/press_commands.h"
+#include "store/recording.h"
 
-int play_game();
+// Plays one game on a board of its own seed; `recorded` gets the game's
+// recording, its score included.
+int play_game(Recording* recorded);
 
 // The board of every game is this many columns and visible rows.
 constexpr int BOARD_SIZE = 10;
@@ -25,18 +28,18 @@ constexpr int THROW_VOLUME = 220;
 class CommandSource {
  public:
   virtual ~CommandSource() = default;
-  // The command for the pass about to run, asked once before its ticks; the
-  // state and board are as the last frame showed them.
+  // The command of the tick about to run, asked once before it; or, in a
+  // pause, once a pass. The state and board are as the last tick left them.
   virtual PlayCommand command(const PlayState& state, const Board& board) = 0;
-  // Called at the end of every pass with the CommandParts it acted on
-  // (press_commands.h).
+  // Called after every tick, and every pass of a pause, with the
+  // CommandParts it acted on (press_commands.h).
   virtual void taken(int /*parts*/) {}
 };
 
 // The player at the machine: polls g_controls, whose one table holds every
 // key the play screen reads, and watches the window's focus. Presses wait in the
 // control map's queue in the order they came; each is spent by the first
-// pass that acts on its part, however short it was.
+// tick that acts on its part, however short it was.
 class DeviceCommands : public CommandSource {
  public:
   // Focus losses after `focus_losses_at_start` pause the game. Presses made
@@ -66,19 +69,29 @@ class PlaySounds : public PlayListener {
   SamplePtr throw_;
 };
 
-// One pass of the game on the shared tick loop, whoever plays it: the command
-// is frozen at the start of the pass, its ticks run with it (KEY_0), the frame
-// is drawn, then the command step (when the figure is ready) and the quit
-// test read that same command.
+// Told of the command each tick took, packed as a recording keeps it.
+class TickRecorder {
+ public:
+  virtual ~TickRecorder() = default;
+  virtual void tick_took(std::uint8_t command) = 0;
+};
+
+// One game on the shared tick loop, whoever plays it. Each logic tick freezes
+// its own command, runs the tick (KEY_0), then the command step when the
+// figure is ready and the quit test, all on that command: a seed and the
+// commands of each tick replay the game at any frame rate. No tick runs after
+// the one that ended the game. The frame is drawn after the pass's ticks.
 //
-// The pause key, or a lost focus, pauses the game at the end of a pass: from
-// then on its passes run no tick, the ticks that pass are never caught up,
-// and the screen shows the last frame dimmed under a note of the key that
+// The pause key, or a lost focus, pauses the game after the tick that saw it:
+// from then on its passes run no tick, the ticks that pass are never caught
+// up, and the screen shows the last frame dimmed under a note of the key that
 // goes on. That key goes on; KEY_ESC still ends the game.
 class PlayScreen : public TickScreen {
  public:
   PlayScreen(PlayState& game, Board& game_board, PlayListener& events, CommandSource& source)
       : state(game), board(game_board), listener(events), commands(source) {}
+  // Every tick's command goes to `recorder` from now on (null: nowhere).
+  void record_into(TickRecorder* recorder) { tick_recorder = recorder; }
   void begin_pass() override;
   void step() override;
   void draw() override;
@@ -100,9 +113,12 @@ class PlayScreen : public TickScreen {
   Board& board;
   PlayListener& listener;
   CommandSource& commands;
+  TickRecorder* tick_recorder = nullptr;
+  // The command of a paused pass.
   PlayCommand frozen;
-  int ticks_this_pass = 0;
   bool paused_ = false;
+  // A tick of this pass saw the pause key or a lost focus.
+  bool pause_due = false;
   // The pause key was seen down and not yet seen up.
   bool pause_latch = false;
   BitmapPtr last_frame;

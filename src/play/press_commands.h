@@ -12,8 +12,8 @@
 // until a read has acted on the part it belongs to.
 enum CommandPart {
   PART_MOVES_AND_FIRE = 1,  // the command step ran
-  PART_NEXT_ROW = 2,        // at least one tick ran
-  PART_QUIT_AND_PAUSE = 4,  // every pass
+  PART_NEXT_ROW = 2,        // every tick
+  PART_QUIT_AND_PAUSE = 4,  // every tick, and every pass of a pause
   ALL_COMMAND_PARTS = 7,
   // Every press the read saw is spent, whether it acted or not: a pause
   // swallows the keys pressed during it.

@@ -18,6 +18,16 @@ HighScoreEntry g_default_row;
 // The rows inserted since the last reset, load or save, whole as they went
 // into row 5: a save adds these, and only these, to the table on disk.
 std::vector<HighScoreEntry> g_new_rows;
+// The recordings that go with those rows.
+std::vector<std::string> g_new_replays;
+// The row inserted last in this run, and whether there was one.
+HighScoreEntry g_last_inserted;
+bool g_any_inserted = false;
+
+void forget_new_rows() {
+  g_new_rows.clear();
+  g_new_replays.clear();
+}
 
 void insert_row(HighScoreEntry* table, const HighScoreEntry& row) {
   table[CANDIDATE_ROW] = row;
@@ -46,7 +56,8 @@ void reset_high_scores(const char* name, int score) {
   g_default_row = HighScoreEntry{};
   store_high_score_name(g_default_row, name);
   g_default_row.score = score;
-  g_new_rows.clear();
+  forget_new_rows();
+  g_any_inserted = false;
   for (int i = 0; i < HIGH_SCORE_ROWS; ++i) {
     store_high_score_name(g_high_scores[i], name);
     g_high_scores[i].score = score;
@@ -69,6 +80,8 @@ void insert_high_score(const char* name, int score) {
   store_high_score_name(row, name);
   row.score = score;
   g_new_rows.push_back(row);
+  g_last_inserted = row;
+  g_any_inserted = true;
   insert_row(g_high_scores, row);
 }
 
@@ -83,7 +96,21 @@ void merge_new_high_scores(HighScoreEntry* table) {
 
 void adopt_saved_high_scores(const HighScoreEntry* table) {
   std::copy(table, table + ALL_ROWS, g_high_scores);
-  g_new_rows.clear();
+  forget_new_rows();
 }
 
-void forget_new_high_scores() { g_new_rows.clear(); }
+void forget_new_high_scores() { forget_new_rows(); }
+
+void attach_replay_to_last_new_row(std::string encoded) {
+  if (!g_new_rows.empty()) g_new_replays.push_back(std::move(encoded));
+}
+
+std::vector<std::string> new_row_replays() { return g_new_replays; }
+
+int row_of_last_insertion(const HighScoreEntry* rows) {
+  if (!g_any_inserted) return -1;
+  const std::string name = high_score_name(g_last_inserted);
+  for (int i = 0; i < HIGH_SCORE_ROWS; ++i)
+    if (rows[i].score == g_last_inserted.score && high_score_name(rows[i]) == name) return i;
+  return -1;
+}

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 constexpr int HIGH_SCORE_ROWS = 5;
 constexpr int HIGH_SCORE_NAME_BYTES = 16;
@@ -45,6 +46,16 @@ void merge_new_high_scores(HighScoreEntry* table);
 void adopt_saved_high_scores(const HighScoreEntry* table);
 // The table was just loaded: no row waits to be added.
 void forget_new_high_scores();
+
+// The recording of a game goes with the row inserted last (`encoded` is its
+// file); a save writes it beside the table while that row is in it.
+void attach_replay_to_last_new_row(std::string encoded);
+// The recordings of the rows waiting to be added, in no particular order.
+std::vector<std::string> new_row_replays();
+// The row of the table that the last insertion of the run made, by name and
+// score (the first of equal ones), or -1 when it has left the table or none
+// was made.
+int row_of_last_insertion(const HighScoreEntry* rows);
 
 // Copies plain text: at most 16 characters, then a zero when there is room;
 // the bytes after that zero keep what they held.

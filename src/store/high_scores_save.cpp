@@ -1,6 +1,9 @@
 // Writing the table without ever risking the copy already on disk. Another
 // game may share the file, so the save locks the folder, reads the table on
 // disk again and adds this game's new rows to it before the careful write.
+// The recordings of the rows go beside it under the same lock: the new rows'
+// are written before the table, and those whose row has left it are removed
+// after.
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -13,6 +16,7 @@
 #include "store/high_scores.h"
 #include "store/high_scores_file.h"
 #include "store/kept_file.h"
+#include "store/recording_file.h"
 #include "store/temp_file.h"
 
 namespace {
@@ -51,6 +55,7 @@ int save_high_scores(const char* file_name, std::string* reason) {
   if (read == ScoreFileRead::MISSING && g_file_calls.lstat(target.c_str(), &old_file) == 0)
     return failed(reason, "something that is not a file took its name");
   merge_new_high_scores(table);
+  const ReplayPlan replays = write_replays_of_table(target, table, folder);
   unsigned char bytes[HIGH_SCORE_FILE_BYTES];
   encode_high_scores(table, bytes);
 
@@ -63,6 +68,7 @@ int save_high_scores(const char* file_name, std::string* reason) {
   }
   // On disk now, flushed or not: adding the new rows again would double them.
   adopt_saved_high_scores(table);
+  remove_unmatched_replays(replays);
 
   remove_stale_temps(file_name, target);
   if (replaced == Replaced::UNFLUSHED) {

@@ -63,7 +63,7 @@ TEST(RandomBelow, ScalesAFifteenBitDrawIntoRange) {
 }
 
 TEST(RandomBelow, StaysInRangeAndReachesBothEnds) {
-  std::srand(7);
+  g_effects_random.reseed(7);
   std::set<int> seen;
   for (int i = 0; i < 5000; ++i) {
     const int v = random_below(6);
@@ -81,7 +81,7 @@ TEST(PlayJittered, VolumeTakesOneOfFiveStepsAndPitchStaysInItsBand) {
   };
   const Case cases[] = {{200, {120, 140, 160, 180, 200}}, {220, {132, 154, 176, 198, 220}}};
   for (const Case& c : cases) {
-    std::srand(11);
+    g_effects_random.reseed(11);
     std::set<int> volumes;
     int lowest = 100000, highest = 0;
     for (int i = 0; i < 5000; ++i) {
@@ -96,23 +96,39 @@ TEST(PlayJittered, VolumeTakesOneOfFiveStepsAndPitchStaysInItsBand) {
   }
 }
 
-// glibc's rand() after srand(3) gives 1205554746, then 483147985: the first
-// sets the pitch, the second the volume.
+// Seeded with 3 the effects' generator draws 23294, then 21980: the first
+// sets the pitch (950 + 71), the second the volume (step 3 of 0-4).
 TEST(PlayJittered, DrawsThePitchBeforeTheVolume) {
-  std::srand(3);
+  g_effects_random.reseed(3);
+  ASSERT_EQ(g_effects_random.draw(), 23294);
+  ASSERT_EQ(g_effects_random.draw(), 21980);
+  g_effects_random.reseed(3);
   const Jitter j = draw_jitter(100);
-  EXPECT_EQ(j.frequency, 1011);
-  EXPECT_EQ(j.volume, 80);
+  EXPECT_EQ(j.frequency, 1021);
+  EXPECT_EQ(j.volume, 90);
 }
 
 TEST(PlayJittered, MissingSampleStillTakesItsDrawsAndPlaysNothing) {
-  std::srand(5);
+  g_effects_random.reseed(5);
   play_jittered(nullptr, 200);
-  const int after_sound = std::rand();
-  std::srand(5);
-  std::rand();
-  std::rand();
-  EXPECT_EQ(std::rand(), after_sound);
+  const int after_sound = g_effects_random.draw();
+  g_effects_random.reseed(5);
+  g_effects_random.draw();
+  g_effects_random.draw();
+  EXPECT_EQ(g_effects_random.draw(), after_sound);
+}
+
+// The generator is ours, so a seed gives these draws on every machine and
+// with every C library.
+TEST(RandomSource, ASeedGivesTheSameDrawsEverywhere) {
+  RandomSource a(1);
+  std::vector<int> first;
+  for (int i = 0; i < 4; ++i) first.push_back(a.draw());
+  EXPECT_EQ(first, (std::vector<int>{10778, 13665, 948, 15019}));
+  a.reseed(1);
+  EXPECT_EQ(a.draw(), 10778);
+  RandomSource b(2);
+  EXPECT_NE(b.draw(), 10778);
 }
 
 // Records what the loop asks of it; `feed` stands in for the timer.

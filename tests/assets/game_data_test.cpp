@@ -256,6 +256,12 @@ TEST_F(GameData, ScoreScreensLeaveTheTextPlacesReadable) {
        SCORE_VALUE_X + 70, SCORE_FIRST_ROW_Y + 4 * SCORE_ROW_SPACING + TEXT_ROW_HEIGHT},
       {"typed name", OBJ_NAME_BACKGROUND, 8, NAME_ENTRY_Y, SCREEN_WIDTH - 9,
        NAME_ENTRY_Y + TEXT_ROW_HEIGHT},
+      // The chosen row's marker, one letter wide, beside each row.
+      {"chosen row marker", OBJ_SCORES_BACKGROUND, SCORE_MARKER_X, SCORE_FIRST_ROW_Y,
+       SCORE_MARKER_X + 6, SCORE_FIRST_ROW_Y + 4 * SCORE_ROW_SPACING + TEXT_ROW_HEIGHT},
+      // "no replay", nine letters centred.
+      {"no replay", OBJ_SCORES_BACKGROUND, SCREEN_WIDTH / 2 - 30, SCORE_NO_REPLAY_Y,
+       SCREEN_WIDTH / 2 + 30, SCORE_NO_REPLAY_Y + TEXT_ROW_HEIGHT},
   };
   const RGB* pal = game_palette();
   const double text = luminance(pal[TEXT_COLOUR]);

@@ -26,8 +26,7 @@ inline std::vector<std::int32_t> cells_from_rows(const std::vector<std::string>&
 // A seeded board holding the position; the seed fixes its column offsets.
 inline std::unique_ptr<Board> board_from_rows(const std::vector<std::string>& rows,
                                               unsigned seed = DEFAULT_SEED) {
-  std::srand(seed);
-  auto board = std::make_unique<Board>(SIZE);
+  auto board = std::make_unique<Board>(SIZE, seed);
   board->load_cells(cells_from_rows(rows, board->columns()));
   return board;
 }

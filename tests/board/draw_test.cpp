@@ -156,8 +156,7 @@ TEST_F(BoardDraw, MarkedBubbleOfAColumnHungFourPixelsLow) {
   make_bubbles(32, 32);
   unsigned seed = 1;
   for (;; ++seed) {  // the first seed whose third offset draw is 4
-    std::srand(seed);
-    Board probe(SIZE);
+    Board probe(SIZE, seed);
     if (probe.column_offset(2) == 4) break;
   }
   auto board = board_from_rows({"001", "003", "003"}, seed);
@@ -178,8 +177,7 @@ TEST_F(BoardDraw, MarkedBubbleOfAColumnHungFourPixelsLow) {
 
 TEST_F(BoardDraw, OffsetsStayForTheBoardsWholeLife) {
   make_bubbles(32, 32);
-  std::srand(8);
-  Board board(SIZE);
+  Board board(SIZE, 8);
   board.set_bubble_images(bubble_pointers);
   board.fill_opening();
   std::vector<int> offsets;

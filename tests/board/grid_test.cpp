@@ -32,8 +32,7 @@ void expect_bookkeeping(const Board& board) {
 }  // namespace
 
 TEST(BoardGrid, NewBoardIsEmptyWithAnEmptyShadow) {
-  std::srand(3);
-  Board board(SIZE);
+  Board board(SIZE, 3);
   EXPECT_EQ(board.columns(), 10);
   EXPECT_EQ(board.rows(), 10);
   const BITMAP* shadow = board.shadow_bitmap();
@@ -63,8 +62,7 @@ TEST(BoardGrid, SizesWithoutRoomForTheDealAreRefused) {
 TEST(BoardGrid, OpeningDealsElevenTriplesIntoColumnsOfAtMostSix) {
   for (unsigned seed : {1u, 2u, 99u, 2024u, 31337u}) {
     SCOPED_TRACE(seed);
-    std::srand(seed);
-    Board board(SIZE);
+    Board board(SIZE, seed);
     board.fill_opening();
     EXPECT_EQ(bubble_count(board), 33);
     int total = 0;
@@ -93,24 +91,30 @@ TEST(BoardGrid, OpeningDealsElevenTriplesIntoColumnsOfAtMostSix) {
 // colour per column for a pushed row. With seed 5 that order gives exactly
 // these offsets, this deal and this pushed row (the top one).
 TEST(BoardGrid, RandomDrawsFollowTheDocumentedOrder) {
-  std::srand(5);
-  Board board(SIZE);
+  Board board(SIZE, 5);
   board.fill_opening();
   ASSERT_TRUE(board.push_row());
   std::vector<int> offsets;
   for (int c = 0; c < 10; ++c) offsets.push_back(board.column_offset(c));
-  EXPECT_EQ(offsets, (std::vector<int>{4, 1, 1, 5, 5, 3, 1, 5, 1, 1}));
-  EXPECT_EQ(rows_of(board), (Rows{"3212344212", "330422232", "540552444", "450452453", "000045523",
-                                  "000000253", "0000002"}));
+  EXPECT_EQ(offsets, (std::vector<int>{0, 4, 1, 0, 5, 1, 0, 5, 3, 5}));
+  EXPECT_EQ(rows_of(board),
+            (Rows{"1445232343", "5453533525", "3051532335", "30503221", "102032", "403034"}));
 }
 
-TEST(BoardGrid, BoardsBuiltOneAfterAnotherDrawTheirOwnOffsets) {
-  std::srand(11);
-  Board first(SIZE);
-  Board second(SIZE);
+TEST(BoardGrid, EachBoardDrawsFromItsOwnSeededGenerator) {
+  Board first(SIZE, 11);
+  Board other_seed(SIZE, 12);
   bool any_differs = false;
-  for (int c = 0; c < 10; ++c) any_differs |= first.column_offset(c) != second.column_offset(c);
+  for (int c = 0; c < 10; ++c) any_differs |= first.column_offset(c) != other_seed.column_offset(c);
   EXPECT_TRUE(any_differs);
+  // Draws made elsewhere between two boards of one seed change nothing.
+  for (int i = 0; i < 7; ++i) random_below(100);
+  Board same_seed(SIZE, 11);
+  first.fill_opening();
+  for (int i = 0; i < 7; ++i) random_below(100);
+  same_seed.fill_opening();
+  EXPECT_EQ(rows_of(first), rows_of(same_seed));
+  for (int c = 0; c < 10; ++c) EXPECT_EQ(first.column_offset(c), same_seed.column_offset(c));
 }
 
 struct GrabCase {

@@ -276,11 +276,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BoardPush, EmptyBoardPushesNothingAndDrawsNothing) {
   auto board = board_from_rows({});
-  std::srand(321);
+  auto twin = board_from_rows({});
   EXPECT_TRUE(board->push_row());
-  const int next_draw = std::rand();
-  std::srand(321);
-  EXPECT_EQ(next_draw, std::rand()) << "an empty push must not consume random draws";
+  board->load_cells(cells_from_rows({"1"}));
+  twin->load_cells(cells_from_rows({"1"}));
+  ASSERT_TRUE(board->push_row());
+  ASSERT_TRUE(twin->push_row());
+  EXPECT_EQ(rows_of(*board), rows_of(*twin)) << "an empty push must not consume random draws";
+  board->load_cells(cells_from_rows({}));
   EXPECT_EQ(bubble_count(*board), 0);
   EXPECT_TRUE(board->update());
 }

@@ -1,6 +1,7 @@
 """The game as a player meets it, under Xvfb with real key events.
 
 Usage: e2e_cases.py CASE --run-dir DIR --send-close PROGRAM --shots DIR --dat PROGRAM [--icons DIR]
+                    [--sim PROGRAM]
 """
 
 import argparse
@@ -499,6 +500,8 @@ def two_games_in_one_folder_keep_both_names(s):
     rows = read_rows(s.hiscores_path)
     expect(rows == [("ACE", 500), ("BEE", 400), ("BBB", 0), ("Gamer", 0), ("Gamer", 0)], "after B: %r" % rows)
 
+    # A's title may have been left alone long enough for its demo.
+    wake_the_title(s)
     press_to_leave(s, "space", TITLE_PLAY)
     wait_for_screen(s, PLAY, 20)
     expect(play_for_points(s, POINTS_SECONDS), "A scored nothing in %d s" % POINTS_SECONDS)
@@ -517,6 +520,154 @@ def two_games_in_one_folder_keep_both_names(s):
     choose_quit(s)
     expect(s.wait_for_exit(10) == 0, "A's quit failed")
     expect(read_rows(s.hiscores_path) == rows, "A's quit changed the table: %r" % read_rows(s.hiscores_path))
+
+
+def wake_the_title(s):
+    """A move of the mouse: on the title it does nothing but keep the demo
+    away; a demo that has started goes back to the title."""
+    s.xdotool("mousemove", "--sync", "10", "10")
+    s.xdotool("mousemove", "--sync", "20", "20")
+    wait_for_screen(s, TITLE_PLAY, 20)
+
+
+# The panel's score, and its right-hand end, where a replay says so.
+SCORE_BOX = (0, 358, 200, 24)
+LABEL_BOX = (300, 358, 98, 20)
+# How long the watching may take: the game's own length, a quarter of it
+# with Space held.
+WATCH_SECONDS = 120
+
+
+@case
+def a_game_entered_in_the_table_is_watched_to_its_score(s):
+    """A game played by key events and entered in the table keeps its
+    recording beside the table. The score table opens on the new row; Enter
+    plays the game again on the play screen with REPLAY shown, Space held
+    playing it fast, and it ends on the score the game was entered with,
+    then comes back to the table. zirk-sim --replay of the file prints that
+    score."""
+    two_rows = score_file([("ACE", 500), ("BEE", 400), ("", 0), ("", 0), ("", 0)])[:36]
+    with open(s.hiscores_path, "wb") as f:
+        f.write(two_rows)
+    reach_title(s)
+    press_to_leave(s, "space", TITLE_PLAY)
+    wait_for_screen(s, PLAY, 20)
+    live_label = s.pixels(*LABEL_BOX)
+    expect(play_for_points(s, POINTS_SECONDS), "scored nothing in %d s" % POINTS_SECONDS)
+    # The bursts and falls of the last throw are over once the score stands
+    # still for a while; pushed rows score nothing.
+    final = None
+    for _ in range(20):
+        final = settled_pixels(s, SCORE_BOX)
+        time.sleep(1.5)
+        if s.pixels(*SCORE_BOX) == final:
+            break
+    s.screenshot("final_score")
+    if showing(s, PLAY):
+        press_to_leave(s, "Escape", PLAY)
+    wait_for_screen(s, NAME_ENTRY, 30)
+    type_name(s, "rec")
+    press_to_leave(s, "Return", NAME_ENTRY)
+    wait_for_screen(s, SCORE_TABLE, 20, "table_on_the_new_row")
+    rows = read_rows(s.hiscores_path)
+    entered = [sc for name, sc in rows if name == "REC"]
+    expect(len(entered) == 1 and entered[0] > 0, "rows %r" % rows)
+    score = entered[0]
+    replays = [n for n in os.listdir(s.work) if n.startswith("hiscores.bin.replay-")]
+    expect(len(replays) == 1, "recordings beside the table: %r" % os.listdir(s.work))
+    done = subprocess.run([s.sim, "--replay", os.path.join(s.work, replays[0])], capture_output=True,
+                          text=True, timeout=60)
+    expect(done.returncode == 0 and done.stdout.startswith("score %d, " % score),
+           "zirk-sim --replay: status %d, %r %r" % (done.returncode, done.stdout, done.stderr))
+
+    # Enter watches the chosen row, the new one.
+    press_to_leave(s, "Return", SCORE_TABLE)
+    wait_for_screen(s, PLAY, 20, "replay")
+    replay_label = settled_pixels(s, LABEL_BOX)
+    expect(replay_label != live_label, "the replay must say so")
+    s.key_down("space")
+    try:
+        last = None
+        deadline = time.time() + WATCH_SECONDS
+        while time.time() < deadline and showing(s, PLAY):
+            box = s.pixels(*SCORE_BOX)
+            if s.pixels(*LABEL_BOX) == replay_label and showing(s, PLAY):
+                last = box
+            time.sleep(POLL_SECONDS)
+    finally:
+        s.key_up("space")
+    s.screenshot("after_replay")
+    expect(last == final, "the replay ended on another score than the game's")
+    wait_for_screen(s, SCORE_TABLE, 20, "table_after_replay")
+    press_to_leave(s, "x", SCORE_TABLE)
+    wait_for_screen(s, TITLE_PLAY, 20)
+    choose_quit(s)
+    expect(s.wait_for_exit(10) == 0, "quit failed")
+
+
+# Where the score table says a row has no game to watch.
+NO_REPLAY_BOX = (150, 276, 100, 16)
+
+
+@case
+def a_damaged_replay_is_refused_and_shown_as_none(s):
+    """A game's recording damaged on disk after the table has shown it: Enter
+    on its row refuses it with one line on stderr and shows "no replay"; the
+    game goes on and quits normally."""
+    two_rows = score_file([("ACE", 500), ("BEE", 400), ("", 0), ("", 0), ("", 0)])[:36]
+    with open(s.hiscores_path, "wb") as f:
+        f.write(two_rows)
+    reach_title(s)
+    play_to_the_name_entry(s, "name_entry")
+    type_name(s, "dmg")
+    press_to_leave(s, "Return", NAME_ENTRY)
+    wait_for_screen(s, SCORE_TABLE, 20, "table")
+    replays = [n for n in os.listdir(s.work) if n.startswith("hiscores.bin.replay-")]
+    expect(len(replays) == 1, "recordings beside the table: %r" % os.listdir(s.work))
+    with_replay = s.pixels(*NO_REPLAY_BOX)
+    path = os.path.join(s.work, replays[0])
+    data = bytearray(open(path, "rb").read())
+    data[len(data) // 2] ^= 0x40
+    with open(path, "wb") as f:
+        f.write(data)
+    press_until(s, "Return", lambda: s.pixels(*NO_REPLAY_BOX) != with_replay, "no replay shown")
+    s.screenshot("no_replay")
+    expect(showing(s, SCORE_TABLE), "the table must stay")
+    said = [line for line in s.output_text().splitlines() if "refused" in line]
+    expect(len(said) == 1 and "damaged" in said[0], "stderr: %r" % s.output_text())
+    press_to_leave(s, "x", SCORE_TABLE)
+    wait_for_screen(s, TITLE_PLAY, 20)
+    choose_quit(s)
+    expect(s.wait_for_exit(10) == 0, "quit failed")
+
+
+# The title waits this long for a key, a click or a move of the mouse.
+TITLE_IDLE_SECONDS = 30
+
+
+@case
+def the_title_left_alone_plays_the_demo(s):
+    """Left alone for 30 s, the title plays the bot's game recorded at build
+    time on the play screen, silent, with DEMO shown; the figure moves with
+    no key pressed. A key brings the title back at once, and Enter there does
+    not start a game."""
+    reach_title(s)
+    left_alone = time.time()
+    expect(not shows_within(s, PLAY, TITLE_IDLE_SECONDS - 5), "the demo came before its time")
+    wait_for_screen(s, PLAY, 25, "demo")
+    expect(time.time() - left_alone >= TITLE_IDLE_SECONDS - 1, "the demo came before its time")
+    start = s.pixels(0, 0, SCREEN_SIZE, 350)
+    deadline = time.time() + 10
+    while time.time() < deadline and s.pixels(0, 0, SCREEN_SIZE, 350) == start:
+        time.sleep(POLL_SECONDS)
+    expect(s.pixels(0, 0, SCREEN_SIZE, 350) != start, "the demo does not play")
+    s.screenshot("demo_playing")
+    press_to_reach(s, "Return", TITLE_PLAY)
+    s.screenshot("title_after_demo")
+    expect(not shows_within(s, PLAY, 3), "the key that ended the demo started a game")
+    # The title still answers as before.
+    choose_quit(s)
+    expect(s.wait_for_exit(10) == 0, "quit failed")
 
 
 # Play-screen taps: a run of each kind, and how long an action may take to
@@ -1010,9 +1161,11 @@ def main():
     parser.add_argument("--shots", required=True)
     parser.add_argument("--dat", required=True, help="Allegro's datafile tool")
     parser.add_argument("--icons", help="the desktop icons, as the icon theme's folders")
+    parser.add_argument("--sim", help="the headless simulator, zirk-sim")
     args = parser.parse_args()
     with GameSession(args.run_dir, args.send_close, args.shots, dat_tool=args.dat) as session:
         session.icon_dir = args.icons
+        session.sim = args.sim
         try:
             CASES[args.case](session)
         except AssertionError as failure:

@@ -1,6 +1,7 @@
 // The menu widget run headless, frame by frame, with scripted keys and mouse.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -322,6 +323,53 @@ TEST_F(MenuTest, NoBackgroundClearsToZero) {
 struct GeometryCase {
   int align, x, y, w, h, left, top;
 };
+
+// ---- idle -------------------------------------------------------------------
+
+// The player's hand at each frame: a key, then the mouse, then nothing.
+struct IdleHand {
+  std::chrono::steady_clock::time_point start, let_go;
+  int frames = 0;
+};
+IdleHand g_hand;
+constexpr auto KEY_HELD_FOR = std::chrono::milliseconds(60);
+constexpr auto MOUSE_MOVED_FOR = std::chrono::milliseconds(120);
+constexpr int IDLE_MS = 50;
+
+void idle_hand(BITMAP*) {
+  ++g_hand.frames;
+  const auto now = std::chrono::steady_clock::now();
+  release_all_input();
+  if (now - g_hand.start < KEY_HELD_FOR) {
+    key[KEY_X] = 1;
+  } else if (now - g_hand.start < MOUSE_MOVED_FOR) {
+    mouse_x = g_hand.frames % 7;  // a key let go; the mouse moves
+  } else if (g_hand.let_go == std::chrono::steady_clock::time_point()) {
+    g_hand.let_go = now;
+  }
+}
+
+TEST_F(MenuTest, LeftAloneForItsIdleTimeItAnswersIdle) {
+  add_item({200, 100}, 1);
+  menu_->flags = MENU_KEYBOARD | MENU_MOUSE;
+  menu_->idle_ms = IDLE_MS;
+  menu_->present_hook = idle_hand;
+  g_hand = IdleHand();
+  g_hand.start = std::chrono::steady_clock::now();
+  EXPECT_EQ(run_menu(menu_.get(), target_.get()), MENU_IDLE);
+  const auto end = std::chrono::steady_clock::now();
+  ASSERT_NE(g_hand.let_go, std::chrono::steady_clock::time_point()) << "idle while in use";
+  EXPECT_GE(end - g_hand.let_go, std::chrono::milliseconds(IDLE_MS) - std::chrono::milliseconds(2))
+      << "idle before its time";
+}
+
+TEST_F(MenuTest, WithoutAnIdleTimeItWaitsForever) {
+  add_item({200, 100}, 1);
+  menu_->flags = MENU_KEYBOARD;
+  script_.frames.assign(2000, FrameInput{});
+  EXPECT_EQ(script_.run(menu_.get(), target_.get()), -1) << "ended by the script's Esc";
+  EXPECT_EQ(script_.frames_presented, 2001);
+}
 
 TEST(MenuItemGeometry, AnchorsByAlignment) {
   const GeometryCase cases[] = {

@@ -167,15 +167,56 @@ TEST(ScoreTableDrawing, AFailedSaveAddsItsLineUnderTheRows) {
   }
   BitmapPtr background = make_test_bitmap(400, 400, 3);
   BitmapPtr saved = make_test_bitmap(400, 400, 0);
-  draw_score_table(saved.get(), background.get(), font, rows, true);
+  draw_score_table(saved.get(), background.get(), font, rows, -1, true, true);
   BitmapPtr unsaved = make_test_bitmap(400, 400, 0);
-  draw_score_table(unsaved.get(), background.get(), font, rows, false);
+  draw_score_table(unsaved.get(), background.get(), font, rows, -1, true, false);
 
   textout_centre_ex(saved.get(), font, "SCORES NOT SAVED", 200, 277, TEXT_COLOUR, -1);
   EXPECT_TRUE(same_pixels(saved.get(), unsaved.get()));
   EXPECT_EQ(text_pixels(unsaved.get(), 256, 277), 0);
   EXPECT_GT(text_pixels(unsaved.get(), 277, 285), 0);
   EXPECT_EQ(text_pixels(unsaved.get(), 285, 400), 0);
+}
+
+TEST(ScoreTableDrawing, TheChosenRowIsMarkedAndARowWithoutAGameSaysSo) {
+  HighScoreEntry rows[HIGH_SCORE_ROWS + 1] = {};
+  for (int i = 0; i < HIGH_SCORE_ROWS; ++i) {
+    store_high_score_name(rows[i], "ROW");
+    rows[i].score = 50 - i;
+  }
+  BitmapPtr background = make_test_bitmap(400, 400, 3);
+  for (const bool has_replay : {true, false}) {
+    BitmapPtr drawn = make_test_bitmap(400, 400, 0);
+    draw_score_table(drawn.get(), background.get(), font, rows, 3, has_replay);
+    BitmapPtr expected = make_test_bitmap(400, 400, 0);
+    draw_score_table(expected.get(), background.get(), font, rows);
+    textout_ex(expected.get(), font, ">", 68, 213, TEXT_COLOUR, -1);
+    if (!has_replay)
+      textout_centre_ex(expected.get(), font, "no replay", 200, 276, TEXT_COLOUR, -1);
+    EXPECT_TRUE(same_pixels(drawn.get(), expected.get())) << has_replay;
+    EXPECT_EQ(text_pixels(drawn.get(), 256, 400) > 0, !has_replay);
+  }
+}
+
+TEST(ScoreTableKeys, UpAndDownChooseEnterWatchesEveryOtherKeyLeaves) {
+  struct Case {
+    int chosen;
+    int scancode;
+    TableAction action;
+    int chosen_after;
+  };
+  const Case cases[] = {
+      {2, KEY_UP, TableAction::MOVED, 1},    {0, KEY_UP, TableAction::MOVED, 0},
+      {2, KEY_DOWN, TableAction::MOVED, 3},  {4, KEY_DOWN, TableAction::MOVED, 4},
+      {3, KEY_ENTER, TableAction::WATCH, 3}, {3, KEY_ENTER_PAD, TableAction::LEAVE, 3},
+      {1, KEY_ESC, TableAction::LEAVE, 1},   {1, KEY_SPACE, TableAction::LEAVE, 1},
+      {1, KEY_X, TableAction::LEAVE, 1},     {1, KEY_LEFT, TableAction::LEAVE, 1},
+  };
+  for (const Case& c : cases) {
+    int chosen = c.chosen;
+    EXPECT_EQ(score_table_take_key(chosen, c.scancode), c.action) << c.chosen << " " << c.scancode;
+    EXPECT_EQ(chosen, c.chosen_after) << c.chosen << " " << c.scancode;
+  }
 }
 
 TEST(NameEntryDrawing, NameAndBarCentredOnTheBackground) {

@@ -21,6 +21,7 @@
 #include "store/file_calls.h"
 #include "store/high_score_record.h"
 #include "store/high_scores.h"
+#include "store/recording_file.h"
 
 namespace {
 
@@ -36,6 +37,9 @@ struct Script {
   // The score file, and whether it was there when the score table opened.
   std::string score_file;
   bool file_at_table = false;
+  // The row the score table opened on, and its recording's path then.
+  int chosen = -1;
+  std::string chosen_replay;
 };
 Script g_script;
 
@@ -43,21 +47,30 @@ int fake_title() {
   g_script.log.push_back("title");
   return g_script.title_answers.at(g_script.titles_run++);
 }
-int fake_game() {
+// A game of a few ticks, recorded as the real one records.
+int fake_game(Recording* recorded) {
   g_script.log.push_back("game");
-  return g_script.game_scores.at(g_script.games_run++);
+  const int score = g_script.game_scores.at(g_script.games_run++);
+  recorded->seed = 1000 + static_cast<std::uint32_t>(g_script.games_run);
+  recorded->score = score;
+  for (int i = 0; i < 10; ++i) recorded->add_tick(0);
+  return score;
 }
 // As the real screen does: the typed name and the score go into the table.
 void fake_enter_name(int score) {
   g_script.log.push_back("name " + std::to_string(score));
   insert_high_score("ACE", score);
 }
-void fake_show_high_scores(bool saved) {
+void fake_show_high_scores(int chosen, bool saved) {
   g_script.log.push_back(saved ? "table" : "table unsaved");
   g_script.file_at_table = std::filesystem::exists(g_script.score_file);
+  g_script.chosen = chosen;
+  g_script.chosen_replay = replays_of_rows(g_script.score_file.c_str(), g_high_scores).at(chosen);
 }
+void fake_demo() { g_script.log.push_back("demo"); }
 
-const CycleScreens FAKE_SCREENS = {fake_title, fake_game, fake_enter_name, fake_show_high_scores};
+const CycleScreens FAKE_SCREENS = {fake_title, fake_game, fake_enter_name, fake_show_high_scores,
+                                   fake_demo};
 
 // Rows 0-4 hold 900, 700, 500, 300 and 100, loaded from the score file in a
 // fresh folder of the system's temporary directory.
@@ -140,10 +153,32 @@ TEST_F(ScreenCycleTest, AnEnteredNameIsOnDiskBeforeTheScoreTableOpens) {
   EXPECT_EQ(scores_on_disk(), (std::vector<int>{900, 700, 500, 450, 300}));
 }
 
+// The table opens on the row just entered, its game saved beside the file;
+// without a new row, on the best row.
+TEST_F(ScreenCycleTest, TheTableOpensOnTheNewRowWithItsGame) {
+  g_script.game_scores = {650, 50};
+  play_one_game(FAKE_SCREENS, score_file_.c_str());
+  EXPECT_EQ(g_script.chosen, 2);
+  Recording game;
+  ASSERT_TRUE(load_replay(g_script.chosen_replay, &game));
+  EXPECT_EQ(game.score, 650);
+  EXPECT_EQ(std::string(game.name), "ACE");
+  EXPECT_EQ(game.seed, 1001u);
+  play_one_game(FAKE_SCREENS, score_file_.c_str());
+  EXPECT_EQ(g_script.chosen, 0);
+  EXPECT_EQ(g_script.chosen_replay, "") << "row 0 has no game";
+}
+
+TEST_F(ScreenCycleTest, ATitleLeftAloneShowsTheDemoThenComesBack) {
+  g_script.title_answers = {TITLE_IDLE, TITLE_IDLE, TITLE_QUIT};
+  run_screen_cycle(FAKE_SCREENS, score_file_.c_str());
+  EXPECT_EQ(g_script.log, (std::vector<std::string>{"title", "demo", "title", "demo", "title"}));
+}
+
 // Another game in the same folder saved a row while this one was played: the
 // score table shown after the name entry holds both.
 std::vector<int> g_scores_shown;
-int game_beside_another() {
+int game_beside_another(Recording*) {
   HighScoreEntry theirs[HIGH_SCORE_ROWS];
   std::copy(g_high_scores, g_high_scores + HIGH_SCORE_ROWS, theirs);
   theirs[4] = theirs[3];
@@ -154,14 +189,14 @@ int game_beside_another() {
       .write(reinterpret_cast<const char*>(bytes), sizeof bytes);
   return 450;
 }
-void show_scores_shown(bool) {
+void show_scores_shown(int, bool) {
   g_scores_shown.clear();
   for (int i = 0; i < HIGH_SCORE_ROWS; ++i) g_scores_shown.push_back(g_high_scores[i].score);
 }
 
 TEST_F(ScreenCycleTest, TheTableShownAfterANameHoldsTheRowsOfAnotherGameToo) {
-  const CycleScreens screens = {fake_title, game_beside_another, fake_enter_name,
-                                show_scores_shown};
+  const CycleScreens screens = {fake_title, game_beside_another, fake_enter_name, show_scores_shown,
+                                fake_demo};
   play_one_game(screens, score_file_.c_str());
   EXPECT_EQ(g_scores_shown, (std::vector<int>{900, 700, 500, 450, 400}));
   EXPECT_EQ(scores_on_disk(), (std::vector<int>{900, 700, 500, 450, 400}));
@@ -207,9 +242,9 @@ const FailedSaveCase* g_failure = nullptr;
 std::string g_file_before;
 // The first game breaks the save; the second mends it, with the file as it
 // was, and earns no row.
-int game_that_breaks_then_mends_the_save() {
+int game_that_breaks_then_mends_the_save(Recording* recorded) {
   const bool first = g_script.games_run == 0;
-  const int score = fake_game();
+  const int score = fake_game(recorded);
   if (first) {
     g_failure->break_it(fs::path(g_script.score_file).parent_path().string());
   } else {
@@ -240,7 +275,7 @@ TEST_P(FailedSave, IsToldAndTheRowIsSavedLater) {
   g_script.title_answers = {TITLE_PLAY, TITLE_PLAY, TITLE_QUIT};
   g_script.game_scores = {450, 0};
   const CycleScreens screens = {fake_title, game_that_breaks_then_mends_the_save, fake_enter_name,
-                                fake_show_high_scores};
+                                fake_show_high_scores, fake_demo};
   ::testing::internal::CaptureStderr();
   run_screen_cycle(screens, score_file_.c_str());
   const std::string said = ::testing::internal::GetCapturedStderr();

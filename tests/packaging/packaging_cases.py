@@ -26,7 +26,7 @@ from screens import (PLAY, SCORE_TABLE, SCREEN_SIZE, TITLE_PLAY, TITLE_QUIT, cap
 
 CASES = {}
 
-DATA_FILES = ["gfx.dat", "peng.wav", "up.wav", "paper.wav", "orc.wav", "allegro.tga"]
+DATA_FILES = ["gfx.dat", "peng.wav", "up.wav", "paper.wav", "orc.wav", "allegro.tga", "demo.replay"]
 ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
 COMMAND = "bin/zirkulon"
 INSTALLED_FILES = sorted(

@@ -13,8 +13,7 @@
 // avoid three of a colour together, so no throw here starts a resolution.
 inline std::unique_ptr<Board> board_with(std::initializer_list<std::vector<int>> columns,
                                          unsigned seed = 1) {
-  std::srand(seed);
-  auto board = std::make_unique<Board>(10);
+  auto board = std::make_unique<Board>(10, seed);
   board->fill_opening();
   for (int c = 0; c < board->columns(); ++c)
     while (board->grab(c) != 0) {

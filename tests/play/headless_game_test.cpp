@@ -24,10 +24,10 @@ std::string read_test_file(const std::string& name) {
 
 // A fixed seed and held keys (walks, grabs, throws, a chain, KEY_0 and
 // KEY_ESC) must give the figures on file. When a rule changes on purpose,
-// regenerate with: zirk-sim --seed 7 --games 1 --script golden_replay_script.txt
+// regenerate with: zirk-sim --seed 13 --games 1 --script golden_replay_script.txt
 TEST(GoldenReplay, FiguresMatchTheExpectedText) {
   ScriptedPlayer player(read_test_file("golden_replay_script.txt"));
-  const GameFigures game = play_headless_game(7, player, HOUR_OF_TICKS);
+  const GameFigures game = play_headless_game(13, player, HOUR_OF_TICKS);
   EXPECT_EQ(game_line(1, game) + summary_lines({game}),
             read_test_file("golden_replay_expected.txt"));
 }

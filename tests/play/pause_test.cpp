@@ -30,26 +30,6 @@ PlayCommand focus_lost() {
 // Every key a paused game must not act on, held at once.
 const PlayCommand BUSY_HANDS = keys_held(true, false, true, true);
 
-// Everything a replay would have to restore: the state and the whole board.
-std::string game_position(const PlayState& s, const Board& board) {
-  std::ostringstream out;
-  out << s.running << s.board_stable << ' ' << s.figure_x << ' ' << s.step_dir << ' '
-      << s.step_cooldown << ' ' << s.input_delay << ' ' << s.last_move << ' ' << s.held_colour
-      << ' ' << s.held_count << ' ' << s.fire_latch << ' ' << s.row_timer << ' ' << s.row_period
-      << ' ' << s.row_key_latch << ' ' << s.game_score << " popped " << board.popped_total()
-      << " cells";
-  for (int r = 0;; ++r) {
-    try {
-      for (int c = 0; c < board.columns(); ++c)
-        out << ' ' << board.cell_at(c, r) << '/' << board.state_at(c, r);
-    } catch (const std::out_of_range&) {
-      break;
-    }
-    out << " |";
-  }
-  return out.str();
-}
-
 class PauseTest : public ::testing::Test {
  protected:
   void TearDown() override { g_ticks.store(0); }
@@ -213,8 +193,7 @@ class PausingBot : public CommandSource {
 // Positions after each logic tick of a game of `ticks` logic ticks, one tick a
 // pass; the passes of a pause add none.
 std::vector<std::string> positions_of(unsigned seed, CommandSource& source, int ticks) {
-  std::srand(seed);
-  Board board(10);
+  Board board(10, seed);
   board.fill_opening();
   PlayState state = start_play_state(32);
   EventLog log;

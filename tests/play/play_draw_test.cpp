@@ -20,7 +20,7 @@ constexpr int BAR_COLOUR = 3;
 class PlayDrawTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    board = board_with({{1, 2}, {3}, {}, {}, {}, {}, {}, {}, {}, {4}});
+    board = board_with({{1, 2}, {3}, {}, {}, {}, {}, {}, {}, {}, {4}}, 32);
     board->set_bubble_images(&g_images[SLOT_BUBBLE_FIRST]);
   }
   int at(int x, int y) { return getpixel(target.get(), x, y); }
@@ -33,7 +33,7 @@ class PlayDrawTest : public ::testing::Test {
 };
 
 // Probe pixels of one frame, each just inside or just outside a piece. With
-// seed 1 the columns hang 3 1 1 3 4 4 0 4 1 5 pixels low; a stand-in bubble is
+// seed 32 the columns hang 3 1 2 4 2 3 1 0 1 5 pixels low; a stand-in bubble is
 // a disc of radius 15 whose top pixel is 15 right of its cell's corner.
 TEST_F(PlayDrawTest, EveryPieceOfAFrameSitsInItsPlace) {
   state.row_timer = 480;  // half a period: a bar 196 pixels long
@@ -171,12 +171,12 @@ TEST_F(PlayDrawTest, TheScoreIsPrintedWithFiveDigitsAtLeast) {
 TEST_F(PlayDrawTest, OnlyTheLastSecondBeforeARowShakesAndTakesARandomNumber) {
   for (int timer : {60, 59, 0}) {
     state.row_timer = timer;
-    std::srand(99);
+    g_effects_random.reseed(99);
     draw();
-    const int after_draw = std::rand();
-    std::srand(99);
-    if (timer < 60) std::rand();
-    EXPECT_EQ(after_draw, std::rand()) << timer;
+    const int after_draw = g_effects_random.draw();
+    g_effects_random.reseed(99);
+    if (timer < 60) g_effects_random.draw();
+    EXPECT_EQ(after_draw, g_effects_random.draw()) << timer;
   }
 }
 

@@ -244,14 +244,17 @@ TEST_F(PlayLogicTest, KeyZeroDuringAResolutionPushesOnTheFirstStableTick) {
   EXPECT_EQ(log.rows, 1);
 }
 
-TEST_F(PlayLogicTest, APushThatFindsAColumnOfEightEndsTheGameAtTheEndOfThePass) {
+TEST_F(PlayLogicTest, APushThatFindsAColumnOfEightEndsTheGameAtThatTick) {
   build({{1, 2, 1, 2, 1, 2, 1, 2}, {3}});
   ready_at(64);
   state.row_timer = 1;
   pass(FIRE);
   EXPECT_FALSE(state.running);
   EXPECT_EQ(log.end, GameEnd::ROW_PUSH_LOST);
-  EXPECT_GT(state.held_count, 0) << "the command step of that pass still ran";
+  EXPECT_EQ(state.held_count, 0) << "no command step after the tick that lost";
+  const int timer = state.row_timer;
+  pass(FIRE);
+  EXPECT_EQ(state.row_timer, timer) << "and no tick either";
 }
 
 TEST_F(PlayLogicTest, EscEndsTheGameAtTheEndOfThePassOnlyOnce) {

@@ -2,7 +2,12 @@
 // test holds are its command source, and the logic's events are logged.
 #pragma once
 
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
 #include "app/system.h"
+#include "board/board.h"
 #include "play/play_screen.h"
 
 class HeldKeys : public CommandSource {
@@ -70,3 +75,23 @@ const PlayCommand RIGHT = keys_held(false, true, false);
 const PlayCommand FIRE = keys_held(false, false, true);
 const PlayCommand NEXT_ROW = keys_held(false, false, false, true);
 const PlayCommand QUIT_HELD = keys_held(false, false, false, false, true);
+
+// Everything a replay would have to restore: the state and the whole board.
+inline std::string game_position(const PlayState& s, const Board& board) {
+  std::ostringstream out;
+  out << s.running << s.board_stable << ' ' << s.figure_x << ' ' << s.step_dir << ' '
+      << s.step_cooldown << ' ' << s.input_delay << ' ' << s.last_move << ' ' << s.held_colour
+      << ' ' << s.held_count << ' ' << s.fire_latch << ' ' << s.row_timer << ' ' << s.row_period
+      << ' ' << s.row_key_latch << ' ' << s.game_score << " popped " << board.popped_total()
+      << " cells";
+  for (int r = 0;; ++r) {
+    try {
+      for (int c = 0; c < board.columns(); ++c)
+        out << ' ' << board.cell_at(c, r) << '/' << board.state_at(c, r);
+    } catch (const std::out_of_range&) {
+      break;
+    }
+    out << " |";
+  }
+  return out.str();
+}

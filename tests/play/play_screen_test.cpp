@@ -94,25 +94,31 @@ TEST_F(PlayScreenTest, CommandsWaitUntilTheFigureIsReady) {
   }
 }
 
-TEST_F(PlayScreenTest, TheCommandIsAskedOnceAPassBeforeItsTicks) {
-  // Answers fire on the first question only: a second look would see none.
+TEST_F(PlayScreenTest, TheCommandIsAskedOnceATickAndActedOnInThatTick) {
+  // Answers fire on the third question only: another look would see none.
   class FireOnce : public CommandSource {
    public:
     PlayCommand command(const PlayState& s, const Board&) override {
       delay_when_asked.push_back(s.input_delay);
-      return delay_when_asked.size() == 1 ? FIRE : NOTHING;
+      return delay_when_asked.size() == 3 ? FIRE : NOTHING;
     }
+    void taken(int parts) override { parts_taken.push_back(parts); }
     std::vector<int> delay_when_asked;
+    std::vector<int> parts_taken;
   } source;
   board = board_with({{}, {}, {}, {}, {1, 2}});
   UndrawnPlayScreen once(state, *board, log, source);
   run_pass(once, 3);
-  EXPECT_EQ(source.delay_when_asked, std::vector<int>{3}) << "one question, before the three ticks";
-  EXPECT_EQ(state.held_count, 1) << "the command step of that pass used the frozen fire";
+  EXPECT_EQ(source.delay_when_asked, (std::vector<int>{3, 2, 1}))
+      << "one question before each tick";
+  EXPECT_EQ(state.held_count, 1) << "the third tick, the first ready one, used its own fire";
+  const int every_tick = PART_NEXT_ROW | PART_QUIT_AND_PAUSE;
+  EXPECT_EQ(source.parts_taken,
+            (std::vector<int>{every_tick, every_tick, every_tick | PART_MOVES_AND_FIRE}));
   EXPECT_EQ(once.frames, 1) << "one frame for the three ticks";
   run_pass(once, 0);
-  EXPECT_EQ(source.delay_when_asked.size(), 2u) << "a pass without ticks still asks";
-  EXPECT_EQ(once.frames, 1) << "but draws nothing";
+  EXPECT_EQ(source.delay_when_asked.size(), 3u) << "a pass without ticks asks nothing";
+  EXPECT_EQ(once.frames, 1) << "and draws nothing";
 }
 
 TEST_F(PlayScreenTest, EachKeyOfTheFrozenCommandDoesItsOwnJob) {
@@ -142,13 +148,13 @@ TEST_F(PlayScreenTest, EachKeyOfTheFrozenCommandDoesItsOwnJob) {
   }
 }
 
-TEST_F(PlayScreenTest, FireInAPassOfSeveralTicksActsOnceAfterThem) {
+TEST_F(PlayScreenTest, FireHeldThroughAPassOfSeveralTicksActsOnceAtItsFirstReadyTick) {
   auto column_four = board_with({{}, {}, {}, {}, {1, 2}});
   UndrawnPlayScreen play(state, *column_four, log, keys);
   keys.keys = FIRE;
   run_pass(play, 4);
   EXPECT_EQ(state.held_count, 1);
-  EXPECT_EQ(state.input_delay, 3) << "the command step ran after the four ticks";
+  EXPECT_EQ(state.input_delay, 2) << "the command step ran at the third tick, then one more tick";
   run_pass(play, 4);
   EXPECT_EQ(state.held_count, 1) << "fire held across passes is one press";
   EXPECT_EQ(log.throws, 0);
@@ -182,20 +188,29 @@ TEST(PlayScreenFrame, EscapeDuringAPauseEndsTheGameOverTheUndimmedLastFrame) {
   PlayState state = start_play_state(32);
   EventLog log;
   HeldKeys keys;
-  PlayScreen game(state, *board, log, keys);
+  // Keeps the last frame it drew, before any pause dims it.
+  class FrameKeeper : public PlayScreen {
+   public:
+    using PlayScreen::PlayScreen;
+    void draw() override {
+      PlayScreen::draw();
+      blit(g_back_buffer, kept.get(), 0, 0, 0, 0, g_back_buffer->w, g_back_buffer->h);
+    }
+    const BitmapPtr kept{create_bitmap_ex(8, g_back_buffer->w, g_back_buffer->h)};
+  } game(state, *board, log, keys);
   run_pass(game, 1);
-  const BitmapPtr last_frame(create_bitmap_ex(8, g_back_buffer->w, g_back_buffer->h));
-  blit(g_back_buffer, last_frame.get(), 0, 0, 0, 0, g_back_buffer->w, g_back_buffer->h);
+  BITMAP* last_frame = game.kept.get();
   auto same_as_last_frame = [&] {
     for (int y = 0; y < g_back_buffer->h; ++y)
       for (int x = 0; x < g_back_buffer->w; ++x)
-        if (getpixel(g_back_buffer, x, y) != getpixel(last_frame.get(), x, y)) return false;
+        if (getpixel(g_back_buffer, x, y) != getpixel(last_frame, x, y)) return false;
     return true;
   };
   PlayCommand pause;
   pause.pause = true;
   keys.keys = pause;
-  run_pass(game, 0);
+  // The pause comes with a tick: it is taken after that tick's frame.
+  run_pass(game, 1);
   ASSERT_TRUE(game.paused());
   EXPECT_FALSE(same_as_last_frame()) << "the paused picture is dimmed";
   keys.keys = QUIT_HELD;
@@ -220,7 +235,7 @@ TEST(PausedTimer, APausedGameStopsTheLogicTimerAndGoingOnStartsItAgain) {
   PlayCommand pause;
   pause.pause = true;
   keys.keys = pause;
-  run_pass(game, 0);
+  run_pass(game, 1);
   ASSERT_TRUE(game.paused());
   g_ticks.store(0);
   // Twelve ticks' time, and more.

@@ -170,7 +170,7 @@ TEST(PressOrder, EachPressActsOnceInTheOrderItCame) {
        "3> 13> 18> 28> 33> 43> 48> 58> 63> 73> 78< 88< 93< 103< 108< 118<"},
       {"KEY_0 among walks acts at once, the walks in turn", "R 0 L", "1w 3> 13> 18< 28<"},
       {"KEY_0 in a pass of three ticks is one row", "0 3", "1w"},
-      {"two KEY_0 taps in one pass of three: a row each pass", "0 0 3 .", "1w 2w"},
+      {"two KEY_0 taps in one pass of three: a row each, at ticks of their own", "0 0 3 .", "1ww"},
       {"KEY_0 read by a pass without a tick waits for one", "0 : : .", "3w"},
       {"a held KEY_0 is one row", "0+ . . . . 3 . . 0- .", "1w"},
       {"walks tapped during a pause are spent on it", ". P . R L . P . R", "2p 3p 5> 15>"},

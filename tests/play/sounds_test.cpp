@@ -193,7 +193,7 @@ TEST(Sounds, EachEventPlaysItsSampleAtItsVolumeAndPitch) {
     for (unsigned seed = 1; seed <= runs; ++seed) {
       RecordingSink sink;
       SoundSinkInPlace in_place(sink);
-      std::srand(seed);
+      g_effects_random.reseed(seed);
       c.make(sink, seed);
       ASSERT_EQ(sink.heard.size(), c.sounds.size()) << "seed " << seed;
       for (std::size_t i = 0; i < c.sounds.size(); ++i) {

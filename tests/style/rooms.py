@@ -14,7 +14,7 @@ MAY_INCLUDE = {
     "app": {"app"},
     "board": {"board", "app"},
     "store": {"store", "app"},
-    "play": {"play", "board", "app"},
+    "play": {"play", "store", "board", "app"},
     "front": {"front", "store", "app"},
     "game": {"game", "front", "play", "store", "board", "app"},
 }

@@ -1,12 +1,11 @@
 #include "sim/headless_game.h"
 
-#include <cstdlib>
-
 #include "app/images.h"
 #include "app/sound.h"
 #include "app/system.h"
 #include "board/board.h"
 #include "play/play_screen.h"
+#include "play/recorded_commands.h"
 
 namespace {
 
@@ -67,18 +66,16 @@ class UnseenPlayScreen : public PlayScreen {
   void show_pause(bool) override {}
 };
 
-}  // namespace
-
-GameFigures play_headless_game(unsigned seed, HeadlessPlayer& player, int tick_limit) {
+GameFigures play_game_on(unsigned seed, CommandSource& commands, int tick_limit,
+                         TickRecorder* recorder) {
   NoSound silence;
   SoundSinkInPlace no_sound(silence);
-  std::srand(seed);
-  Board board(BOARD_SIZE);  // never drawn, so it needs no images
+  Board board(BOARD_SIZE, seed);  // never drawn, so it needs no images
   board.fill_opening();
   PlayState state = start_play_state(BUBBLE_SIZE);
   FigureCounter counter;
-  PlayerCommands commands(player);
   UnseenPlayScreen game(state, board, counter, commands);
+  game.record_into(recorder);
   int tick = 0;
   bool ended = false;
   while (!ended && tick < tick_limit) {
@@ -95,4 +92,23 @@ GameFigures play_headless_game(unsigned seed, HeadlessPlayer& player, int tick_l
   f.rows_pushed = counter.rows;
   f.end = counter.end;
   return f;
+}
+
+}  // namespace
+
+GameFigures play_headless_game(unsigned seed, HeadlessPlayer& player, int tick_limit,
+                               Recording* recording) {
+  PlayerCommands commands(player);
+  GameRecorder recorder(seed);
+  const GameFigures f = play_game_on(seed, commands, tick_limit, recording ? &recorder : nullptr);
+  if (recording) {
+    *recording = recorder.recording;
+    recording->score = f.score;
+  }
+  return f;
+}
+
+GameFigures replay_headless(const Recording& recording) {
+  ReplayCommands commands(recording);
+  return play_game_on(recording.seed, commands, static_cast<int>(recording.ticks), nullptr);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "play/play_logic.h"
+#include "store/recording.h"
 
 class Board;
 
@@ -31,9 +32,13 @@ struct GameFigures {
   HeadlessEnd end = HeadlessEnd::TICK_LIMIT;
 };
 
-// Seeds rand() with `seed` and plays one game of at most `tick_limit` ticks.
-// Sounds are not played but their random draws are made, so that the game
-// takes the same random numbers as the real one given the same commands; only
-// the board shake of the last second before a row, a drawing-only draw, is
-// missing.
-GameFigures play_headless_game(unsigned seed, HeadlessPlayer& player, int tick_limit);
+// Plays one game on a board seeded with `seed`, of at most `tick_limit` ticks,
+// one tick a pass. Sounds are neither played nor drawn for: they take their
+// numbers from another generator than the board's. With `recording`, every
+// tick's command is recorded into it, as the real game records.
+GameFigures play_headless_game(unsigned seed, HeadlessPlayer& player, int tick_limit,
+                               Recording* recording = nullptr);
+
+// Plays a recording back, one tick a pass, until the game ends or the
+// recording runs out.
+GameFigures replay_headless(const Recording& recording);

@@ -1,0 +1,38 @@
+// Whether the player did anything at all: a key, a click or a move of the
+// mouse. The title's wait for a demo and the demo itself watch for it.
+#pragma once
+
+// What the player's devices showed at one look.
+struct DeviceLook {
+  bool any_key = false;
+  int mouse_x = 0;
+  int mouse_y = 0;
+  int mouse_buttons = 0;
+};
+
+// Any look that differs from the one before it in a way the player made.
+bool activity_between(const DeviceLook& before, const DeviceLook& now);
+
+// Looks at the keys (as the screens that look once a tick read them) and the
+// mouse.
+DeviceLook look_at_devices();
+
+// Remembers the last look; `changed` is true once the player has done
+// anything since the one before.
+class ActivityWatch {
+ public:
+  ActivityWatch() : last(look_at_devices()) {}
+  bool changed() {
+    const DeviceLook now = look_at_devices();
+    const bool any = activity_between(last, now);
+    last = now;
+    return any;
+  }
+
+ private:
+  DeviceLook last;
+};
+
+// Waits until no key is down, so that the key that ended a screen does
+// nothing on the next one. Throws CloseRequested when the window is closed.
+void wait_until_no_key_down();

@@ -1,0 +1,91 @@
+#include "play/replay_screen.h"
+
+#include <allegro.h>
+
+#include "app/images.h"
+#include "app/platform/key_presses.h"
+#include "app/system.h"
+#include "app/waits.h"
+#include "board/board.h"
+#include "play/play_draw.h"
+
+namespace {
+
+constexpr int LABEL_RIGHT_MARGIN = 4;
+constexpr int LABEL_Y = 360;
+
+// A demo makes no sound.
+class Silence : public PlayListener {};
+
+}  // namespace
+
+ReplayScreen::ReplayScreen(ReplayKind replay_kind, PlayState& game_state, Board& game_board,
+                           PlayListener& events, ReplayCommands& source)
+    : kind(replay_kind),
+      state(game_state),
+      board(game_board),
+      commands(source),
+      game(game_state, game_board, events, source) {}
+
+ViewerInput ReplayScreen::viewer_input() {
+  ViewerInput in;
+  if (kind == ReplayKind::WATCH) {
+    in.leave = key_down(KEY_ESC);
+    in.fast = key_down(KEY_SPACE);
+  } else {
+    in.leave = activity.changed();
+  }
+  return in;
+}
+
+void ReplayScreen::begin_pass() {
+  const ViewerInput in = viewer_input();
+  left_ = left_ || in.leave;
+  fast = in.fast;
+  game.begin_pass();
+}
+
+void ReplayScreen::step() {
+  if (left_) return;
+  if (!state.running || commands.exhausted()) {
+    if (hold > 0) --hold;
+    return;
+  }
+  for (int i = 0; i < (fast ? FAST_REPLAY_TICKS : 1); ++i) game.step();
+}
+
+void ReplayScreen::draw() {
+  draw_play_frame(g_back_buffer, state, board);
+  draw_replay_label(g_back_buffer, kind == ReplayKind::DEMO ? DEMO_LABEL : REPLAY_LABEL);
+  present();
+}
+
+bool ReplayScreen::finished() const {
+  return left_ || ((!state.running || commands.exhausted()) && hold <= 0);
+}
+
+void draw_replay_label(BITMAP* target, const char* label) {
+  textout_right_ex(target, g_font, label, target->w - LABEL_RIGHT_MARGIN, LABEL_Y, TEXT_COLOUR, -1);
+}
+
+bool watch_replay(const Recording& recording, ReplayKind kind) {
+  Board board(BOARD_SIZE, recording.seed);
+  board.set_bubble_images(&g_images[SLOT_BUBBLE_FIRST]);
+  board.fill_opening();
+  PlayState state = start_play_state(g_images[SLOT_BUBBLE_FIRST]->w);
+  state.row_period = state.row_timer;
+  ReplayCommands commands(recording);
+  Silence silence;
+  PlaySounds sounds;
+  PlayListener& events = kind == ReplayKind::DEMO ? static_cast<PlayListener&>(silence) : sounds;
+  ReplayScreen replay(kind, state, board, events, commands);
+
+  RGB* game_palette = data_palette(OBJ_GAME_PALETTE);
+  replay.draw();
+  fade_between(g_white_palette, game_palette, FADE_IN_SPEED);
+  run_tick_loop(replay, true);
+  fade_between(game_palette, g_white_palette, replay.left() ? FADE_IN_SPEED : FADE_OUT_SPEED);
+  clear_to_color(g_back_buffer, HANDOVER_COLOUR);
+  clear_to_color(screen, HANDOVER_COLOUR);
+  return replay.left();
+}

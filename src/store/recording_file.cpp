@@ -1,0 +1,192 @@
+#include "store/recording_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "store/file_calls.h"
+#include "store/high_score_record.h"
+#include "store/high_scores_file.h"
+#include "store/kept_file.h"
+#include "store/temp_file.h"
+
+namespace {
+
+constexpr int ID_HEX_DIGITS = 16;
+constexpr std::uint64_t ID_MIX = 0x9E3779B97F4A7C15ULL;
+
+struct DirCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+
+std::string base_name(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int kept_score(std::int64_t score) {
+  return static_cast<int>(std::clamp<std::int64_t>(score, 0, HIGH_SCORE_FILE_MAX));
+}
+
+bool is_replay_name(const std::string& name, const std::string& prefix) {
+  if (name.size() != prefix.size() + ID_HEX_DIGITS || name.compare(0, prefix.size(), prefix) != 0)
+    return false;
+  return name.find_first_not_of("0123456789abcdef", prefix.size()) == std::string::npos;
+}
+
+// A name no recording in the folder has: the game's seed, its length, the
+// time and the process, mixed.
+std::string fresh_replay_path(const std::string& target, const Recording& r, int attempt) {
+  std::uint64_t id =
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  for (const std::uint64_t part :
+       {static_cast<std::uint64_t>(r.seed), static_cast<std::uint64_t>(r.ticks),
+        static_cast<std::uint64_t>(getpid()), static_cast<std::uint64_t>(attempt)})
+    id = (id ^ part) * ID_MIX;
+  char hex[ID_HEX_DIGITS + 1];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(id));
+  return target + REPLAY_INFIX + hex;
+}
+
+std::vector<const Recording*> recordings_of(const std::vector<KeptReplay>& kept) {
+  std::vector<const Recording*> recordings;
+  recordings.reserve(kept.size());
+  for (const KeptReplay& k : kept) recordings.push_back(&k.recording);
+  return recordings;
+}
+
+bool exists(const std::string& path) {
+  struct stat info;
+  return g_file_calls.lstat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+bool recording_fits_row(const Recording& recording, const HighScoreEntry& row) {
+  if (row.score < 0 || kept_score(recording.score) != kept_score(row.score)) return false;
+  HighScoreEntry named{};
+  std::copy(recording.name, recording.name + HIGH_SCORE_NAME_BYTES, named.name);
+  return high_score_name(named) == high_score_name(row);
+}
+
+std::vector<KeptReplay> find_kept_replays(const std::string& score_target,
+                                          std::vector<std::string>* damaged) {
+  std::vector<KeptReplay> kept;
+  const std::string folder = folder_of(score_target);
+  const std::string prefix = base_name(score_target) + REPLAY_INFIX;
+  std::vector<std::string> names;
+  {
+    const std::unique_ptr<DIR, DirCloser> dir(g_file_calls.opendir(folder.c_str()));
+    if (!dir) return kept;
+    while (const dirent* entry = g_file_calls.readdir(dir.get()))
+      if (is_replay_name(entry->d_name, prefix)) names.emplace_back(entry->d_name);
+  }
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    const std::string path = folder + "/" + name;
+    std::string bytes;
+    // Unreadable files are left alone: they may not be ours to judge.
+    if (read_kept_file(path.c_str(), O_NOFOLLOW, RECORDING_MAX_BYTES + 1, &bytes) != KeptRead::READ)
+      continue;
+    KeptReplay replay{path, Recording()};
+    if (decode_recording(bytes, &replay.recording).empty())
+      kept.push_back(std::move(replay));
+    else if (damaged)
+      damaged->push_back(path);
+  }
+  return kept;
+}
+
+std::array<int, HIGH_SCORE_ROWS> match_replays(const HighScoreEntry* rows,
+                                               const std::vector<const Recording*>& kept) {
+  std::array<int, HIGH_SCORE_ROWS> taken_by{};
+  std::vector<bool> used(kept.size(), false);
+  for (int i = 0; i < HIGH_SCORE_ROWS; ++i) {
+    taken_by[i] = -1;
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+      if (used[k] || !recording_fits_row(*kept[k], rows[i])) continue;
+      used[k] = true;
+      taken_by[i] = static_cast<int>(k);
+      break;
+    }
+  }
+  return taken_by;
+}
+
+std::array<std::string, HIGH_SCORE_ROWS> replays_of_rows(const char* score_file,
+                                                         const HighScoreEntry* rows) {
+  std::array<std::string, HIGH_SCORE_ROWS> paths;
+  std::string target;
+  if (!resolve_links(score_file, &target)) return paths;
+  const std::vector<KeptReplay> kept = find_kept_replays(target);
+  const std::array<int, HIGH_SCORE_ROWS> taken_by = match_replays(rows, recordings_of(kept));
+  for (int i = 0; i < HIGH_SCORE_ROWS; ++i)
+    if (taken_by[i] >= 0) paths[i] = kept[taken_by[i]].path;
+  return paths;
+}
+
+bool load_replay(const std::string& path, Recording* out) {
+  std::string bytes;
+  const KeptRead read = read_kept_file(path.c_str(), 0, RECORDING_MAX_BYTES + 1, &bytes);
+  if (read != KeptRead::READ) {
+    std::fprintf(stderr, "zirkulon: replay %s refused: it cannot be read\n", path.c_str());
+    return false;
+  }
+  const std::string problem = decode_recording(bytes, out);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "zirkulon: replay %s refused: %s\n", path.c_str(), problem.c_str());
+    return false;
+  }
+  return true;
+}
+
+void keep_replay_with_last_row(Recording recording) {
+  const int row = row_of_last_insertion(g_high_scores);
+  // The row is found by the name and the score the game gave it.
+  HighScoreEntry named{};
+  if (row >= 0) named = g_high_scores[row];
+  std::copy(named.name, named.name + HIGH_SCORE_NAME_BYTES, recording.name);
+  // Bytes after the name's end are not the name's.
+  const std::string name = high_score_name(named);
+  std::fill(recording.name + name.size(), recording.name + HIGH_SCORE_NAME_BYTES, '\0');
+  std::string bytes = encode_recording(recording);
+  if (row >= 0 && !bytes.empty()) attach_replay_to_last_new_row(std::move(bytes));
+}
+
+ReplayPlan write_replays_of_table(const std::string& target, const HighScoreEntry* table,
+                                  const FolderLock& folder) {
+  ReplayPlan plan;
+  std::vector<KeptReplay> kept = find_kept_replays(target, &plan.to_remove);
+  const std::size_t old_count = kept.size();
+  for (const std::string& bytes : new_row_replays()) {
+    KeptReplay fresh{"", Recording()};
+    if (decode_recording(bytes, &fresh.recording).empty()) kept.push_back(std::move(fresh));
+  }
+  // Files already there come first, so a row keeps the file it had.
+  const std::array<int, HIGH_SCORE_ROWS> taken_by = match_replays(table, recordings_of(kept));
+  std::vector<bool> taken(kept.size(), false);
+  for (const int k : taken_by)
+    if (k >= 0) taken[k] = true;
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    if (k < old_count) {
+      if (!taken[k]) plan.to_remove.push_back(kept[k].path);
+      continue;
+    }
+    if (!taken[k]) continue;
+    std::string path;
+    for (int attempt = 0; path.empty() || exists(path); ++attempt)
+      path = fresh_replay_path(target, kept[k].recording, attempt);
+    if (replace_file(path, encode_recording(kept[k].recording), folder) == Replaced::NOTHING)
+      plan.all_written = false;
+  }
+  return plan;
+}
+
+void remove_unmatched_replays(const ReplayPlan& plan) {
+  for (const std::string& path : plan.to_remove) g_file_calls.unlink(path.c_str());
+}

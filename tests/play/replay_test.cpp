@@ -1,0 +1,260 @@
+// A game is its seed and the command of each tick: the same seed and commands
+// give the same board, score and tick count at every frame rate and with
+// pauses anywhere, whether a player, a bot or a recording gives them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "play/recorded_commands.h"
+#include "play/replay_screen.h"
+#include "play_passes.h"
+#include "sim/bot_player.h"
+#include "sim/headless_game.h"
+
+namespace {
+
+constexpr unsigned SEED = 9;
+constexpr int TICK_LIMIT = 60 * 60 * 60;
+
+// The bot asked once for every tick, as the game asks its player.
+class BotCommands : public CommandSource {
+ public:
+  PlayCommand command(const PlayState& state, const Board& board) override {
+    return bot.command(asked++, state, board);
+  }
+  int asked = 0;
+
+ private:
+  BotPlayer bot;
+};
+
+// Pauses another source at the ticks given, for a few passes each, holding
+// keys a paused game must ignore, then goes on.
+class Pausing : public CommandSource {
+ public:
+  Pausing(CommandSource& inner, std::vector<int> at_ticks, int passes_held)
+      : source(inner), pauses(std::move(at_ticks)), hold(passes_held) {}
+  PlayCommand command(const PlayState& state, const Board& board) override {
+    if (left >= 0) {
+      PlayCommand c = keys_held(true, true, true, true);
+      if (left-- == 0) {
+        c = PlayCommand();
+        c.pause = c.pause_pressed = true;
+      }
+      return c;
+    }
+    PlayCommand c = source.command(state, board);
+    ++tick;
+    for (int at : pauses)
+      if (at == tick) {
+        c.pause = c.pause_pressed = true;
+        left = hold;
+      }
+    return c;
+  }
+
+ private:
+  CommandSource& source;
+  std::vector<int> pauses;
+  int hold;
+  int tick = 0;
+  int left = -1;
+};
+
+struct Outcome {
+  std::string position;
+  int ticks = 0;
+  std::vector<std::uint8_t> commands;  // pause bits left out
+};
+
+// Plays a game on `source` with the passes holding `ticks_of(pass)` ticks
+// each, recording it.
+Outcome play(CommandSource& source, const std::function<int(int)>& ticks_of) {
+  Board board(BOARD_SIZE, SEED);
+  board.fill_opening();
+  PlayState state = start_play_state(32);
+  EventLog log;
+  UndrawnPlayScreen game(state, board, log, source);
+  GameRecorder recorder(SEED);
+  game.record_into(&recorder);
+  for (int pass = 0; state.running && recorder.recording.ticks < TICK_LIMIT; ++pass)
+    run_pass(game, ticks_of(pass));
+  g_ticks.store(0);
+  Outcome out;
+  out.position = game_position(state, board);
+  out.ticks = static_cast<int>(recorder.recording.ticks);
+  for (std::uint8_t c : recorder.recording.tick_commands()) out.commands.push_back(c & ~REC_PAUSE);
+  return out;
+}
+
+// Frame rates: one tick a pass (60 frames a second), three, none then five
+// (a fast machine's empty passes, then a stall), and a seeded jumble.
+const std::vector<std::pair<const char*, std::function<int(int)>>> FRAME_RATES = {
+    {"1 a pass", [](int) { return 1; }},
+    {"3 a pass", [](int) { return 3; }},
+    {"0, 0, 5", [](int pass) { return pass % 3 == 2 ? 5 : 0; }},
+    {"0 to 8 at random",
+     [](int pass) { return static_cast<int>(std::mt19937(static_cast<unsigned>(pass))() % 9); }},
+};
+
+TEST(Determinism, ALiveGameIsTheSameAtEveryFrameRateAndWithPausesAnywhere) {
+  BotCommands first_bot;
+  const Outcome expected = play(first_bot, FRAME_RATES[0].second);
+  ASSERT_FALSE(expected.position.rfind("1", 0) == 0) << "the bot's game ends by the rules";
+  ASSERT_GT(expected.ticks, 2000);
+  for (const auto& [name, ticks_of] : FRAME_RATES) {
+    for (const bool pausing : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (pausing ? " with pauses" : ""));
+      BotCommands bot;
+      Pausing paused(bot, {1, 7, 500, 1234, expected.ticks - 1}, 4);
+      const Outcome got = play(pausing ? static_cast<CommandSource&>(paused) : bot, ticks_of);
+      EXPECT_EQ(got.position, expected.position);
+      EXPECT_EQ(got.ticks, expected.ticks);
+      EXPECT_EQ(got.commands, expected.commands) << "one command per tick, whatever the passes";
+      EXPECT_EQ(bot.asked, expected.ticks);
+    }
+  }
+}
+
+TEST(Determinism, ARecordingReplaysItsGameAtEveryFrameRate) {
+  Recording recording;
+  BotPlayer bot;
+  const GameFigures recorded = play_headless_game(SEED, bot, TICK_LIMIT, &recording);
+  ASSERT_EQ(recording.ticks, static_cast<std::uint32_t>(recorded.ticks));
+  ASSERT_EQ(recording.score, recorded.score);
+  ASSERT_GT(recorded.score, 0);
+
+  BotCommands live;
+  const Outcome expected = play(live, FRAME_RATES[0].second);
+  for (const auto& [name, ticks_of] : FRAME_RATES) {
+    SCOPED_TRACE(name);
+    ReplayCommands replay(recording);
+    const Outcome got = play(replay, ticks_of);
+    EXPECT_EQ(got.position, expected.position);
+    EXPECT_EQ(got.ticks, recorded.ticks);
+    EXPECT_TRUE(replay.exhausted());
+  }
+  // Through the file and back, as zirk-sim --replay plays it.
+  Recording back;
+  ASSERT_EQ(decode_recording(encode_recording(recording), &back), "");
+  const GameFigures replayed = replay_headless(back);
+  EXPECT_EQ(replayed.score, recorded.score);
+  EXPECT_EQ(replayed.ticks, recorded.ticks);
+  EXPECT_EQ(replayed.popped, recorded.popped);
+}
+
+// A game given up during a pause has no tick of its own for the quit: its
+// recording runs out where the game stopped, and the replay stops there too.
+TEST(Determinism, AGameGivenUpInAPauseReplaysToWhereItStopped) {
+  BotCommands bot;
+  Board board(BOARD_SIZE, SEED);
+  board.fill_opening();
+  PlayState state = start_play_state(32);
+  EventLog log;
+  HeldKeys keys;
+  UndrawnPlayScreen game(state, board, log, keys);
+  GameRecorder recorder(SEED);
+  game.record_into(&recorder);
+  for (int i = 0; i < 300; ++i) {
+    keys.keys = bot.command(state, board);
+    run_pass(game, 1);
+  }
+  keys.keys = PlayCommand();
+  keys.keys.pause = keys.keys.pause_pressed = true;
+  run_pass(game, 1);
+  ASSERT_TRUE(game.paused());
+  keys.keys = QUIT_HELD;
+  run_pass(game, 2);
+  ASSERT_FALSE(state.running);
+  g_ticks.store(0);
+  recorder.recording.score = state.game_score;
+  EXPECT_EQ(recorder.recording.ticks, 301u);
+  const GameFigures replayed = replay_headless(recorder.recording);
+  EXPECT_EQ(replayed.ticks, 301);
+  EXPECT_EQ(replayed.score, state.game_score);
+}
+
+// The replay's own pass with its frames counted and the viewer scripted.
+class ScriptedReplay : public ReplayScreen {
+ public:
+  using ReplayScreen::ReplayScreen;
+  void draw() override { ++frames; }
+  int frames = 0;
+  int passes = 0;
+  std::function<ViewerInput(int pass)> viewer = [](int) { return ViewerInput(); };
+
+ protected:
+  ViewerInput viewer_input() override { return viewer(passes++); }
+};
+
+class ReplayScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BotPlayer bot;
+    expected = play_headless_game(SEED, bot, TICK_LIMIT, &recording);
+  }
+  void TearDown() override { g_ticks.store(0); }
+  // Runs the replay one tick a pass until it is finished; returns the passes.
+  int run(ScriptedReplay& replay) {
+    int passes = 0;
+    while (!replay.finished() && passes < 2 * TICK_LIMIT) {
+      run_pass(replay, 1);
+      ++passes;
+    }
+    return passes;
+  }
+  Recording recording;
+  GameFigures expected;
+  Board board{BOARD_SIZE, SEED};
+  PlayState state = start_play_state(32);
+  EventLog log;
+};
+
+TEST_F(ReplayScreenTest, PlaysToTheSameScoreThenHoldsTheLastFrame) {
+  board.fill_opening();
+  ReplayCommands commands(recording);
+  ScriptedReplay replay(ReplayKind::WATCH, state, board, log, commands);
+  const int passes = run(replay);
+  EXPECT_EQ(state.game_score, expected.score);
+  EXPECT_FALSE(state.running);
+  EXPECT_FALSE(replay.left());
+  EXPECT_EQ(passes, expected.ticks + REPLAY_END_HOLD_TICKS);
+  EXPECT_EQ(replay.frames, passes);
+}
+
+TEST_F(ReplayScreenTest, SpaceHeldPlaysFourTicksATick) {
+  board.fill_opening();
+  ReplayCommands commands(recording);
+  ScriptedReplay replay(ReplayKind::WATCH, state, board, log, commands);
+  // Fast through the first 1000 passes only.
+  replay.viewer = [](int pass) {
+    ViewerInput in;
+    in.fast = pass < 1000;
+    return in;
+  };
+  const int passes = run(replay);
+  EXPECT_EQ(state.game_score, expected.score);
+  EXPECT_EQ(passes, expected.ticks - 3 * 1000 + REPLAY_END_HOLD_TICKS);
+}
+
+TEST_F(ReplayScreenTest, LeavingEndsItAtOnce) {
+  board.fill_opening();
+  ReplayCommands commands(recording);
+  ScriptedReplay replay(ReplayKind::DEMO, state, board, log, commands);
+  replay.viewer = [](int pass) {
+    ViewerInput in;
+    in.leave = pass == 200;
+    return in;
+  };
+  const int passes = run(replay);
+  EXPECT_EQ(passes, 201);
+  EXPECT_TRUE(replay.left());
+  EXPECT_TRUE(state.running);
+  EXPECT_EQ(commands.ticks_given(), 200) << "the pass that leaves runs no tick";
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+// The recordings beside the score file: written with the row they belong to,
+// under the save's lock, and removed once that row has left the table, so
+// that rows and recordings stay matched through inserts, ties, merges of two
+// games and removals.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "score_file_support.h"
+#include "store/recording.h"
+#include "store/recording_file.h"
+
+namespace {
+
+using namespace score_files;
+
+const std::vector<Row> OLD_ROWS = {
+    {"AMY", 900}, {"BOB", 700}, {"CAT", 500}, {"DAN", 300}, {"EVE", 100}};
+
+// A game of `ticks` ticks that ended with `score`.
+Recording game(std::uint32_t seed, int score, int ticks = 50) {
+  Recording r;
+  r.seed = seed;
+  r.score = score;
+  for (int i = 0; i < ticks; ++i) r.add_tick(i % 7 == 0 ? REC_LEFT : 0);
+  return r;
+}
+
+class RecordingFiles : public HighScoreFiles {
+ protected:
+  void SetUp() override {
+    HighScoreFiles::SetUp();
+    write_file("hiscores.bin", file_of(OLD_ROWS));
+    write_file("old.bin", file_of(OLD_ROWS));
+    ASSERT_EQ(load_high_scores(table().c_str()), -1);
+  }
+  std::string table() const { return path("hiscores.bin"); }
+
+  // A game entered in the table with its recording, then saved.
+  int enter(const char* name, int score, std::uint32_t seed) {
+    insert_high_score(name, score);
+    keep_replay_with_last_row(game(seed, score));
+    return save_high_scores(table().c_str());
+  }
+  // Another game that loaded the table as it was before any of these saves.
+  void become_another_game() { ASSERT_EQ(load_high_scores(path("old.bin").c_str()), -1); }
+
+  std::vector<std::string> replay_files() const {
+    std::vector<std::string> names;
+    for (const std::string& e : entries())
+      if (e.rfind("hiscores.bin.replay-", 0) == 0) names.push_back(e);
+    return names;
+  }
+  // Each row's recording as the table shows it: "name score seed", or "-".
+  std::vector<std::string> rows_and_games() const {
+    std::vector<std::string> out;
+    const auto paths = replays_of_rows(table().c_str(), g_high_scores);
+    for (int i = 0; i < HIGH_SCORE_ROWS; ++i) {
+      std::string line =
+          high_score_name(g_high_scores[i]) + " " + std::to_string(g_high_scores[i].score) + " ";
+      Recording r;
+      if (paths[i].empty())
+        line += "-";
+      else if (load_replay(paths[i], &r))
+        line += std::string(r.name) + "/" + std::to_string(r.score) + "/" + std::to_string(r.seed);
+      else
+        line += "refused";
+      out.push_back(line);
+    }
+    return out;
+  }
+};
+
+TEST_F(RecordingFiles, ASavedRowKeepsItsGameBesideTheTable) {
+  ASSERT_EQ(enter("MINE", 600, 11), -1);
+  EXPECT_EQ(read_file("hiscores.bin"),
+            file_of({{"AMY", 900}, {"BOB", 700}, {"MINE", 600}, {"CAT", 500}, {"DAN", 300}}))
+      << "the table keeps its format";
+  ASSERT_EQ(replay_files().size(), 1u);
+  EXPECT_EQ(rows_and_games(),
+            (std::vector<std::string>{"AMY 900 -", "BOB 700 -", "MINE 600 MINE/600/11", "CAT 500 -",
+                                      "DAN 300 -"}));
+  EXPECT_EQ(row_of_last_insertion(g_high_scores), 2);
+  // Saved again at quit: nothing more is written.
+  ASSERT_EQ(save_high_scores(table().c_str()), -1);
+  EXPECT_EQ(replay_files().size(), 1u);
+}
+
+TEST_F(RecordingFiles, ARowThatLeavesTheTableTakesItsGameWithIt) {
+  ASSERT_EQ(enter("MINE", 350, 1), -1);
+  const std::vector<std::string> mine = replay_files();
+  ASSERT_EQ(mine.size(), 1u);
+  ASSERT_EQ(enter("P", 1000, 2), -1);
+  EXPECT_EQ(replay_files().size(), 2u) << "MINE is in row 4 still";
+  ASSERT_EQ(enter("Q", 1001, 3), -1);
+  EXPECT_EQ(replay_files().size(), 2u) << "MINE has left, P and Q have come";
+  ASSERT_EQ(enter("R", 1002, 4), -1);
+  EXPECT_EQ(rows_and_games(),
+            (std::vector<std::string>{"R 1002 R/1002/4", "Q 1001 Q/1001/3", "P 1000 P/1000/2",
+                                      "AMY 900 -", "BOB 700 -"}));
+  const std::vector<std::string> left = replay_files();
+  EXPECT_EQ(left.size(), 3u);
+  EXPECT_EQ(std::count(left.begin(), left.end(), mine[0]), 0);
+}
+
+// The row a merge pushes out before it is ever written leaves no file.
+TEST_F(RecordingFiles, ANewRowThatTheMergePushesOutWritesNoGame) {
+  write_file("hiscores.bin", file_of({{"V", 990}, {"W", 980}, {"X", 970}, {"Y", 960}, {"Z", 950}}));
+  ASSERT_EQ(enter("MINE", 600, 5), -1);
+  EXPECT_TRUE(replay_files().empty());
+  EXPECT_EQ(row_of_last_insertion(g_high_scores), -1);
+}
+
+TEST_F(RecordingFiles, TiedRowsOfOneNameEachKeepAGameOfTheirOwn) {
+  ASSERT_EQ(enter("TIE", 650, 21), -1);
+  become_another_game();
+  ASSERT_EQ(enter("TIE", 650, 22), -1);
+  const std::vector<std::string> shown = rows_and_games();
+  EXPECT_EQ(shown[0], "AMY 900 -");
+  EXPECT_EQ(shown[1], "BOB 700 -");
+  const std::set<std::string> ties = {shown[2], shown[3]};
+  EXPECT_EQ(ties, (std::set<std::string>{"TIE 650 TIE/650/21", "TIE 650 TIE/650/22"}));
+  EXPECT_EQ(replay_files().size(), 2u);
+  // Higher rows push both ties out, and their games go with them.
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(enter("UP", 2000 + i, 23 + i), -1);
+  EXPECT_EQ(rows_and_games(),
+            (std::vector<std::string>{"UP 2003 UP/2003/26", "UP 2002 UP/2002/25",
+                                      "UP 2001 UP/2001/24", "UP 2000 UP/2000/23", "AMY 900 -"}));
+  EXPECT_EQ(replay_files().size(), 4u);
+}
+
+TEST_F(RecordingFiles, TwoGamesSharingTheFolderKeepRowsAndGamesMatched) {
+  ASSERT_EQ(enter("ANN", 800, 31), -1);
+  become_another_game();
+  ASSERT_EQ(enter("BEN", 600, 32), -1);
+  EXPECT_EQ(rows_and_games(),
+            (std::vector<std::string>{"AMY 900 -", "ANN 800 ANN/800/31", "BOB 700 -",
+                                      "BEN 600 BEN/600/32", "CAT 500 -"}));
+  // The first game saves again at its quit: it adds nothing and keeps both.
+  become_another_game();
+  ASSERT_EQ(save_high_scores(table().c_str()), -1);
+  EXPECT_EQ(replay_files().size(), 2u);
+}
+
+TEST_F(RecordingFiles, TwoSavesAtOnceKeepBothRowsAndBothGames) {
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  const Row rows[] = {{"ANN", 800}, {"BEN", 600}};
+  std::uint32_t seed = 40;
+  for (const Row& row : rows) {
+    ++seed;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      alarm(20);
+      close(go[1]);
+      char start;
+      if (read(go[0], &start, 1) != 0) _exit(2);
+      _exit(enter(row.name.c_str(), row.score, seed) == -1 ? 0 : 1);
+    }
+  }
+  close(go[0]);
+  close(go[1]);
+  for (int i = 0; i < 2; ++i) {
+    int status = 0;
+    ASSERT_GT(wait(&status), 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  ASSERT_EQ(load_high_scores(table().c_str()), -1);
+  EXPECT_EQ(rows_and_games(),
+            (std::vector<std::string>{"AMY 900 -", "ANN 800 ANN/800/41", "BOB 700 -",
+                                      "BEN 600 BEN/600/42", "CAT 500 -"}));
+}
+
+TEST_F(RecordingFiles, FilesNoRowTakesAreClearedAndOthersLeftAlone) {
+  ASSERT_EQ(enter("MINE", 600, 51), -1);
+  const std::string kept = replay_files().at(0);
+  // A damaged recording, one whose row is not in the table, and files that
+  // are not recordings of this table.
+  write_file("hiscores.bin.replay-00000000000000aa", Bytes{'Z', 'I', 'R', 'K'});
+  Recording stray = game(52, 444);
+  std::strcpy(stray.name, "GONE");
+  const std::string stray_bytes = encode_recording(stray);
+  write_file("hiscores.bin.replay-00000000000000bb", Bytes(stray_bytes.begin(), stray_bytes.end()));
+  write_file("hiscores.bin.replay-notmine", Bytes{1});
+  write_file("other.bin.replay-00000000000000cc", Bytes(stray_bytes.begin(), stray_bytes.end()));
+  write_file("notes.txt", Bytes{1});
+  ASSERT_EQ(save_high_scores(table().c_str()), -1);
+  std::vector<std::string> expected = {
+      kept,        "hiscores.bin", "hiscores.bin.replay-notmine",
+      "notes.txt", "old.bin",      "other.bin.replay-00000000000000cc"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entries(), expected);
+}
+
+TEST_F(RecordingFiles, ADamagedGameIsShownAsNone) {
+  ASSERT_EQ(enter("MINE", 600, 61), -1);
+  const std::string file = replay_files().at(0);
+  Bytes bytes = read_file(file);
+  bytes[50] ^= 1;
+  write_file(file, bytes);
+  EXPECT_EQ(rows_and_games()[2], "MINE 600 -");
+  testing::internal::CaptureStderr();
+  Recording r;
+  EXPECT_FALSE(load_replay(path(file), &r));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("refused: the file is damaged"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+}  // namespace
