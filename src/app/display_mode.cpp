@@ -12,6 +12,7 @@
 namespace {
 
 DisplayChoice g_choice = {0, false};
+unsigned g_display_changes = 0;
 
 struct Desktop {
   int width = 0, height = 0;
@@ -65,6 +66,7 @@ bool remake_display(int scale, bool full_screen) {
   if (g_choice.full_screen && !full_screen) uncover_desktop();
   set_color_depth(bitmap_color_depth(screen));
   bool made = set_gfx_mode(GFX_AUTODETECT_WINDOWED, width * scale, height * scale, 0, 0) == 0;
+  ++g_display_changes;
   if (made) {
     set_display_scale(scale);
   } else if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, width * old_scale, height * old_scale, 0, 0) !=
@@ -90,6 +92,8 @@ bool remake_display(int scale, bool full_screen) {
 void want_display(DisplayChoice choice) { g_choice = choice; }
 
 DisplayChoice display_choice() { return g_choice; }
+
+unsigned display_changes() { return g_display_changes; }
 
 bool open_wanted_display(int width, int height) {
   const int window_scale = window_scale_for(g_choice.window_scale);

@@ -23,4 +23,7 @@ DisplayChoice display_choice();
 // or smaller (-1). True when the display changed; the picture on the screen
 // is sent again at once.
 bool toggle_full_screen();
+// How many times the display was made anew while the game ran: a pointer that
+// seems to move right after one moved with the window, not by the player.
+unsigned display_changes();
 bool step_window_scale(int step);

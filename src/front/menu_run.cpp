@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/close_request.h"
+#include "app/display_mode.h"
 #include "app/display_scale.h"
 #include "app/global_keys.h"
 #include "app/platform/frame_copy.h"
@@ -16,6 +17,10 @@
 #include "front/menu.h"
 
 namespace {
+
+// Frames after a display change during which the pointer's new place is not
+// a move (about a quarter of a second).
+constexpr int DISPLAY_SETTLE_FRAMES = 15;
 
 struct Point {
   int x, y;
@@ -150,6 +155,17 @@ class MenuRun {
     x_ = game_coordinate(mouse_x);
     y_ = game_coordinate(mouse_y);
     b_ = mouse_b;
+    // A window made anew (full screen, a new size) moves under a pointer
+    // that stays put; the driver tells where it now is over a few frames.
+    if (display_changes() != display_seen_) {
+      display_seen_ = display_changes();
+      settling_frames_ = DISPLAY_SETTLE_FRAMES;
+    }
+    if (settling_frames_ > 0) {
+      --settling_frames_;
+      prev_x_ = x_;
+      prev_y_ = y_;
+    }
     // A click that went down and up since the last frame is down in this
     // one, and up in the next.
     const std::uint32_t presses = mouse_button_presses();
@@ -283,6 +299,8 @@ class MenuRun {
   bool running_ = true;
   int x_ = 0, y_ = 0, b_ = 0;
   std::uint32_t presses_seen_ = 0;
+  unsigned display_seen_ = display_changes();
+  int settling_frames_ = 0;
   int prev_x_ = 0, prev_y_ = 0, prev_b_ = 0;
   int horizontal_ = 0, vertical_ = 0;
   MenuItem* selected_ = nullptr;
