@@ -126,6 +126,10 @@ int ScaledCopy::copy(BITMAP* source, BITMAP* shown, int n, bool shown_readable) 
   BITMAP* frame = frame_.get();
   BITMAP* last = last_.get();
   const bool compare_shown = shown_readable && rows_comparable(frame, shown);
+  // Comparing every block with the window costs more than the rest of a
+  // large frame, so it is done only when the window may have been drawn on.
+  const bool compare_all = remade || overdrawn_;
+  overdrawn_ = false;
   const int source_bytes = source->w * bytes_per_pixel(source);
   const int frame_bytes = frame->w * bytes_per_pixel(frame);
   const int pixel_bytes = bytes_per_pixel(frame);
@@ -150,6 +154,7 @@ int ScaledCopy::copy(BITMAP* source, BITMAP* shown, int n, bool shown_readable) 
     // it is sent into the window's format, four times as many as the game's.
     int left = 0, right = frame->w;
     if (compare_shown) {
+      if (!changed && !compare_all) continue;
       if (!row_differs(frame, shown, y * n, frame_bytes)) continue;
       const ByteSpan span = differing_bytes(frame->line[top], shown->line[top], frame_bytes);
       left = span.begin / pixel_bytes;

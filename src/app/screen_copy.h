@@ -33,14 +33,19 @@ void enlarge(BITMAP* source, BITMAP* target, int n);
 
 // Copies pictures to a bitmap n times their size (the enlarged window's
 // screen) as n x n blocks. It keeps the last picture and its enlarged copy, so
-// a frame enlarges only the rows that changed, and, where `shown` can be read,
-// sends only the blocks whose first row it does not already show.
+// a frame enlarges only the rows that changed. Where `shown` can be read it
+// sends only those of them whose block's first row it does not already show,
+// and, after `overdrawn`, every block whose first row differs.
 class ScaledCopy {
  public:
   // Returns the number of the picture's rows sent.
   int copy(BITMAP* source, BITMAP* shown, int n, bool shown_readable);
+  // Something else drew on `shown` (a clear at a hand-over): the next copy
+  // compares every block with it instead of trusting the last picture sent.
+  void overdrawn() { overdrawn_ = true; }
 
  private:
   BitmapPtr frame_;  // the last picture enlarged
   BitmapPtr last_;   // the last picture
+  bool overdrawn_ = false;
 };

@@ -142,8 +142,7 @@ void system_setup(int width, int height, int rate, bool fullscreen) {
 
   show_splash(fullscreen);
 
-  clear_to_color(g_back_buffer, HANDOVER_COLOUR);
-  clear_to_color(screen, HANDOVER_COLOUR);
+  clear_for_handover();
 
   install_keyboard();
   install_key_latch();
@@ -163,6 +162,12 @@ void wait_for_tick(const std::atomic<std::int32_t>& counter) {
 }
 
 void present() { copy_to_screen(g_back_buffer); }
+
+void clear_for_handover() {
+  clear_to_color(g_back_buffer, HANDOVER_COLOUR);
+  clear_to_color(screen, HANDOVER_COLOUR);
+  screen_was_overdrawn();
+}
 
 int screen_width() { return gfx_driver ? SCREEN_W / display_scale() : SCREEN_WIDTH; }
 int screen_height() { return gfx_driver ? SCREEN_H / display_scale() : SCREEN_HEIGHT; }

@@ -28,6 +28,8 @@ void timer_tick();
 // Returns once `counter` holds a different value than on entry.
 void wait_for_tick(const std::atomic<std::int32_t>& counter);
 void present();
+// Clears the back buffer and the screen to the colour shown between screens.
+void clear_for_handover();
 // The splash card of the working directory with its palette, or null when
 // there is none: anything but a regular file counts as none.
 constexpr const char* SPLASH_FILE = "allegro.tga";

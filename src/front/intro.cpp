@@ -59,13 +59,12 @@ void play_intro(IntroStage& stage) {
 
 void run_intro() {
   RGB* grey = data_palette(OBJ_INTRO_PALETTE);
-  clear_to_color(screen, HANDOVER_COLOUR);
+  clear_for_handover();
   fade_between(g_white_palette, grey, FADE_IN_SPEED);
   IntroSound orc;
   ScreenStage stage(orc);
   play_intro(stage);
   orc.stop();
   fade_between(grey, g_white_palette, INTRO_FADE_OUT_SPEED);
-  clear_to_color(g_back_buffer, HANDOVER_COLOUR);
-  clear_to_color(screen, HANDOVER_COLOUR);
+  clear_for_handover();
 }

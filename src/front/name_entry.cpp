@@ -66,6 +66,5 @@ void enter_name(int score) {
   // No close test from here on: the confirmed row must reach the save that
   // follows this screen; the next screen answers the close button.
   fade_from(game_palette, g_white_palette, FADE_OUT_SPEED);
-  clear_to_color(g_back_buffer, HANDOVER_COLOUR);
-  clear_to_color(screen, HANDOVER_COLOUR);
+  clear_for_handover();
 }

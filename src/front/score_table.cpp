@@ -97,6 +97,5 @@ void show_high_scores(int chosen, TableReplays replays, bool saved) {
   }
   drain_keyboard();
   fade_between(game_palette, g_white_palette, FADE_OUT_SPEED);
-  clear_to_color(g_back_buffer, HANDOVER_COLOUR);
-  clear_to_color(screen, HANDOVER_COLOUR);
+  clear_for_handover();
 }

@@ -105,8 +105,7 @@ void release_data() {
 
 void shut_down() {
   fade_from(data_palette(OBJ_GAME_PALETTE), g_white_palette, FADE_OUT_SPEED);
-  clear_to_color(g_back_buffer, HANDOVER_COLOUR);
-  clear_to_color(screen, HANDOVER_COLOUR);
+  clear_for_handover();
   save_scores(SCORE_FILE);
 }
 

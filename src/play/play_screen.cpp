@@ -149,7 +149,6 @@ int play_game(Recording* recorded) {
 
   play_ending(g_images[SLOT_GAME_OVER_PICTURE]);
   fade_between(data_palette(OBJ_GAME_PALETTE), g_white_palette, FADE_OUT_SPEED);
-  clear_to_color(g_back_buffer, HANDOVER_COLOUR);
-  clear_to_color(screen, HANDOVER_COLOUR);
+  clear_for_handover();
   return state.game_score;
 }

@@ -85,7 +85,6 @@ bool watch_replay(const Recording& recording, ReplayKind kind) {
   fade_between(g_white_palette, game_palette, FADE_IN_SPEED);
   run_tick_loop(replay, true);
   fade_between(game_palette, g_white_palette, replay.left() ? FADE_IN_SPEED : FADE_OUT_SPEED);
-  clear_to_color(g_back_buffer, HANDOVER_COLOUR);
-  clear_to_color(screen, HANDOVER_COLOUR);
+  clear_for_handover();
   return replay.left();
 }

@@ -243,8 +243,9 @@ TEST_F(ScaledScreen, ShowsEveryFrameEnlarged) {
 }
 
 // Frame after frame into a readable window of twice the size: only the rows
-// that changed since the last picture, or that the window no longer shows,
-// are sent, each as its whole block.
+// that changed since the last picture and that the window does not show, or,
+// after a drawing on the window, that it no longer shows, are sent, each as
+// its whole block.
 TEST(ScaledCopy, SendsOnlyChangedOrOverdrawnRowsAsBlocks) {
   Bitmap window(create_bitmap_ex(8, 2 * W, 2 * H));
   clear_to_color(window.get(), 0);
@@ -267,12 +268,18 @@ TEST(ScaledCopy, SendsOnlyChangedOrOverdrawnRowsAsBlocks) {
   EXPECT_TRUE(shows(frame.get()));
 
   clear_to_color(window.get(), 255);
+  copy.overdrawn();
   EXPECT_EQ(copy.copy(frame.get(), window.get(), 2, true), H) << "a hand-over clear of the window";
   EXPECT_TRUE(shows(frame.get()));
 
+  // Comparing the whole window every frame costs more than the frame at
+  // large scales: a drawing is looked for only once announced.
   putpixel(window.get(), 11, 10, 200);
+  EXPECT_EQ(copy.copy(frame.get(), window.get(), 2, true), 0) << "a drawing not announced";
+  copy.overdrawn();
   EXPECT_EQ(copy.copy(frame.get(), window.get(), 2, true), 1) << "a pixel drawn over the window";
   EXPECT_TRUE(shows(frame.get()));
+  EXPECT_EQ(copy.copy(frame.get(), window.get(), 2, true), 0) << "announced once, compared once";
 
   EXPECT_EQ(copy.copy(frame.get(), window.get(), 2, false), H)
       << "a window that cannot be read gets it all";

@@ -66,3 +66,5 @@ BITMAP* make_off_screen_video_bitmap(int width, int height) {
 }
 
 void screen_was_remade() { scaled_copy() = ScaledCopy{}; }
+
+void screen_was_overdrawn() { scaled_copy().overdrawn(); }

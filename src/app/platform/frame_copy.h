@@ -13,5 +13,9 @@ void copy_to_screen(BITMAP* picture);
 // The screen was made anew: nothing on it can be taken as shown.
 void screen_was_remade();
 
+// Something other than copy_to_screen drew on the screen: the next copy
+// compares all of it with the picture.
+void screen_was_overdrawn();
+
 // A video bitmap that is not the visible screen, or null.
 BITMAP* make_off_screen_video_bitmap(int width, int height);
