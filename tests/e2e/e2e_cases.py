@@ -18,7 +18,8 @@ sys.dont_write_bytecode = True
 
 from game_session import GameSession
 from screens import (COLUMN_PITCH, FIGURE_LAST_X, FIGURE_START_X, GAME_OVER, INTRO_PICTURES, NAME_ENTRY, NAME_FIELD_BOX,
-                     PLAY, PLAY_BACKGROUND, PLAY_BORDER, POLL_SECONDS, SCORE_TABLE, SCREEN_SIZE, TITLE_PLAY, TITLE_QUIT,
+                     PLAY, PLAY_BACKGROUND, PLAY_BORDER, POLL_SECONDS, SCORE_TABLE, SCREEN_SIZE, TITLE_PLAY,
+                     TITLE_PLAY_ROW, TITLE_QUIT, TITLE_QUIT_ROW,
                      TOP_BUBBLE_PROBE, WIPE_PAST_THE_MIDDLE, capture_of, coloured_pixels, column_under_figure_is_empty,
                      figure_box, hold_escape_from_the_intro, press_to_leave, press_to_reach, press_until, settled_pixels,
                      showing, shows_within, wait_for_any, wait_for_screen)
@@ -931,11 +932,6 @@ def click_play_on_the_title(s):
     wait_for_screen(s, TITLE_PLAY, 10, "title_play_lit_by_the_mouse")
     s.xdotool("click", "1")
     wait_for_screen(s, PLAY, 20, "play_after_the_click")
-
-
-# Rows through the middle of the title's PLAY and QUIT items.
-TITLE_PLAY_ROW = 150
-TITLE_QUIT_ROW = 210
 
 
 @case

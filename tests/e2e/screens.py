@@ -66,6 +66,9 @@ _TITLE_BACKGROUND = [
     (5, 395, "9a65b6", "the heap's left bubble"),
     (200, 390, "69aaeb", "the heap's middle bubble"),
 ]
+# Rows through the middle of the title's PLAY and QUIT items.
+TITLE_PLAY_ROW = 150
+TITLE_QUIT_ROW = 210
 # A highlighted item has a gold bubble at each end of its panel.
 TITLE_PLAY = Screen("the title with PLAY highlighted", _TITLE_BACKGROUND + [
     (122, 152, "fff310", "PLAY's left bubble"),

@@ -7,8 +7,8 @@ import re
 import subprocess
 import time
 
-from screens import (SCORE_TABLE, SCREEN_SIZE, TITLE_PLAY, TITLE_QUIT, capture_of, press_to_leave, press_to_reach,
-                     wait_for_screen)
+from screens import (PLAY, SCORE_TABLE, SCREEN_SIZE, TITLE_PLAY, TITLE_PLAY_ROW, TITLE_QUIT, TITLE_QUIT_ROW, capture_of,
+                     press_to_leave, press_to_reach, wait_for_screen)
 from window_cases import window_size
 
 SCREEN = "1920x1080"
@@ -160,6 +160,27 @@ def f11_under_a_window_manager(s):
     finally:
         manager.kill()
         manager.wait()
+
+
+@settings_case
+def a_click_in_full_screen_starts_a_game(s):
+    """Started in full screen, the pointer lights the item under it through
+    the scale and the centring, and a click on PLAY starts a game."""
+    s.screen_size = SCREEN
+    os.makedirs(os.path.dirname(settings_file(s)), mode=0o700, exist_ok=True)
+    with open(settings_file(s), "w") as f:
+        f.write("fullscreen = on\n")
+    s.scale, s.origin = FULL_SCALE, FULL_ORIGIN
+    start_at_title(s)
+    expect(window_size(s) == (SCREEN_W, SCREEN_H), "started in %d x %d" % window_size(s))
+    centre_x = FULL_ORIGIN[0] + SCREEN_SIZE // 2 * FULL_SCALE
+    # The screen's own pixels: the full-screen window stands at 0, 0.
+    s.xdotool("mousemove", str(centre_x), str(FULL_ORIGIN[1] + TITLE_QUIT_ROW * FULL_SCALE))
+    wait_for_screen(s, TITLE_QUIT, 10, "full_screen_quit_lit_by_the_mouse")
+    s.xdotool("mousemove", str(centre_x), str(FULL_ORIGIN[1] + TITLE_PLAY_ROW * FULL_SCALE))
+    wait_for_screen(s, TITLE_PLAY, 10, "full_screen_play_lit_by_the_mouse")
+    s.xdotool("click", "1")
+    wait_for_screen(s, PLAY, 20, "full_screen_play_after_the_click")
 
 
 @settings_case
