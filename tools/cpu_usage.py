@@ -140,16 +140,18 @@ class Walk:
 
     def measure(self, seconds):
         """(% of one core the whole game used over the next `seconds` of wall
-        time, the part of it spent on the main thread). The rest is the
-        library's own timer and window threads."""
-        pid = self.game.pid
-        whole, main = cpu_seconds(pid), cpu_seconds(pid, pid)
+        time, the part of it spent on the main thread, what the X server
+        spent meanwhile). The rest of the game's is the library's own timer
+        and window threads; the server's is the drawing the game asked for."""
+        pid, server = self.game.pid, self.xvfb.pid
+        whole, main, x = cpu_seconds(pid), cpu_seconds(pid, pid), cpu_seconds(server)
         wall = time.monotonic()
         time.sleep(seconds)
         whole, main = cpu_seconds(pid) - whole, cpu_seconds(pid, pid) - main
+        x = cpu_seconds(server) - x
         wall = time.monotonic() - wall
         self.check_running()
-        return 100.0 * whole / wall, 100.0 * main / wall
+        return 100.0 * whole / wall, 100.0 * main / wall, 100.0 * x / wall
 
     def score_names(self):
         data = open(os.path.join(self.work, "hiscores.bin"), "rb").read()
@@ -216,14 +218,14 @@ def main():
         results.append(walk(run_dir, args.screen, settings))
 
     print("Screen %s%s" % (args.screen, ", settings: " + settings.strip().replace("\n", ", ") if settings else ""))
-    print("CPU in % of one core: the whole process (goal: at most {:.0f} %) and, in brackets,"
-          " its main thread".format(GOAL_CPU_PERCENT))
+    print("CPU in % of one core: the whole process (goal: at most {:.0f} %), in brackets"
+          " its main thread, then the X server's meanwhile".format(GOAL_CPU_PERCENT))
     for i, run_dir in enumerate(args.run_dirs):
         print("  [%d] %s" % (i + 1, run_dir))
-    print("%-12s" % "screen" + "".join("  %14s" % ("[%d]" % (i + 1)) for i in range(len(results))))
+    print("%-12s" % "screen" + "".join("  %22s" % ("[%d]" % (i + 1)) for i in range(len(results))))
     for name in SCREENS:
-        print("%-12s" % name + "".join("  %6.1f (%5.1f)" % figures[name] for figures, _ in results))
-    print("%-12s" % "peak RSS MB" + "".join("  %14.1f" % peak for _, peak in results)
+        print("%-12s" % name + "".join("  %6.1f (%5.1f) X %5.1f" % figures[name] for figures, _ in results))
+    print("%-12s" % "peak RSS MB" + "".join("  %22.1f" % peak for _, peak in results)
           + "   (goal: under %.0f MB)" % GOAL_PEAK_MB)
     return 0
 

@@ -5,6 +5,7 @@
 #include "app/images.h"
 #include "app/palette_indices.h"
 #include "app/platform/frame_copy.h"
+#include "app/platform/tick_wait.h"
 #include "app/resource.h"
 
 namespace {
@@ -72,6 +73,14 @@ void show_note(const char* text) {
 }
 
 bool note_showing() { return g_note != nullptr; }
+
+int note_wait_ms() {
+  if (!g_note) return WAIT_FOREVER;
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(g_note_ends - Clock::now()).count();
+  // Woken at once, it takes the note away.
+  return left > 0 ? static_cast<int>(left) : 0;
+}
 
 void expire_note() {
   if (!g_note || Clock::now() < g_note_ends) return;

@@ -18,3 +18,6 @@ void show_note(const char* text);
 void expire_note();
 // A note is on the screen and must be taken away in time.
 bool note_showing();
+// How long a screen with nothing else to show may sleep: until the note is
+// due to go, or WAIT_FOREVER without one.
+int note_wait_ms();

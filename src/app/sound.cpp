@@ -37,6 +37,13 @@ SoundSink& sound_sink() { return *g_sound_sink; }
 
 bool sound_on() { return g_sound_on.load(); }
 
+bool sound_playing() {
+  if (!digi_driver) return false;
+  for (int voice = 0; voice < digi_driver->voices; ++voice)
+    if (voice_check(voice)) return true;
+  return false;
+}
+
 void set_sound_on(bool on) {
   if (!g_sound_on.exchange(on) || on) return;
   sound_sink().stop_all();

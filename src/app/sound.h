@@ -43,6 +43,9 @@ class SoundSinkInPlace {
 inline SamplePtr load_sound(const char* file) { return sound_sink().load(file); }
 inline void stop_sound(SAMPLE* sample) { sound_sink().stop(sample); }
 
+// A sample is still being played by the library's sound card.
+bool sound_playing();
+
 // The player's sound switch: while it is off no sample is started at all.
 bool sound_on();
 // Turning it off also cuts short what is playing.

@@ -5,6 +5,7 @@
 #include "app/platform/tick_wait.h"
 #include "app/screen_note.h"
 #include "app/system.h"
+#include "app/waits.h"
 
 int run_tick_pass(TickScreen& active, bool& ended) {
   active.begin_pass();
@@ -32,7 +33,7 @@ int run_tick_pass(TickScreen& active, bool& ended) {
 
 int loop_wait_ms(const TickScreen& active) {
   // A note on the screen goes by itself, so its time must be kept.
-  return active.still() && !note_showing() ? WAIT_FOREVER : TICK_WAIT_SLICE_MS;
+  return active.still() ? note_wait_ms() : TICK_WAIT_SLICE_MS;
 }
 
 void run_tick_loop(TickScreen& active, bool wait_for_fresh_tick) {
@@ -48,6 +49,11 @@ void run_tick_loop(TickScreen& active, bool wait_for_fresh_tick) {
     run_tick_pass(active, ended);
     // Sleep instead of spinning through empty passes; the next tick, a key
     // or a close request wakes the loop.
-    if (!ended) wait_while_counter_is(g_ticks, 0, loop_wait_ms(active), mark);
+    if (ended) break;
+    // A still screen has stopped the timer: it rests on the window's events.
+    if (active.still())
+      sleep_until_woken(mark, loop_wait_ms(active));
+    else
+      wait_while_counter_is(g_ticks, 0, loop_wait_ms(active), mark);
   }
 }

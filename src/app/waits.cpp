@@ -4,7 +4,12 @@
 #include "app/global_keys.h"
 #include "app/platform/key_presses.h"
 #include "app/platform/tick_wait.h"
+#include "app/platform/timer_thread.h"
+#include "app/platform/window.h"
+#include "app/screen_note.h"
+#include "app/sound.h"
 #include "app/system.h"
+#include "app/tick_timer_stop.h"
 
 namespace {
 constexpr int REST_SLICE_MS = 10;
@@ -15,7 +20,30 @@ constexpr int REST_SLICE_MS = 10;
 void sleep_until_next_look() {
   if (tick_timer_running()) wait_while_counter_is(g_ticks, g_ticks.load(), TICK_WAIT_SLICE_MS);
 }
+int sooner(int a, int b) { return b == WAIT_FOREVER || a < b ? a : b; }
+
 }  // namespace
+
+void sleep_until_woken(std::int32_t mark, int max_ms) {
+  const std::int32_t ticks = g_ticks.load();
+  WindowRest rest = WindowRest::NOT_TAKEN;
+  // The library mixes sound on the thread a rest on the window holds up.
+  if (!sound_playing()) {
+    const IdleTimerThreadStop quiet;
+    rest = rest_on_window_events(mark, max_ms);
+  }
+  if (rest == WindowRest::TIME_UP) return;
+  // What came is handed on by the library's thread, whose wake-up ends this;
+  // what wakes no one (a repaint, a property) costs one slice.
+  const bool came = rest == WindowRest::SOMETHING_CAME;
+  wait_while_counter_is(g_ticks, ticks, came ? sooner(TICK_WAIT_SLICE_MS, max_ms) : max_ms, mark);
+}
+
+void rest_until_woken(std::int32_t mark, int max_ms) {
+  if (!tick_timer_running()) return;
+  const TickTimerStop resting;
+  sleep_until_woken(mark, max_ms);
+}
 
 void wait_while_key_down(int scancode) {
   while (key_down(scancode)) {
@@ -26,10 +54,13 @@ void wait_while_key_down(int scancode) {
 }
 
 void wait_for_keypress() {
-  while (!keypressed()) {
+  for (;;) {
+    // Taken before the look: a key that comes after it wakes the rest.
+    const std::int32_t mark = wake_mark();
     throw_if_close_requested();
     handle_global_keys();
-    sleep_until_next_look();
+    if (keypressed()) return;
+    rest_until_woken(mark, note_wait_ms());
   }
 }
 

@@ -5,7 +5,19 @@
 
 #include <allegro.h>
 
+#include <cstdint>
+
 void wait_while_key_down(int scancode);
+// Sleeps until a key, a click, a move of the mouse, a focus change or a
+// close request, or for `max_ms` (WAIT_FOREVER: no limit). Returns at once if
+// any of them came since `mark` (wake_mark()). Ticks counted meanwhile wake
+// it too: the caller stops the timer (TickTimerStop).
+void sleep_until_woken(std::int32_t mark, int max_ms);
+// The same with the logic timer stopped meanwhile; returns at once where no
+// timer runs (headless runs).
+void rest_until_woken(std::int32_t mark, int max_ms);
+// Rests between looks: a screen that waits for a key shows nothing new
+// meanwhile.
 void wait_for_keypress();
 void drain_keyboard();
 // readkey() that gives up when the window is closed.

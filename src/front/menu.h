@@ -106,6 +106,9 @@ void menu_fire_event(MenuEvent* event);
 // when the window is closed.
 int run_menu(Menu* menu, BITMAP* target);
 
+// Takes the pointer a menu showed away again.
+void hide_menu_pointer();
+
 // Frees the nodes, the owned items and the menu; accepts null.
 void menu_destroy(Menu* menu);
 

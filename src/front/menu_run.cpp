@@ -1,9 +1,11 @@
 // The menu's run loop: one full frame per pass, one pass per timer tick (the
 // display shows no more). The mouse is sampled once per frame; the keys are
 // read where they are needed.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 #include "app/close_request.h"
 #include "app/display_mode.h"
@@ -13,8 +15,11 @@
 #include "app/platform/key_presses.h"
 #include "app/platform/tick_wait.h"
 #include "app/player_activity.h"
+#include "app/screen_note.h"
 #include "app/system.h"
+#include "app/waits.h"
 #include "front/menu.h"
+#include "front/menu_rest.h"
 
 namespace {
 
@@ -51,6 +56,15 @@ bool steer(int& direction, bool preferred_held, int preferred, bool other_held) 
 // drawing straight on the screen.
 BITMAP* default_target() { return display_scale() > 1 ? g_back_buffer : screen; }
 
+// The system's own pointer, followed where it is: the library's drawn one
+// moves by the pointer's steps and keeps it inside the window, and even its
+// hardware form keeps the library's timer waking a hundred times a second.
+void show_system_pointer() {
+  if (show_os_cursor(MOUSE_CURSOR_ARROW) == 0) return;
+  enable_hardware_cursor();
+  show_mouse(screen);
+}
+
 class MenuRun {
  public:
   MenuRun(Menu* menu, BITMAP* target)
@@ -68,14 +82,10 @@ class MenuRun {
         selected_->state = ITEM_HIGHLIGHTED;
       }
     }
-    if ((flags_ & MENU_MOUSE) && !menu->pointer) {
-      // The system's own pointer, followed where it is: the library's drawn
-      // one moves by the pointer's steps and keeps it inside the window.
-      enable_hardware_cursor();
-      show_mouse(screen);
-    } else {
+    if ((flags_ & MENU_MOUSE) && !menu->pointer)
+      show_system_pointer();
+    else
       show_mouse(nullptr);
-    }
     // Where the pointer happens to rest when the menu opens is no choice:
     // it counts once it moves or clicks.
     if ((flags_ & MENU_MOUSE) && (flags_ & MENU_KEEP_SELECTION)) {
@@ -89,11 +99,14 @@ class MenuRun {
 
   int run() {
     while (running_) {
+      // Taken before the frame reads the input: whatever comes after it
+      // wakes a rest at once.
+      const std::int32_t mark = wake_mark();
       throw_if_close_requested();
       handle_global_keys();
       frame();
       if (running_ && idle()) return MENU_IDLE;
-      if (running_) wait_for_next_frame();
+      if (running_) wait_for_next_frame(mark);
     }
     return selected_ ? selected_->id : -1;
   }
@@ -127,10 +140,36 @@ class MenuRun {
     return now - last_activity_ >= std::chrono::milliseconds(menu_->idle_ms);
   }
 
-  // Sleeps until the timer counts a tick. Without a timer (headless runs)
-  // frames follow at once.
-  void wait_for_next_frame() {
-    if (tick_timer_running()) wait_for_tick(g_ticks);
+  int idle_left_ms() const {
+    if (menu_->idle_ms <= 0) return WAIT_FOREVER;
+    const auto left = std::chrono::milliseconds(menu_->idle_ms) -
+                      (std::chrono::steady_clock::now() - last_activity_);
+    return std::max(0,
+                    static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+  }
+
+  MenuFrameSeen seen() const {
+    MenuFrameSeen s;
+    for (MenuNode* node = menu_->head->next; node != menu_->tail; node = node->next)
+      s.animated = s.animated || node->item->handlers[MENU_EVENT_DRAW] != nullptr;
+    s.settling = settling_frames_ > 0;
+    s.pointer_moved = x_ != prev_x_ || y_ != prev_y_;
+    s.button_down = b_ != 0 || pressed_ != nullptr;
+    s.key_steering = horizontal_ != 0 || vertical_ != 0;
+    s.idle_left_ms = idle_left_ms();
+    s.note_ms = note_wait_ms();
+    return s;
+  }
+
+  // Sleeps until the timer counts a tick, or, while nothing moves, until the
+  // player does something. Without a timer (headless runs) frames follow at
+  // once.
+  void wait_for_next_frame(std::int32_t mark) {
+    if (!tick_timer_running()) return;
+    if (const std::optional<int> rest = menu_rest_ms(seen()))
+      rest_until_woken(mark, *rest);
+    else
+      wait_for_tick(g_ticks);
   }
 
   void fire(int type, MenuItem* item) {
@@ -160,6 +199,8 @@ class MenuRun {
     if (display_changes() != display_seen_) {
       display_seen_ = display_changes();
       settling_frames_ = DISPLAY_SETTLE_FRAMES;
+      // The window made anew shows no pointer of its own.
+      if (!menu_->pointer) show_system_pointer();
     }
     if (settling_frames_ > 0) {
       --settling_frames_;
@@ -313,3 +354,8 @@ class MenuRun {
 }  // namespace
 
 int run_menu(Menu* menu, BITMAP* target) { return MenuRun(menu, target).run(); }
+
+void hide_menu_pointer() {
+  show_mouse(nullptr);
+  show_os_cursor(MOUSE_CURSOR_NONE);
+}

@@ -22,7 +22,7 @@ int run_title() {
     result = run_menu(menu.get(), g_back_buffer);
   }
   // The game has no use for the pointer.
-  show_mouse(nullptr);
+  hide_menu_pointer();
   if (result == MENU_IDLE) {
     // The demo starts from white, as every screen does.
     fade_between(data_palette(OBJ_GAME_PALETTE), g_white_palette, FADE_OUT_SPEED);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -17,11 +18,13 @@
 #include "app/close_request.h"
 #include "app/platform/tick_wait.h"
 #include "app/platform/timer_slack.h"
+#include "app/platform/timer_thread.h"
 #include "app/random.h"
 #include "app/sound.h"
 #include "app/system.h"
 #include "app/tick_loop.h"
 #include "app/waits.h"
+#include "support/headless_timer.h"
 
 namespace {
 
@@ -327,48 +330,103 @@ TEST(TickLoop, OnlyAStillScreenWithoutANoteSleepsWithNoTimeLimit) {
   EXPECT_EQ(loop_wait_ms(Screen(false)), TICK_WAIT_SLICE_MS);
 }
 
-// A timer that only has to be there: the key waits pace themselves by
-// g_ticks, which the test counts itself.
-class TimerRunning : public ::testing::Test {
+// A key wait shows nothing new, so it rests with the logic timer stopped
+// until something wakes it. Allegro's own timer thread runs here, as in the
+// game, and would wake a wait that only slept until the next tick.
+class KeyWaitRest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(timer_.installed);
     g_ticks.store(0);
-    timer_driver = &present_timer_;
-    g_looks.store(0);
+    LOCK_FUNCTION(timer_tick);
+    install_int_ex(timer_tick, BPS_TO_TIMER(TICKS_PER_SECOND));
+    looks_.store(0);
+    ticks_at_looks_.store(0);
+    key_ready_.store(false);
   }
   void TearDown() override {
     install_keyboard_hooks(nullptr, nullptr);
-    timer_driver = nullptr;
+    remove_int(timer_tick);
     g_ticks.store(0);
   }
-  static std::atomic<int> g_looks;
-  // A key is waiting from the twelfth tick on.
-  static int key_from_tick_12() {
-    ++g_looks;
-    return g_ticks.load() >= 12;
+  static std::atomic<int> looks_;
+  static std::atomic<int> ticks_at_looks_;
+  static std::atomic<bool> key_ready_;
+  static int look_for_key() {
+    ++looks_;
+    ticks_at_looks_ += g_ticks.load();
+    return key_ready_.load();
   }
 
  private:
-  TIMER_DRIVER present_timer_{};
+  HeadlessTimer timer_;
 };
-std::atomic<int> TimerRunning::g_looks{0};
+std::atomic<int> KeyWaitRest::looks_{0};
+std::atomic<int> KeyWaitRest::ticks_at_looks_{0};
+std::atomic<bool> KeyWaitRest::key_ready_{false};
 
-// Twelve ticks 8 ms apart: a wait that looks once a tick looks about a dozen
-// times, one that polls every millisecond about a hundred.
-TEST_F(TimerRunning, KeyWaitLooksOnceATickUntilTheKeyComes) {
-  install_keyboard_hooks(key_from_tick_12, nullptr);
-  std::thread timer([] {
-    for (int i = 0; i < 12; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(8));
-      timer_tick();
-    }
+// Fifteen ticks' time pass before the key: a wait woken by the timer would
+// look a dozen times or more.
+TEST_F(KeyWaitRest, LooksAgainOnlyWhenWokenAndTheTimerCountsNothingMeanwhile) {
+  install_keyboard_hooks(look_for_key, nullptr);
+  std::thread player([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    key_ready_.store(true);
+    wake_waiters();
   });
   wait_for_keypress();
-  timer.join();
-  EXPECT_EQ(g_ticks.load(), 12) << "returned before the key came";
-  EXPECT_GE(g_looks.load(), 2);
-  EXPECT_LE(g_looks.load(), 25) << "polled between ticks";
+  player.join();
+  EXPECT_TRUE(key_ready_.load());
+  EXPECT_LE(looks_.load(), 3) << "woken while nothing happened";
+  EXPECT_EQ(ticks_at_looks_.load(), 0) << "the timer counted while the wait rested";
 }
+
+#ifdef __linux__
+// The process's threads other than the caller, each with its blocked signals.
+std::vector<unsigned long long> other_threads_blocked_signals() {
+  std::vector<unsigned long long> masks;
+  const std::string self = std::to_string(gettid());
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    if (task.path().filename() == self) continue;
+    std::ifstream status(task.path() / "status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("SigBlk:", 0) == 0) masks.push_back(std::stoull(line.substr(7), nullptr, 16));
+  }
+  return masks;
+}
+
+unsigned long long signal_bit(int signal) { return 1ULL << (signal - 1); }
+
+// The library's timer thread goes for a sleep while it counts nothing, and
+// comes back as deaf to the ending signals as the one the game started with;
+// with a timer to count it stays.
+TEST(IdleTimerThreadStop, StopsAnIdleTimerAndStartsItAgainDeafToTheEndingSignals) {
+  HeadlessTimer timer;
+  ASSERT_TRUE(timer.installed);
+  const std::size_t threads = other_threads_blocked_signals().size();
+  ASSERT_GE(threads, 1u);
+  {
+    const IdleTimerThreadStop quiet;
+    EXPECT_EQ(timer_driver, nullptr);
+    EXPECT_EQ(other_threads_blocked_signals().size(), threads - 1);
+  }
+  ASSERT_NE(timer_driver, nullptr);
+  const std::vector<unsigned long long> masks = other_threads_blocked_signals();
+  EXPECT_EQ(masks.size(), threads);
+  const unsigned long long ending = signal_bit(SIGTERM) | signal_bit(SIGINT) | signal_bit(SIGHUP);
+  for (unsigned long long mask : masks) EXPECT_EQ(mask & ending, ending) << std::hex << mask;
+
+  LOCK_FUNCTION(timer_tick);
+  install_int_ex(timer_tick, BPS_TO_TIMER(TICKS_PER_SECOND));
+  {
+    const IdleTimerThreadStop quiet;
+    EXPECT_NE(timer_driver, nullptr) << "stopped with a timer to count";
+  }
+  remove_int(timer_tick);
+  g_ticks.store(0);
+}
+#endif
 
 #ifdef __linux__
 // Threads started while the slack is lent keep it; the lender gets its own

@@ -1,15 +1,22 @@
 // The menu widget run headless, frame by frame, with scripted keys and mouse.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/display_scale.h"
+#include "app/platform/tick_wait.h"
+#include "app/system.h"
 #include "front/menu.h"
+#include "front/menu_rest.h"
 #include "menu_test_support.h"
 #include "support/headless.h"
+#include "support/headless_timer.h"
 
 namespace {
 
@@ -369,6 +376,92 @@ TEST_F(MenuTest, WithoutAnIdleTimeItWaitsForever) {
   script_.frames.assign(2000, FrameInput{});
   EXPECT_EQ(script_.run(menu_.get(), target_.get()), -1) << "ended by the script's Esc";
   EXPECT_EQ(script_.frames_presented, 2001);
+}
+
+// ---- resting ----------------------------------------------------------------
+
+// With the game's timer running, a menu whose last frame saw nothing of the
+// player sleeps, the timer stopped, until something wakes it.
+class RestingMenuTest : public MenuTest {
+ protected:
+  void SetUp() override {
+    MenuTest::SetUp();
+    ASSERT_TRUE(timer_.installed);
+    LOCK_FUNCTION(timer_tick);
+    install_int_ex(timer_tick, BPS_TO_TIMER(TICKS_PER_SECOND));
+    add_item({200, 100}, 1);
+    menu_->flags = MENU_KEYBOARD;
+    menu_->present_hook = [](BITMAP*) { ++g_frames; };
+    g_frames = 0;
+  }
+  void TearDown() override {
+    remove_int(timer_tick);
+    g_ticks.store(0);
+    MenuTest::TearDown();
+  }
+  static std::atomic<int> g_frames;
+
+ private:
+  HeadlessTimer timer_;
+};
+std::atomic<int> RestingMenuTest::g_frames{0};
+
+// A quarter of a second, fifteen ticks, before the key: one frame before it
+// and one after.
+TEST_F(RestingMenuTest, SleepsWithNoTimeLimitUntilAKey) {
+  std::thread player([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    key[KEY_ESC] = 1;
+    wake_waiters();
+  });
+  EXPECT_EQ(run_menu(menu_.get(), target_.get()), -1);
+  player.join();
+  EXPECT_EQ(g_frames.load(), 2);
+}
+
+// The idle answer is one wake-up, at its time.
+TEST_F(RestingMenuTest, SleepsUntilItsIdleTimeAndNoLonger) {
+  menu_->idle_ms = 300;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(run_menu(menu_.get(), target_.get()), MENU_IDLE);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(299));
+  EXPECT_LE(g_frames.load(), 3) << "woken while nothing happened";
+}
+
+struct RestCase {
+  const char* name;
+  MenuFrameSeen seen;
+  std::optional<int> rest;
+};
+
+MenuFrameSeen seen_with(bool MenuFrameSeen::*flag) {
+  MenuFrameSeen s;
+  s.*flag = true;
+  return s;
+}
+
+MenuFrameSeen seen_timed(int idle_left, int note) {
+  MenuFrameSeen s;
+  s.idle_left_ms = idle_left;
+  s.note_ms = note;
+  return s;
+}
+
+TEST(MenuRest, RestsOnlyWhenTheFrameSawNothingMoveAndNoLongerThanItsTimers) {
+  const RestCase cases[] = {
+      {"still", MenuFrameSeen{}, WAIT_FOREVER},
+      {"idle timer", seen_timed(30000, WAIT_FOREVER), 30000},
+      {"note", seen_timed(WAIT_FOREVER, 700), 700},
+      {"note before idle", seen_timed(30000, 700), 700},
+      {"idle before note", seen_timed(200, 700), 200},
+      {"idle due", seen_timed(0, WAIT_FOREVER), 0},
+      {"animated item", seen_with(&MenuFrameSeen::animated), std::nullopt},
+      {"display settling", seen_with(&MenuFrameSeen::settling), std::nullopt},
+      {"pointer moved", seen_with(&MenuFrameSeen::pointer_moved), std::nullopt},
+      {"button down", seen_with(&MenuFrameSeen::button_down), std::nullopt},
+      {"arrow held", seen_with(&MenuFrameSeen::key_steering), std::nullopt},
+  };
+  for (const RestCase& c : cases) EXPECT_EQ(menu_rest_ms(c.seen), c.rest) << c.name;
 }
 
 TEST(MenuItemGeometry, AnchorsByAlignment) {

@@ -52,6 +52,16 @@ EndingSignalsHeld::~EndingSignalsHeld() {
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
+EndingSignalsBlocked::EndingSignalsBlocked() {
+  const sigset_t set = ending_set();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+EndingSignalsBlocked::~EndingSignalsBlocked() {
+  const sigset_t set = ending_set();
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
 void take_over_ending_signals() {
   struct sigaction ending;
   std::memset(&ending, 0, sizeof ending);

@@ -22,6 +22,16 @@ class EndingSignalsHeld {
   EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
 };
 
+// Blocks the three ending signals in this thread while it lives, for a
+// thread the library starts later on.
+class EndingSignalsBlocked {
+ public:
+  EndingSignalsBlocked();
+  ~EndingSignalsBlocked();
+  EndingSignalsBlocked(const EndingSignalsBlocked&) = delete;
+  EndingSignalsBlocked& operator=(const EndingSignalsBlocked&) = delete;
+};
+
 // Puts the game's handlers for the ending signals in place, the default ones
 // for the crash signals, and ignores SIGPIPE.
 void take_over_ending_signals();

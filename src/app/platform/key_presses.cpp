@@ -122,10 +122,10 @@ namespace {
 std::atomic<std::uint32_t> g_mouse_presses{0};
 
 void on_mouse_event(int flags) {
-  if (flags & (MOUSE_FLAG_LEFT_DOWN | MOUSE_FLAG_RIGHT_DOWN | MOUSE_FLAG_MIDDLE_DOWN)) {
+  if (flags & (MOUSE_FLAG_LEFT_DOWN | MOUSE_FLAG_RIGHT_DOWN | MOUSE_FLAG_MIDDLE_DOWN))
     g_mouse_presses.fetch_add(1);
-    wake_waiters();
-  }
+  // A resting menu lights the item under a moving pointer.
+  wake_waiters();
 }
 END_OF_FUNCTION(on_mouse_event)
 

@@ -99,7 +99,8 @@ void set_key_latch_focus(bool has_focus);
 bool key_down(int scancode);
 // The mouse's buttons come in the same batches: a click can go down and up
 // between two looks at mouse_b. Hooks a count of button presses to the
-// mouse; call after install_mouse().
+// mouse, and every move and click wakes the loops that sleep on the tick
+// counter; call after install_mouse().
 void install_mouse_latch();
 // Presses of any mouse button so far.
 std::uint32_t mouse_button_presses();

@@ -4,12 +4,15 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 #include <unistd.h>
 #include <xalleg.h>
 
 #include <cstring>
+#include <ctime>
 #include <vector>
 
+#include "app/platform/tick_wait.h"
 #include "app/platform/window_icon.h"
 
 // The picture the X11 driver gives each window it makes (the library's own
@@ -56,6 +59,27 @@ void look_for_window_events_cheaply() {
   // A handler already there (the DGA driver's) is left alone.
   if (!_xwin_input_handler) _xwin_input_handler = handle_events_when_there_are_some;
   XUNLOCK();
+}
+
+WindowRest rest_on_window_events(std::int32_t mark, int max_ms) {
+  if (!x11_window_open()) return WindowRest::NOT_TAKEN;
+  WindowRest rest = WindowRest::NOT_TAKEN;
+  XLOCK();
+  Display* d = _xwin.display;
+  if (wake_mark() != mark) {
+    // Nothing to sleep through.
+  } else if (XEventsQueued(d, QueuedAfterFlush) > 0) {
+    // Read off the connection already: it would not wake the sleep.
+    rest = WindowRest::SOMETHING_CAME;
+  } else {
+    pollfd connection{ConnectionNumber(d), POLLIN, 0};
+    const timespec timeout{max_ms / 1000, (max_ms % 1000) * 1'000'000L};
+    // The ending signals reach this thread alone and cut the sleep short.
+    const int ready = ppoll(&connection, 1, max_ms == WAIT_FOREVER ? nullptr : &timeout, nullptr);
+    rest = ready == 0 ? WindowRest::TIME_UP : WindowRest::SOMETHING_CAME;
+  }
+  XUNLOCK();
+  return rest;
 }
 
 void prepare_window_identity() {
