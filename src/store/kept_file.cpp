@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/write_all.h"
 #include "store/file_calls.h"
 #include "store/temp_file.h"
 
@@ -53,20 +54,6 @@ bool read_link(const std::string& path, std::string* target) {
     }
     buffer.resize(buffer.size() * 2);
   }
-}
-
-bool write_all(int fd, const char* bytes, std::size_t count) {
-  while (count > 0) {
-    const ssize_t written = g_file_calls.write(fd, bytes, count);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      if (written == 0) errno = EIO;
-      return false;
-    }
-    bytes += written;
-    count -= static_cast<std::size_t>(written);
-  }
-  return true;
 }
 
 }  // namespace
@@ -158,8 +145,8 @@ Replaced replace_file(const std::string& target, const std::string& bytes, const
   // The new file keeps the old file's permissions; when that fails it has the
   // usual ones, which is no reason to lose what it holds.
   if (replacing) g_file_calls.fchmod(temp.fd(), old_file.st_mode & PERMISSION_BITS);
-  if (!write_all(temp.fd(), bytes.data(), bytes.size()) || g_file_calls.fsync(temp.fd()) != 0 ||
-      !temp.close()) {
+  if (!write_all(temp.fd(), bytes.data(), bytes.size(), g_file_calls.write) ||
+      g_file_calls.fsync(temp.fd()) != 0 || !temp.close()) {
     reason = failure("the new copy could not be written", errno);
     return Replaced::NOTHING;
   }
