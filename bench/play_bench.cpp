@@ -75,8 +75,9 @@ BENCHMARK(BM_FullPlayFrame)->Arg(0)->Arg(1);
 
 // The same frame sent as the game sends it to the X11 window, whose rows it
 // can read: at n = 1 the rows that differ from the window's, at n > 1 through
-// the scaled copy (only changed rows enlarged, blocks compared by their first
-// row). The timer bar moves a pixel every frame, as in play. Every picture
+// the scaled copy (only the changed rows enlarged, and only their blocks
+// compared with the window's). The timer bar moves a pixel every frame, as
+// in play. Every picture
 // sent is kept, to be sent again when the display is made anew. Scale 5 is
 // full screen's on a 3840 x 2160 desktop.
 void BM_PlayFrameToWindow(benchmark::State& run) {

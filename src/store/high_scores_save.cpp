@@ -70,7 +70,8 @@ int save_high_scores(const char* file_name, std::string* reason) {
   adopt_saved_high_scores(table);
   remove_unmatched_replays(replays);
 
-  remove_stale_temps(file_name, target);
+  // The recordings' own writes, too.
+  remove_stale_temps(file_name, target, is_replay_of);
   if (replaced == Replaced::UNFLUSHED) {
     if (reason) *reason = why;
     return 0;

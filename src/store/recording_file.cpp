@@ -74,6 +74,10 @@ bool recording_fits_row(const Recording& recording, const HighScoreEntry& row) {
   return high_score_name(named) == high_score_name(row);
 }
 
+bool is_replay_of(const std::string& name, const std::string& score_target) {
+  return is_replay_name(name, base_name(score_target) + REPLAY_INFIX);
+}
+
 std::vector<KeptReplay> find_kept_replays(const std::string& score_target,
                                           std::vector<std::string>* damaged) {
   std::vector<KeptReplay> kept;

@@ -15,6 +15,10 @@
 constexpr const char* REPLAY_INFIX = ".replay-";
 constexpr const char* NO_REPLAY = "no replay";
 
+// Whether `name` (a file name without its folder) is one the recordings
+// beside `score_target` take.
+bool is_replay_of(const std::string& name, const std::string& score_target);
+
 // The row a recording belongs to: its name as the table keeps it and its
 // score as the file keeps it.
 bool recording_fits_row(const Recording& recording, const HighScoreEntry& row);

@@ -85,15 +85,21 @@ struct DirCloser {
 
 // A save killed before its rename leaves its temporary file; a later save
 // clears those no writer holds. A game still writing its own keeps its file.
-void remove_orphan_temps(const std::string& target) {
+void remove_orphan_temps(const std::string& target,
+                         bool (*also_kept)(const std::string&, const std::string&)) {
   const std::string folder = folder_of(target);
   const std::size_t slash = target.rfind('/');
-  const std::string prefix =
-      (slash == std::string::npos ? target : target.substr(slash + 1)) + TEMP_INFIX;
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
   const std::unique_ptr<DIR, DirCloser> dir(g_file_calls.opendir(folder.c_str()));
   if (!dir) return;
   while (const dirent* entry = g_file_calls.readdir(dir.get())) {
-    if (is_temp_name(entry->d_name, prefix)) remove_if_abandoned(folder + "/" + entry->d_name);
+    const std::string name = entry->d_name;
+    const std::size_t infix = name.rfind(TEMP_INFIX);
+    if (infix == std::string::npos) continue;
+    const std::string kept = name.substr(0, infix);
+    if ((kept == base || (also_kept && also_kept(kept, target))) &&
+        is_temp_name(name, kept + TEMP_INFIX))
+      remove_if_abandoned(folder + "/" + name);
   }
 }
 
@@ -134,7 +140,8 @@ TempFile::~TempFile() {
   if (!path_.empty()) g_file_calls.unlink(path_.c_str());
 }
 
-void remove_stale_temps(const std::string& file_name, const std::string& target) {
+void remove_stale_temps(const std::string& file_name, const std::string& target,
+                        bool (*also_kept)(const std::string&, const std::string&)) {
   remove_if_file_or_link(file_name + OLD_TEMP_SUFFIX);
-  remove_orphan_temps(target);
+  remove_orphan_temps(target, also_kept);
 }

@@ -365,9 +365,10 @@ TEST_P(HighScoreUnsavable, ReportsItAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Targets, HighScoreUnsavable, ::testing::ValuesIn(UNSAVABLE_CASES),
                          [](const auto& test) { return test.param.name; });
 
-// A save killed before its rename leaves "<file>.tmp-<pid>-<letters>" behind;
-// the next save clears those, links too (never followed), and leaves alone
-// one whose writer still holds its lock, half way through its own save.
+// A save killed before its rename leaves "<file>.tmp-<pid>-<letters>" behind,
+// of the score file or of a recording; the next save clears those, links too
+// (never followed), and leaves alone one whose writer still holds its lock,
+// half way through its own save.
 TEST_F(HighScoreSave, ClearsWhatKilledSavesLeftButNotASaveInProgress) {
   write_file("hiscores.bin", old_);
   write_file("hiscores.bin.tmp-12345-k1lled00", Bytes(40, 1));
@@ -375,6 +376,9 @@ TEST_F(HighScoreSave, ClearsWhatKilledSavesLeftButNotASaveInProgress) {
   write_file("hiscores.bin.tmp-12345-runn1ng0", Bytes(40, 1));
   write_file("other.bin.tmp-12345-k1lled00", Bytes(40, 1));
   write_file("hiscores.bin.tmp-mine", Bytes(40, 1));
+  // A recording's write killed the same way, and a name no recording has.
+  write_file("hiscores.bin.replay-0123456789abcdef.tmp-12345-k1lled02", Bytes(40, 1));
+  write_file("hiscores.bin.replay-notarecording.tmp-12345-k1lled03", Bytes(40, 1));
   std::ofstream(outside_.path() / "precious") << "precious";
   // Another open of the file holds the lock, as another game's writer would.
   const int writer = open(path("hiscores.bin.tmp-12345-runn1ng0").c_str(), O_RDONLY | O_CLOEXEC);
@@ -384,9 +388,10 @@ TEST_F(HighScoreSave, ClearsWhatKilledSavesLeftButNotASaveInProgress) {
   EXPECT_EQ(save_high_scores(path("hiscores.bin").c_str()), -1);
   close(writer);
   EXPECT_EQ(read_file("hiscores.bin"), new_);
-  EXPECT_EQ(entries(),
-            (std::vector<std::string>{"hiscores.bin", "hiscores.bin.tmp-12345-runn1ng0",
-                                      "hiscores.bin.tmp-mine", "other.bin.tmp-12345-k1lled00"}));
+  EXPECT_EQ(entries(), (std::vector<std::string>{
+                           "hiscores.bin", "hiscores.bin.replay-notarecording.tmp-12345-k1lled03",
+                           "hiscores.bin.tmp-12345-runn1ng0", "hiscores.bin.tmp-mine",
+                           "other.bin.tmp-12345-k1lled00"}));
   EXPECT_TRUE(fs::exists(outside_.path() / "precious"));
 }
 
