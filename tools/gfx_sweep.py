@@ -33,7 +33,7 @@ import sys
 import tempfile
 import time
 
-from xvfb import start_xvfb
+from xvfb import SweepDisplay
 
 DATA_FILES = ["peng.wav", "up.wav", "paper.wav", "orc.wav"]
 MESSAGE = "Datafile gfx.dat"
@@ -41,7 +41,6 @@ MESSAGE = "Datafile gfx.dat"
 # shows the intro about as soon. Anything still blank by then is stuck.
 DEADLINE_SECONDS = 15
 POLL_SECONDS = 0.25
-TOOL_SECONDS = 10
 BLANK_SCREEN_COLOURS = 2
 TRUNCATIONS_EVEN = 60
 FLIPS_PER_SIZE = 40
@@ -112,42 +111,18 @@ def damaged_copies(packed, plain, seed):
     return cases
 
 
-class Display:
-    """One Xvfb server for the whole sweep."""
-
-    def __init__(self):
-        self.server, self.name = start_xvfb()
-
-    def env(self):
-        env = dict(os.environ, DISPLAY=self.name)
+class Display(SweepDisplay):
+    def game_env(self):
+        env = self.env()
         # No message-box program: Allegro writes the message out instead.
         env["PATH"] = "/nonexistent"
         return env
-
-    def tool_env(self):
-        return dict(os.environ, DISPLAY=self.name)
-
-    def screen_colours(self):
-        """Distinct colours on the whole screen. The game's window alone on a
-        black root shows two (black and white) until a picture is drawn."""
-        try:
-            shot = subprocess.run(["import", "-window", "root", "png:-"], env=self.tool_env(),
-                                  capture_output=True, timeout=TOOL_SECONDS)
-            count = subprocess.run(["identify", "-format", "%k", "png:-"], input=shot.stdout,
-                                   capture_output=True, timeout=TOOL_SECONDS)
-            return int(count.stdout.strip() or 0)
-        except (subprocess.TimeoutExpired, ValueError):
-            return 0
-
-    def close(self):
-        self.server.kill()
-        self.server.wait()
 
 
 def run_game(game, work, display):
     """Outcome and detail of one run on whatever gfx.dat is in `work`."""
     with open(os.path.join(work, "output.txt"), "w+") as output:
-        process = subprocess.Popen([game], cwd=work, env=display.env(), stdout=output,
+        process = subprocess.Popen([game], cwd=work, env=display.game_env(), stdout=output,
                                    stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
         deadline = time.time() + DEADLINE_SECONDS
         outcome = None

@@ -37,13 +37,12 @@ import sys
 import tempfile
 import time
 
-from xvfb import start_xvfb
+from xvfb import SweepDisplay
 
 DATA_FILES = ["gfx.dat", "peng.wav", "up.wav", "paper.wav", "orc.wav", "allegro.tga"]
 SOUNDS = ["peng.wav", "up.wav", "paper.wav", "orc.wav"]
 DEADLINE_SECONDS = 15
 POLL_SECONDS = 0.25
-TOOL_SECONDS = 10
 BLANK_SCREEN_COLOURS = 2
 # Pauses for the screens the keys lead through, so that each loads its sounds.
 SCREEN_SECONDS = 1.5
@@ -117,40 +116,6 @@ def wav_copies(sound, rng):
     return cases
 
 
-class Display:
-    def __init__(self):
-        self.server, self.name = start_xvfb()
-
-    def env(self):
-        return dict(os.environ, DISPLAY=self.name)
-
-    def screen_colours(self):
-        try:
-            shot = subprocess.run(["import", "-window", "root", "png:-"], env=self.env(),
-                                  capture_output=True, timeout=TOOL_SECONDS)
-            count = subprocess.run(["identify", "-format", "%k", "png:-"], input=shot.stdout,
-                                   capture_output=True, timeout=TOOL_SECONDS)
-            return int(count.stdout.strip() or 0)
-        except (subprocess.TimeoutExpired, ValueError):
-            return 0
-
-    def keys(self, *names):
-        """Each key pressed and released in the game's window."""
-        found = subprocess.run(["xdotool", "search", "--name", "^Zirkulon$"], env=self.env(),
-                               capture_output=True, text=True, timeout=TOOL_SECONDS).stdout.split()
-        for window in found[:1]:
-            subprocess.run(["xdotool", "windowfocus", "--sync", window], env=self.env(),
-                           capture_output=True, timeout=TOOL_SECONDS)
-        for name in names:
-            subprocess.run(["xdotool", "keydown", name, "sleep", "0.1", "keyup", name], env=self.env(),
-                           capture_output=True, timeout=TOOL_SECONDS)
-            time.sleep(SCREEN_SECONDS)
-
-    def close(self):
-        self.server.kill()
-        self.server.wait()
-
-
 def run_game(game, work, display, file_names, through_a_game):
     """Outcome and detail of one run on the files in `work`."""
     with open(os.path.join(work, "output.txt"), "w+", errors="replace") as output:
@@ -167,7 +132,7 @@ def run_game(game, work, display, file_names, through_a_game):
             time.sleep(SPLASH_SECONDS)
         if shown and through_a_game and process.poll() is None:
             # Past the intro, into a game, and out of it through its game over.
-            display.keys("Escape", "Return", "Escape", "Escape")
+            display.keys("Escape", "Return", "Escape", "Escape", pause=SCREEN_SECONDS)
         alive = process.poll() is None
         if alive:
             process.kill()
@@ -221,7 +186,7 @@ def main():
     table = {}
     bad = []
     try:
-        display = Display()
+        display = SweepDisplay()
         for label, names, cases, through_a_game in plans:
             if args.kind:
                 cases = [c for c in cases if c.kind == args.kind]

@@ -2,6 +2,7 @@
 
 import os
 import subprocess
+import time
 
 
 # A screen under 1080 lines: the game's window keeps its own size there.
@@ -25,3 +26,45 @@ def start_xvfb(size=DEFAULT_SIZE):
         server.wait()
         raise RuntimeError("could not start Xvfb")
     return server, ":" + number
+
+
+class SweepDisplay:
+    """One Xvfb server for a whole sweep of damaged files, and what the
+    sweeps do on it."""
+
+    TOOL_SECONDS = 10
+
+    def __init__(self):
+        self.server, self.name = start_xvfb()
+
+    def env(self):
+        return dict(os.environ, DISPLAY=self.name)
+
+    def screen_colours(self):
+        """Distinct colours on the whole screen. The game's window alone on a
+        black root shows two (black and white) until a picture is drawn."""
+        try:
+            shot = subprocess.run(["import", "-window", "root", "png:-"], env=self.env(),
+                                  capture_output=True, timeout=self.TOOL_SECONDS)
+            count = subprocess.run(["identify", "-format", "%k", "png:-"], input=shot.stdout,
+                                   capture_output=True, timeout=self.TOOL_SECONDS)
+            return int(count.stdout.strip() or 0)
+        except (subprocess.TimeoutExpired, ValueError):
+            return 0
+
+    def keys(self, *names, pause):
+        """Each key pressed and released in the game's window, `pause`
+        seconds apart."""
+        found = subprocess.run(["xdotool", "search", "--name", "^Zirkulon$"], env=self.env(),
+                               capture_output=True, text=True, timeout=self.TOOL_SECONDS).stdout.split()
+        for window in found[:1]:
+            subprocess.run(["xdotool", "windowfocus", "--sync", window], env=self.env(),
+                           capture_output=True, timeout=self.TOOL_SECONDS)
+        for name in names:
+            subprocess.run(["xdotool", "keydown", name, "sleep", "0.1", "keyup", name], env=self.env(),
+                           capture_output=True, timeout=self.TOOL_SECONDS)
+            time.sleep(pause)
+
+    def close(self):
+        self.server.kill()
+        self.server.wait()

@@ -20,18 +20,29 @@ constexpr int REST_SLICE_MS = 10;
 void sleep_until_next_look() {
   if (tick_timer_running()) wait_while_counter_is(g_ticks, g_ticks.load(), TICK_WAIT_SLICE_MS);
 }
+
 int sooner(int a, int b) { return b == WAIT_FOREVER || a < b ? a : b; }
+
+// Stopping the library's timer thread waits for its next look, up to 27 ms:
+// done only once the player has left the screen alone this long, so that
+// typing never waits on it.
+constexpr int TIMER_THREAD_STOP_AFTER_MS = 250;
+
+// Sleeps on the window's events, after a while with the timer thread stopped.
+WindowRest rest_quietly(std::int32_t mark, int max_ms) {
+  const int first = sooner(TIMER_THREAD_STOP_AFTER_MS, max_ms);
+  const WindowRest rest = rest_on_window_events(mark, first);
+  if (rest != WindowRest::TIME_UP || first == max_ms) return rest;
+  const IdleTimerThreadStop quiet;
+  return rest_on_window_events(mark, max_ms == WAIT_FOREVER ? WAIT_FOREVER : max_ms - first);
+}
 
 }  // namespace
 
 void sleep_until_woken(std::int32_t mark, int max_ms) {
   const std::int32_t ticks = g_ticks.load();
-  WindowRest rest = WindowRest::NOT_TAKEN;
   // The library mixes sound on the thread a rest on the window holds up.
-  if (!sound_playing()) {
-    const IdleTimerThreadStop quiet;
-    rest = rest_on_window_events(mark, max_ms);
-  }
+  const WindowRest rest = sound_playing() ? WindowRest::NOT_TAKEN : rest_quietly(mark, max_ms);
   if (rest == WindowRest::TIME_UP) return;
   // What came is handed on by the library's thread, whose wake-up ends this;
   // what wakes no one (a repaint, a property) costs one slice.

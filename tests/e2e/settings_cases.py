@@ -18,6 +18,7 @@ SCREEN_W, SCREEN_H = 1920, 1080
 FULL_SCALE = 2
 FULL_ORIGIN = ((SCREEN_W - SCREEN_SIZE * FULL_SCALE) // 2, (SCREEN_H - SCREEN_SIZE * FULL_SCALE) // 2)
 CHANGE_SECONDS = 10
+MANAGER_START_SECONDS = 60
 BLACK = "000000"
 # Within the note over the picture's top: "SOUND OFF" / "SOUND ON" on a box.
 NOTE_BOX = (150, 8, 100, 16)
@@ -148,13 +149,18 @@ def f11_under_a_window_manager(s):
     (_NET_WM_STATE_FULLSCREEN) and takes the frame away."""
     s.screen_size = SCREEN
     s.start_x()
-    manager = subprocess.Popen(["openbox"], env=s.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    log = os.path.join(s.work, "openbox.log")
+    with open(log, "w") as out:
+        manager = subprocess.Popen(["openbox"], env=s.env(), stdout=out, stderr=subprocess.STDOUT)
     try:
-        deadline = time.time() + 10
+        # Slow on a machine busy with the rest of the suite.
+        deadline = time.time() + MANAGER_START_SECONDS
         while "_NET_SUPPORTING_WM_CHECK(WINDOW)" not in subprocess.run(
                 ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=s.env(), capture_output=True,
                 text=True).stdout:
-            expect(time.time() < deadline, "openbox did not start")
+            if manager.poll() is not None or time.time() >= deadline:
+                with open(log) as said:
+                    expect(False, "openbox did not start (status %r): %r" % (manager.poll(), said.read()))
             time.sleep(0.1)
         full_screen_and_back(s, manager=True)
     finally:
