@@ -1,6 +1,7 @@
 // The menu's run loop: one full frame per pass, one pass per timer tick (the
-// display shows no more). The mouse is sampled once per frame; the keys are
-// read where they are needed.
+// display shows no more), and after a frame that saw nothing of the player a
+// rest until the player does something. The mouse is sampled once per frame;
+// the keys are read where they are needed.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>

@@ -40,8 +40,12 @@ Window managed_window() { return _xwin.wm_window != None ? _xwin.wm_window : _xw
 // first wait for the server to answer a sync request even with no event in
 // sight.
 void handle_events_when_there_are_some() {
-  if (_xwin.display && XEventsQueued(_xwin.display, QueuedAfterFlush) > 0)
+  if (_xwin.display && XEventsQueued(_xwin.display, QueuedAfterFlush) > 0) {
     _xwin_private_handle_input();
+    // The key buffer and the pointer are up to date only now, after the key
+    // hook woke the loop: a look taken in between must be taken again.
+    wake_waiters();
+  }
 }
 
 }  // namespace
