@@ -128,7 +128,7 @@ int ScaledCopy::copy(BITMAP* source, BITMAP* shown, int n, bool shown_readable) 
   const bool compare_shown = shown_readable && rows_comparable(frame, shown);
   // Comparing every block with the window costs more than the rest of a
   // large frame, so it is done only when the window may have been drawn on.
-  const bool compare_all = remade || overdrawn_;
+  const bool compare_all = overdrawn_;
   overdrawn_ = false;
   const int source_bytes = source->w * bytes_per_pixel(source);
   const int frame_bytes = frame->w * bytes_per_pixel(frame);

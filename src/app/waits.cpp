@@ -21,8 +21,6 @@ void sleep_until_next_look() {
   if (tick_timer_running()) wait_while_counter_is(g_ticks, g_ticks.load(), TICK_WAIT_SLICE_MS);
 }
 
-int sooner(int a, int b) { return b == WAIT_FOREVER || a < b ? a : b; }
-
 // Stopping the library's timer thread waits for its next look, up to 27 ms:
 // done only once the player has left the screen alone this long, so that
 // typing never waits on it.
@@ -30,7 +28,7 @@ constexpr int TIMER_THREAD_STOP_AFTER_MS = 250;
 
 // Sleeps on the window's events, after a while with the timer thread stopped.
 WindowRest rest_quietly(std::int32_t mark, int max_ms) {
-  const int first = sooner(TIMER_THREAD_STOP_AFTER_MS, max_ms);
+  const int first = shorter_wait(TIMER_THREAD_STOP_AFTER_MS, max_ms);
   const WindowRest rest = rest_on_window_events(mark, first);
   if (rest != WindowRest::TIME_UP || first == max_ms) return rest;
   const IdleTimerThreadStop quiet;
@@ -47,7 +45,8 @@ void sleep_until_woken(std::int32_t mark, int max_ms) {
   // What came is handed on by the library's thread, whose wake-up ends this;
   // what wakes no one (a repaint, a property) costs one slice.
   const bool came = rest == WindowRest::SOMETHING_CAME;
-  wait_while_counter_is(g_ticks, ticks, came ? sooner(TICK_WAIT_SLICE_MS, max_ms) : max_ms, mark);
+  wait_while_counter_is(g_ticks, ticks, came ? shorter_wait(TICK_WAIT_SLICE_MS, max_ms) : max_ms,
+                        mark);
 }
 
 void rest_until_woken(std::int32_t mark, int max_ms) {

@@ -76,6 +76,13 @@ def wait_for_size(s, size, what):
     s.note("%s: %d x %d" % ((what,) + size))
 
 
+def expect_size_kept(s, key, size, what):
+    """`key` changes nothing: the window is still `size` a second later."""
+    s.key(key)
+    time.sleep(1)
+    expect(window_size(s) == size, "%s: %d x %d" % ((what,) + window_size(s)))
+
+
 def title_capture(s):
     return capture_of(s, [TITLE_PLAY], 10)
 
@@ -197,17 +204,13 @@ def ctrl_plus_and_minus_step_the_window_and_a_restart_keeps_it(s):
     small_title = title_capture(s)
     s.key("ctrl+plus")
     wait_for_size(s, (800, 800), "Ctrl+plus")
-    s.key("ctrl+KP_Add")
-    time.sleep(1)
-    expect(window_size(s) == (800, 800), "a window larger than the screen: %d x %d" % window_size(s))
+    expect_size_kept(s, "ctrl+KP_Add", (800, 800), "a window larger than the screen")
     s.scale = 2
     wide = title_capture(s)
     expect(wide == small_title, "the title at 800 x 800 is not the small one twice the size")
     s.key("ctrl+minus")
     wait_for_size(s, (400, 400), "Ctrl+minus")
-    s.key("ctrl+minus")
-    time.sleep(1)
-    expect(window_size(s) == (400, 400), "a window smaller than 400: %d x %d" % window_size(s))
+    expect_size_kept(s, "ctrl+minus", (400, 400), "a window smaller than 400")
     s.scale = 1
     s.key("ctrl+equal")
     wait_for_size(s, (800, 800), "Ctrl+=")

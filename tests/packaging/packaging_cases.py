@@ -466,6 +466,17 @@ def command_takes_only_absolute_folders(args, scratch):
         expect(snapshot(d) == decoys_before[d], "%s changed" % d)
 
 
+def install_for_other_users(args, scratch):
+    """The stand-in installed where other users can reach it, and the path
+    of a mark file in a folder they can all write to."""
+    command = install_with_stand_in(args, scratch)
+    os.chmod(scratch, 0o755)
+    mark = os.path.join(scratch, "marks", "mark")
+    os.makedirs(os.path.dirname(mark))
+    os.chmod(os.path.dirname(mark), 0o777)
+    return command, mark
+
+
 @case
 def command_refuses_folders_others_can_change(args, scratch):
     """Like ssh with a home folder: the player's folder must be the player's,
@@ -474,11 +485,7 @@ def command_refuses_folders_others_can_change(args, scratch):
     if os.geteuid() != 0:
         print("skipped: needs root to give folders to other users")
         return
-    command = install_with_stand_in(args, scratch)
-    os.chmod(scratch, 0o755)
-    mark = os.path.join(scratch, "marks", "mark")
-    os.makedirs(os.path.dirname(mark))
-    os.chmod(os.path.dirname(mark), 0o777)
+    command, mark = install_for_other_users(args, scratch)
 
     def folder_tree(name, base_owner, base_mode, folder_owner, folder_mode):
         """scratch/name/base/zirkulon with the given owners and modes (the
@@ -542,11 +549,7 @@ def command_checks_before_it_writes(args, scratch):
     if os.geteuid() != 0:
         print("skipped: needs root to give folders to other users")
         return
-    command = install_with_stand_in(args, scratch)
-    os.chmod(scratch, 0o755)
-    mark = os.path.join(scratch, "marks", "mark")
-    os.makedirs(os.path.dirname(mark))
-    os.chmod(os.path.dirname(mark), 0o777)
+    command, mark = install_for_other_users(args, scratch)
     data_dir = os.path.join(scratch, "prefix/share/games/zirkulon")
 
     def tree(name, folders):

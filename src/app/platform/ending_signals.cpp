@@ -41,16 +41,8 @@ int on_lost_display(Display*) {
 
 }  // namespace
 
-EndingSignalsHeld::EndingSignalsHeld() {
-  const sigset_t set = ending_set();
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
-}
-
-EndingSignalsHeld::~EndingSignalsHeld() {
-  take_over_ending_signals();
-  const sigset_t set = ending_set();
-  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-}
+// The handlers go in before `blocked_` lets the signals through.
+EndingSignalsHeld::~EndingSignalsHeld() { take_over_ending_signals(); }
 
 EndingSignalsBlocked::EndingSignalsBlocked() {
   const sigset_t set = ending_set();

@@ -11,25 +11,24 @@
 #pragma once
 
 // Blocks the three ending signals in this thread while it lives, so that
-// the threads the library starts meanwhile never receive them; on its end it
-// puts the game's handlers in place of the library's and unblocks them here.
-// Construct it around the library's start.
-class EndingSignalsHeld {
- public:
-  EndingSignalsHeld();
-  ~EndingSignalsHeld();
-  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-};
-
-// Blocks the three ending signals in this thread while it lives, for a
-// thread the library starts later on.
+// the threads the library starts meanwhile never receive them.
 class EndingSignalsBlocked {
  public:
   EndingSignalsBlocked();
   ~EndingSignalsBlocked();
   EndingSignalsBlocked(const EndingSignalsBlocked&) = delete;
   EndingSignalsBlocked& operator=(const EndingSignalsBlocked&) = delete;
+};
+
+// The same, and on its end it puts the game's handlers in place of the
+// library's before it unblocks them here. Construct it around the library's
+// start.
+class EndingSignalsHeld {
+ public:
+  ~EndingSignalsHeld();
+
+ private:
+  EndingSignalsBlocked blocked_;
 };
 
 // Puts the game's handlers for the ending signals in place, the default ones

@@ -14,6 +14,13 @@ constexpr int TICK_WAIT_SLICE_MS = 50;
 // close request or a signal to end moves it.
 constexpr int WAIT_FOREVER = -1;
 
+// The shorter of two waits, either of which may be WAIT_FOREVER.
+constexpr int shorter_wait(int a_ms, int b_ms) {
+  if (a_ms == WAIT_FOREVER) return b_ms;
+  if (b_ms == WAIT_FOREVER) return a_ms;
+  return a_ms < b_ms ? a_ms : b_ms;
+}
+
 // Adds 1 to `counter` and wakes whoever waits.
 void count_tick(std::atomic<std::int32_t>& counter);
 // Wakes whoever waits without counting, e.g. for a close request.
