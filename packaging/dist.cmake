@@ -15,6 +15,13 @@ execute_process(COMMAND ${GIT} -C ${SOURCE} status --porcelain --untracked-files
 if(changed)
   message(WARNING "Changes not committed are not in ${NAME}.tar.gz:\n${changed}")
 endif()
+# A tracked file the ignore rules name (a compiled .pyc, say) is a build's
+# leftover that slipped into version control: the tarball would ship it.
+execute_process(COMMAND ${GIT} -C ${SOURCE} ls-files --cached --ignored --exclude-standard
+                OUTPUT_VARIABLE ignored OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(ignored)
+  message(FATAL_ERROR "dist ships every tracked file, and these are build leftovers the ignore rules name:\n${ignored}")
+endif()
 execute_process(COMMAND ${GIT} -C ${SOURCE} archive --format=tar.gz --prefix=${NAME}/
                         -o ${OUT}/${NAME}.tar.gz HEAD
                 RESULT_VARIABLE failed)

@@ -1,7 +1,6 @@
 // "gfx.dat" on its way in: damaged copies of the real file, made by hand from
 // its bytes, and paths that are anything but a readable datafile.
 #include <allegro.h>
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -27,8 +26,16 @@
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-using ::testing::HasSubstr;
-using ::testing::StartsWith;
+
+// The two text checks these tests need, with gmock's kind of message.
+::testing::AssertionResult starts_with(const std::string& text, const std::string& start) {
+  if (text.compare(0, start.size(), start) == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << '"' << text << "\" does not start with \"" << start << '"';
+}
+::testing::AssertionResult contains(const std::string& text, const std::string& part) {
+  if (text.find(part) != std::string::npos) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << '"' << text << "\" does not contain \"" << part << '"';
+}
 
 const std::string REAL_DATAFILE = std::string(ZIRK_RUN_DIR) + "/gfx.dat";
 
@@ -210,7 +217,7 @@ class DamagedCopy : public ::testing::TestWithParam<Damage> {};
 TEST_P(DamagedCopy, IsRefusedNamingWhatIsWrong) {
   Bytes b = real_bytes();
   GetParam().change(b);
-  EXPECT_THAT(check(b), StartsWith(GetParam().expected));
+  EXPECT_TRUE(starts_with(check(b), GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Flips, DamagedCopy, ::testing::ValuesIn(DAMAGES),
@@ -249,7 +256,7 @@ TEST(DatafileStructure, EveryTruncationIsRefusedAsSuch) {
   };
   for (const Cut& cut : cuts) {
     const Bytes b(real_bytes().begin(), real_bytes().begin() + cut.keep);
-    EXPECT_THAT(check(b), StartsWith(cut.expected)) << "cut after " << cut.keep << " bytes";
+    EXPECT_TRUE(starts_with(check(b), cut.expected)) << "cut after " << cut.keep << " bytes";
   }
   const std::size_t after_palettes = place_of(real_bytes(), 22).start;
   const Bytes b(real_bytes().begin(), real_bytes().begin() + after_palettes);
@@ -464,8 +471,8 @@ TEST_F(DatafileOnDisk, WhatIsNotARegularReadableFileIsNamed) {
   ASSERT_EQ(unlink("gfx.dat"), 0);
 
   ASSERT_EQ(symlink("gfx.dat", "gfx.dat"), 0);
-  EXPECT_THAT(start_up_message(),
-              StartsWith("Datafile gfx.dat is a link that cannot be followed: "));
+  EXPECT_TRUE(
+      starts_with(start_up_message(), "Datafile gfx.dat is a link that cannot be followed: "));
   ASSERT_EQ(unlink("gfx.dat"), 0);
 
   write_file("gfx.dat", {});
@@ -512,8 +519,8 @@ TEST_F(DatafileOnDisk, TruncatedPackedCopiesAreRefusedAsTruncated) {
                            packed.size() / 2, packed.size() - 1}) {
     write_file("gfx.dat", Bytes(packed.begin(), packed.begin() + keep));
     const std::string problem = start_up_message();
-    EXPECT_THAT(problem, StartsWith("Datafile gfx.dat cannot be used: ")) << keep;
-    EXPECT_THAT(problem, HasSubstr("truncated")) << keep;
+    EXPECT_TRUE(starts_with(problem, "Datafile gfx.dat cannot be used: ")) << keep;
+    EXPECT_TRUE(contains(problem, "truncated")) << keep;
   }
 }
 

@@ -17,8 +17,9 @@ namespace {
 class CapturedStderr : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/zirk-stderr-XXXXXX";
-    const int fd = ::mkstemp(name);
+    const char* tmp = std::getenv("TMPDIR");
+    std::string name = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zirk-stderr-XXXXXX";
+    const int fd = ::mkstemp(name.data());
     ASSERT_GE(fd, 0);
     path_ = name;
     std::fflush(stderr);

@@ -851,6 +851,35 @@ def release_tarball_builds_offline_with_gtest_alone(args, scratch):
     expect("100% tests passed" in result.stdout, "not every test passed")
 
 
+@case
+def dist_refuses_tracked_build_leftovers(args, scratch):
+    """A compiled .pyc that was committed by mistake would ship in the
+    tarball: the dist step refuses the commit and names the file."""
+    clone = os.path.join(scratch, "clone")
+    run("git", "clone", "-q", source_dir(), clone)
+    leftover = "tools/__pycache__/sweep.cpython-311.pyc"
+    os.makedirs(os.path.join(clone, os.path.dirname(leftover)), exist_ok=True)
+    open(os.path.join(clone, leftover), "wb").write(b"\xa7\r\r\n")
+    run("git", "-C", clone, "add", "--force", leftover)
+    run("git", "-C", clone, "-c", "user.name=t", "-c", "user.email=t@t", "commit", "-q", "-m", "leftover")
+    result = subprocess.run(["cmake", "-DGIT=git", "-DSOURCE=" + clone, "-DNAME=zirkulon-test", "-DOUT=" + scratch,
+                             "-P", os.path.join(clone, "packaging/dist.cmake")], capture_output=True, text=True)
+    expect(result.returncode != 0, "dist packed a commit with %s" % leftover)
+    expect(leftover in result.stderr, "dist did not name the leftover:\n%s" % result.stderr)
+    expect(not os.path.exists(os.path.join(scratch, "zirkulon-test.tar.gz")), "dist left a tarball behind")
+
+
+@case
+def a_nocheck_build_has_no_tests(args, scratch):
+    """BUILD_TESTING=OFF, what a packager's nocheck build passes, leaves every
+    test out, although the headless tests are on by default."""
+    build = os.path.join(scratch, "build")
+    run("cmake", "-S", source_dir(), "-B", build, "-DBUILD_TESTING=OFF")
+    cache = open(os.path.join(build, "CMakeCache.txt")).read()
+    expect("GTest_DIR:" not in cache, "a nocheck build looked for GoogleTest")
+    expect(not os.path.exists(os.path.join(build, "tests")), "a nocheck build configured the tests")
+
+
 def manual_source(args):
     with gzip.open(os.path.join(args.build, "packaging/gz/zirkulon.6.gz"), "rt") as f:
         return f.read()
