@@ -30,7 +30,8 @@ using Bytes = std::vector<unsigned char>;
 // The two text checks these tests need, with gmock's kind of message.
 ::testing::AssertionResult starts_with(const std::string& text, const std::string& start) {
   if (text.compare(0, start.size(), start) == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << '"' << text << "\" does not start with \"" << start << '"';
+  return ::testing::AssertionFailure()
+         << '"' << text << "\" does not start with \"" << start << '"';
 }
 ::testing::AssertionResult contains(const std::string& text, const std::string& part) {
   if (text.find(part) != std::string::npos) return ::testing::AssertionSuccess();

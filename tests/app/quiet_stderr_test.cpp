@@ -18,7 +18,8 @@ class CapturedStderr : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* tmp = std::getenv("TMPDIR");
-    std::string name = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zirk-stderr-XXXXXX";
+    std::string name =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zirk-stderr-XXXXXX";
     const int fd = ::mkstemp(name.data());
     ASSERT_GE(fd, 0);
     path_ = name;

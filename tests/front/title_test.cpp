@@ -1,9 +1,11 @@
 // The title's menu and its end, without a display.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <future>
+#include <unistd.h>
+
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/close_request.h"
@@ -194,14 +196,27 @@ class TitleEnd : public ::testing::Test {
   }
 };
 
+// Counts relative sleeps, never a deadline on a clock: a build farm that fakes
+// the wall clock must not turn a ten-second bound into years.
+bool set_within(const std::atomic<bool>& flag, int ms) {
+  constexpr int STEP_MS = 5;
+  for (int waited = 0; waited < ms && !flag; waited += STEP_MS) ::usleep(STEP_MS * 1000);
+  return flag;
+}
+
 TEST_F(TitleEnd, WaitsForSpaceToBeReleased) {
   key[KEY_SPACE] = 1;
-  std::future<int> answer = std::async(std::launch::async, [] { return finish_title(TITLE_PLAY); });
-  EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout)
-      << "returned with SPACE still held";
+  std::atomic<bool> done{false};
+  int answer = -1;
+  std::thread title([&] {
+    answer = finish_title(TITLE_PLAY);
+    done = true;
+  });
+  EXPECT_FALSE(set_within(done, 50)) << "returned with SPACE still held";
   key[KEY_SPACE] = 0;
-  if (answer.wait_for(std::chrono::seconds(10)) != std::future_status::ready) on_close_button();
-  EXPECT_EQ(answer.get(), TITLE_PLAY);
+  if (!set_within(done, 10000)) on_close_button();
+  title.join();
+  EXPECT_EQ(answer, TITLE_PLAY);
 }
 
 TEST_F(TitleEnd, EscapeStillHeldQuitsWhateverTheMenuSaid) {
