@@ -1,5 +1,7 @@
 #include "app/sound.h"
 
+#include <allegro/internal/aintern.h>
+
 #include <atomic>
 
 #include "app/random.h"
@@ -22,7 +24,7 @@ class LibrarySoundSink : public SoundSink {
   }
   void stop_all() override {
     if (!digi_driver) return;
-    for (int voice = 0; voice < digi_driver->voices; ++voice)
+    for (int voice = 0; voice < VIRTUAL_VOICES; ++voice)
       if (voice_check(voice)) deallocate_voice(voice);
   }
 };
@@ -39,7 +41,10 @@ bool sound_on() { return g_sound_on.load(); }
 
 bool sound_playing() {
   if (!digi_driver) return false;
-  for (int voice = 0; voice < digi_driver->voices; ++voice)
+  // The numbers play_sample hands out run past the card's voices: a voice
+  // ends, or the library takes the card's voice from an older sample, and
+  // the next sample gets a number no sample had yet.
+  for (int voice = 0; voice < VIRTUAL_VOICES; ++voice)
     if (voice_check(voice)) return true;
   return false;
 }

@@ -1,13 +1,15 @@
 #include "app/waits.h"
 
+#include <optional>
+
 #include "app/close_request.h"
 #include "app/global_keys.h"
 #include "app/platform/key_presses.h"
 #include "app/platform/tick_wait.h"
 #include "app/platform/timer_thread.h"
 #include "app/platform/window.h"
+#include "app/rest_calls.h"
 #include "app/screen_note.h"
-#include "app/sound.h"
 #include "app/system.h"
 #include "app/tick_timer_stop.h"
 
@@ -25,28 +27,57 @@ void sleep_until_next_look() {
 // done only once the player has left the screen alone this long, so that
 // typing never waits on it.
 constexpr int TIMER_THREAD_STOP_AFTER_MS = 250;
+// While a sample plays the rest stays awake and looks this often whether it
+// has ended, so that the rest goes quiet soon after it.
+constexpr int SOUND_LOOK_MS = 100;
+// A joystick wakes no one: while one is there a rest reads it this often.
+constexpr int JOYSTICK_LOOK_MS = 100;
 
-// Sleeps on the window's events, after a while with the timer thread stopped.
-WindowRest rest_quietly(std::int32_t mark, int max_ms) {
-  const int first = shorter_wait(TIMER_THREAD_STOP_AFTER_MS, max_ms);
-  const WindowRest rest = rest_on_window_events(mark, first);
-  if (rest != WindowRest::TIME_UP || first == max_ms) return rest;
-  const IdleTimerThreadStop quiet;
-  return rest_on_window_events(mark, max_ms == WAIT_FOREVER ? WAIT_FOREVER : max_ms - first);
+// One slice of a rest: as long as nothing may change unseen meanwhile.
+int rest_slice(int left_ms, bool joystick, bool playing, bool timer_thread_stopped, int quiet_ms) {
+  int slice = left_ms;
+  if (joystick) slice = shorter_wait(slice, JOYSTICK_LOOK_MS);
+  if (playing) return shorter_wait(slice, SOUND_LOOK_MS);
+  if (!timer_thread_stopped) slice = shorter_wait(slice, TIMER_THREAD_STOP_AFTER_MS - quiet_ms);
+  return slice;
 }
 
 }  // namespace
 
 void sleep_until_woken(std::int32_t mark, int max_ms) {
+  const RestCalls& calls = g_rest_calls;
   const std::int32_t ticks = g_ticks.load();
-  // The library mixes sound on the thread a rest on the window holds up.
-  const WindowRest rest = sound_playing() ? WindowRest::NOT_TAKEN : rest_quietly(mark, max_ms);
-  if (rest == WindowRest::TIME_UP) return;
-  // What came is handed on by the library's thread, whose wake-up ends this;
-  // what wakes no one (a repaint, a property) costs one slice.
-  const bool came = rest == WindowRest::SOMETHING_CAME;
-  wait_while_counter_is(g_ticks, ticks, came ? shorter_wait(TICK_WAIT_SLICE_MS, max_ms) : max_ms,
-                        mark);
+  const JoystickFlags joysticks = calls.read_joysticks();
+  std::optional<IdleTimerThreadStop> timer_thread_stopped;
+  // How long the window has been rested on, the timer thread running.
+  int quiet_ms = 0;
+  int left = max_ms;
+  for (;;) {
+    const bool playing = calls.sound_playing();
+    const int slice =
+        rest_slice(left, !joysticks.empty(), playing, timer_thread_stopped.has_value(), quiet_ms);
+    if (playing) {
+      // The library mixes sound on the thread a rest on the window holds up.
+      if (calls.wait_awake(ticks, mark, slice)) return;
+    } else {
+      const WindowRest rest = calls.rest_on_window_events(mark, slice);
+      if (rest == WindowRest::SOMETHING_CAME) {
+        // What came is handed on by the library's thread, whose wake-up ends
+        // this; what wakes no one (a repaint, a property) costs one slice.
+        calls.wait_awake(ticks, mark, shorter_wait(TICK_WAIT_SLICE_MS, left));
+        return;
+      }
+      if (rest == WindowRest::NOT_TAKEN) {
+        if (calls.wait_awake(ticks, mark, slice)) return;
+      } else if (!timer_thread_stopped) {
+        quiet_ms += slice;
+        if (quiet_ms >= TIMER_THREAD_STOP_AFTER_MS) timer_thread_stopped.emplace();
+      }
+    }
+    if (slice == left) return;
+    if (left != WAIT_FOREVER) left -= slice;
+    if (!joysticks.empty() && calls.read_joysticks() != joysticks) return;
+  }
 }
 
 void rest_until_woken(std::int32_t mark, int max_ms) {

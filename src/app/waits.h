@@ -8,10 +8,12 @@
 #include <cstdint>
 
 void wait_while_key_down(int scancode);
-// Sleeps until a key, a click, a move of the mouse, a focus change or a
-// close request, or for `max_ms` (WAIT_FOREVER: no limit). Returns at once if
-// any of them came since `mark` (wake_mark()). Ticks counted meanwhile wake
-// it too: the caller stops the timer (TickTimerStop).
+// Sleeps until a key, a click, a move of the mouse, a focus change, a close
+// request or a joystick's button or stick (read now and then while one is
+// there), or for `max_ms` (WAIT_FOREVER: no limit). Returns at once if any of
+// them came since `mark` (wake_mark()). Ticks counted meanwhile wake it too:
+// the caller stops the timer (TickTimerStop). While a sample plays it stays
+// awake, and rests on the window only once the sample has ended.
 void sleep_until_woken(std::int32_t mark, int max_ms);
 // The same with the logic timer stopped meanwhile; returns at once where no
 // timer runs (headless runs).

@@ -138,8 +138,9 @@ int run_zirkulon() try {
     run_screen_cycle(GAME_SCREENS, SCORE_FILE);
     shut_down();
   } catch (const CloseRequested&) {
-    // Closing the window, or a signal to end, keeps what is on disk; every
-    // screen has already released its own resources on the way here.
+    // Closing the window, or a signal to end, adds to the disk only the rows
+    // a failed save left waiting (the cycle saved them on its way out);
+    // every screen has already released its own resources on the way here.
   }
   release_data();
   return EXIT_SUCCESS;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/close_request.h"
 #include "front/title.h"
 #include "store/high_scores.h"
 #include "store/recording_file.h"
@@ -17,7 +18,12 @@ bool save_scores(const char* score_file) {
   return false;
 }
 
-bool play_one_game(const CycleScreens& screens, const char* score_file, bool rows_unsaved) {
+namespace {
+
+// `rows_unsaved` is kept up to date on every screen, so that a close on any
+// of them knows what a failed save left waiting.
+void play_one_game_keeping(const CycleScreens& screens, const char* score_file,
+                           bool& rows_unsaved) {
   Recording recording;
   const int score = screens.play_game(&recording);
   const bool entered_a_row = score_earns_a_row(score);
@@ -33,15 +39,27 @@ bool play_one_game(const CycleScreens& screens, const char* score_file, bool row
     if (entered >= 0) chosen = entered;
   }
   screens.show_high_scores(chosen, !rows_unsaved);
+}
+
+}  // namespace
+
+bool play_one_game(const CycleScreens& screens, const char* score_file, bool rows_unsaved) {
+  play_one_game_keeping(screens, score_file, rows_unsaved);
   return rows_unsaved;
 }
 
 void run_screen_cycle(const CycleScreens& screens, const char* score_file) {
   int choice = 0;
   bool rows_unsaved = false;
-  while (choice != TITLE_QUIT) {
-    choice = screens.run_title();
-    if (choice == TITLE_PLAY) rows_unsaved = play_one_game(screens, score_file, rows_unsaved);
-    if (choice == TITLE_IDLE) screens.play_demo();
+  try {
+    while (choice != TITLE_QUIT) {
+      choice = screens.run_title();
+      if (choice == TITLE_PLAY) play_one_game_keeping(screens, score_file, rows_unsaved);
+      if (choice == TITLE_IDLE) screens.play_demo();
+    }
+  } catch (const CloseRequested&) {
+    // The close button and a signal to end keep the rows as quitting does.
+    if (rows_unsaved) save_scores(score_file);
+    throw;
   }
 }

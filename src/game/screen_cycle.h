@@ -31,5 +31,6 @@ bool save_scores(const char* score_file);
 // rows are still unsaved.
 bool play_one_game(const CycleScreens& screens, const char* score_file, bool rows_unsaved = false);
 // The title, and a game whenever it answers play, the demo whenever it was
-// left alone, until it answers quit.
+// left alone, until it answers quit. A close request (CloseRequested) leaves
+// it too, once it has saved the rows a failed save left waiting.
 void run_screen_cycle(const CycleScreens& screens, const char* score_file);

@@ -10,11 +10,13 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <sys/file.h>
 #include <cerrno>
 
+#include "app/close_request.h"
 #include "app/grey_ramp.h"
 #include "front/title.h"
 #include "game/screen_cycle.h"
@@ -240,6 +242,15 @@ void PrintTo(const FailedSaveCase& c, std::ostream* os) { *os << c.name; }
 
 const FailedSaveCase* g_failure = nullptr;
 std::string g_file_before;
+// The calls work again, and the folder is back with the file as it was.
+void mend_the_save() {
+  g_file_calls = REAL_FILE_CALLS;
+  if (!fs::exists(g_script.score_file)) {
+    fs::create_directories(fs::path(g_script.score_file).parent_path());
+    std::ofstream(g_script.score_file, std::ios::binary) << g_file_before;
+  }
+}
+
 // The first game breaks the save; the second mends it, with the file as it
 // was, and earns no row.
 int game_that_breaks_then_mends_the_save(Recording* recorded) {
@@ -248,16 +259,12 @@ int game_that_breaks_then_mends_the_save(Recording* recorded) {
   if (first) {
     g_failure->break_it(fs::path(g_script.score_file).parent_path().string());
   } else {
-    g_file_calls = REAL_FILE_CALLS;
-    if (!fs::exists(g_script.score_file)) {
-      fs::create_directories(fs::path(g_script.score_file).parent_path());
-      std::ofstream(g_script.score_file, std::ios::binary) << g_file_before;
-    }
+    mend_the_save();
   }
   return score;
 }
 
-class FailedSave : public ScreenCycleTest, public ::testing::WithParamInterface<FailedSaveCase> {
+class SaveBreakingTest : public ScreenCycleTest {
  protected:
   void TearDown() override {
     g_file_calls = REAL_FILE_CALLS;
@@ -265,6 +272,8 @@ class FailedSave : public ScreenCycleTest, public ::testing::WithParamInterface<
     ScreenCycleTest::TearDown();
   }
 };
+
+class FailedSave : public SaveBreakingTest, public ::testing::WithParamInterface<FailedSaveCase> {};
 
 // The table says the scores were not saved, stderr says why in one line, and
 // the game goes on; the row is written by the next save that can.
@@ -286,17 +295,69 @@ TEST_P(FailedSave, IsToldAndTheRowIsSavedLater) {
   EXPECT_EQ(scores_on_disk(), (std::vector<int>{900, 700, 500, 450, 300}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Failures, FailedSave,
-    ::testing::Values(
-        FailedSaveCase{"FolderGone", remove_the_folder,
-                       "its folder could not be opened and locked: No such file or directory"},
-        FailedSaveCase{"DiskFull", fill_the_disk,
-                       "the new copy could not be written: No space left on device"},
-        FailedSaveCase{
-            "LockHeld", hold_the_lock,
-            "its folder could not be opened and locked: Resource temporarily unavailable"}),
-    [](const auto& test) { return std::string(test.param.name); });
+const FailedSaveCase FAILED_SAVES[] = {
+    {"FolderGone", remove_the_folder,
+     "its folder could not be opened and locked: No such file or directory"},
+    {"DiskFull", fill_the_disk, "the new copy could not be written: No space left on device"},
+    {"LockHeld", hold_the_lock,
+     "its folder could not be opened and locked: Resource temporarily unavailable"}};
+
+INSTANTIATE_TEST_SUITE_P(Failures, FailedSave, ::testing::ValuesIn(FAILED_SAVES),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// Where the window is closed, or a signal ends the game, after the failed
+// save: the save works again by then.
+enum class ClosedOn { TITLE, TABLE };
+ClosedOn g_closed_on = ClosedOn::TITLE;
+void PrintTo(ClosedOn on, std::ostream* os) { *os << (on == ClosedOn::TITLE ? "title" : "table"); }
+
+int title_that_closes_after_a_game() {
+  g_script.log.push_back("title");
+  if (g_script.titles_run++ == 0) return TITLE_PLAY;
+  mend_the_save();
+  throw CloseRequested{};
+}
+void table_that_closes(int chosen, bool saved) {
+  fake_show_high_scores(chosen, saved);
+  if (g_closed_on != ClosedOn::TABLE) return;
+  mend_the_save();
+  throw CloseRequested{};
+}
+
+class ClosedAfterFailedSave
+    : public SaveBreakingTest,
+      public ::testing::WithParamInterface<std::tuple<FailedSaveCase, ClosedOn>> {
+ protected:
+  void TearDown() override {
+    g_closed_on = ClosedOn::TITLE;
+    SaveBreakingTest::TearDown();
+  }
+};
+
+// As quitting does, the way out of a close saves the row left waiting.
+TEST_P(ClosedAfterFailedSave, SavesTheWaitingRow) {
+  g_failure = &std::get<0>(GetParam());
+  g_closed_on = std::get<1>(GetParam());
+  std::ifstream before(score_file_, std::ios::binary);
+  g_file_before.assign(std::istreambuf_iterator<char>(before), {});
+  g_script.game_scores = {450};
+  const CycleScreens screens = {title_that_closes_after_a_game,
+                                game_that_breaks_then_mends_the_save, fake_enter_name,
+                                table_that_closes, fake_demo};
+  ::testing::internal::CaptureStderr();
+  EXPECT_THROW(run_screen_cycle(screens, score_file_.c_str()), CloseRequested);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(scores_on_disk(), (std::vector<int>{900, 700, 500, 450, 300}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, ClosedAfterFailedSave,
+                         ::testing::Combine(::testing::ValuesIn(FAILED_SAVES),
+                                            ::testing::Values(ClosedOn::TITLE, ClosedOn::TABLE)),
+                         [](const auto& test) {
+                           return std::string(std::get<0>(test.param).name) +
+                                  (std::get<1>(test.param) == ClosedOn::TITLE ? "OnTheTitle"
+                                                                              : "OnTheTable");
+                         });
 
 // Without a failure the table never carries the line, and stderr stays quiet.
 TEST_F(ScreenCycleTest, ASaveThatWorksIsNotMentioned) {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <ctime>
 
 // The longest a waiting loop sleeps between two looks at its input and the
 // close request should the timer stall. Ticks and close requests wake it at
@@ -37,6 +38,27 @@ bool wait_while_counter_is(const std::atomic<std::int32_t>& counter, std::int32_
 std::int32_t wake_mark();
 bool wait_while_counter_is(const std::atomic<std::int32_t>& counter, std::int32_t value, int max_ms,
                            std::int32_t since_mark);
+// How a sleep on a descriptor ended.
+enum class DescriptorSleep {
+  NOT_TAKEN,  // woken since the mark: nothing slept
+  TIME_UP,    // `max_ms` went by
+  READY,      // the descriptor can be read
+  WOKEN,      // a wake-up call came meanwhile
+};
+// Sleeps until `fd` can be read, a wake-up call comes or `max_ms` go by
+// (WAIT_FOREVER: no limit); returns at once if any wake-up came since `mark`.
+// Every wake-up call ends it, whichever thread or signal handler makes it and
+// however close to the look it comes, since each also makes a descriptor of
+// ours readable while someone sleeps so.
+DescriptorSleep sleep_on_descriptor(int fd, std::int32_t mark, int max_ms);
+
+struct pollfd;
+// The sleep of sleep_on_descriptor, after its last look: a test puts its own
+// here to make something happen exactly between the look and the sleep.
+using DescriptorPoll = int (*)(pollfd* fds, unsigned long count, const timespec* timeout);
+extern const DescriptorPoll REAL_DESCRIPTOR_POLL;
+extern DescriptorPoll g_descriptor_poll;
+
 // False where nothing counts ticks (headless tests and tools): there a wait
 // for the next tick would never end.
 bool tick_timer_running();

@@ -4,12 +4,10 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <poll.h>
 #include <unistd.h>
 #include <xalleg.h>
 
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 #include "app/platform/tick_wait.h"
@@ -76,11 +74,14 @@ WindowRest rest_on_window_events(std::int32_t mark, int max_ms) {
     // Read off the connection already: it would not wake the sleep.
     rest = WindowRest::SOMETHING_CAME;
   } else {
-    pollfd connection{ConnectionNumber(d), POLLIN, 0};
-    const timespec timeout{max_ms / 1000, (max_ms % 1000) * 1'000'000L};
-    // The ending signals reach this thread alone and cut the sleep short.
-    const int ready = ppoll(&connection, 1, max_ms == WAIT_FOREVER ? nullptr : &timeout, nullptr);
-    rest = ready == 0 ? WindowRest::TIME_UP : WindowRest::SOMETHING_CAME;
+    // A signal to end, a tick or any other wake-up ends it too, even one
+    // that lands between the look above and the sleep.
+    switch (sleep_on_descriptor(ConnectionNumber(d), mark, max_ms)) {
+      case DescriptorSleep::NOT_TAKEN: break;
+      case DescriptorSleep::TIME_UP: rest = WindowRest::TIME_UP; break;
+      case DescriptorSleep::READY:
+      case DescriptorSleep::WOKEN: rest = WindowRest::SOMETHING_CAME; break;
+    }
   }
   XUNLOCK();
   return rest;

@@ -26,9 +26,10 @@ enum class WindowRest {
   NOT_TAKEN,       // no X window, or woken since the mark: nothing slept
   TIME_UP,         // `max_ms` went by
   SOMETHING_CAME,  // from the server (perhaps before the sleep), or a
-                   // signal; the library's thread has yet to hand it on
+                   // wake-up call; the library's thread has yet to hand it on
 };
-// Sleeps until the X server sends anything, a signal comes or `max_ms` go by
+// Sleeps until the X server sends anything, a wake-up call comes (a signal to
+// end, a tick, any thread's wake_waiters()) or `max_ms` go by
 // (WAIT_FOREVER: no limit), holding the library's X lock meanwhile: its
 // background thread, which otherwise looks for events a hundred times a
 // second, waits on the lock and costs nothing. That thread also mixes the
