@@ -16,6 +16,8 @@ if [ "${1:-}" = "test" ]; then
   packages="$packages desktop-file-utils appstream"
   # hardening-check (devscripts), lintian and man check the package
   packages="$packages devscripts lintian man-db git"
+  # setfacl and getfacl: the command's check of folders' access lists
+  packages="$packages acl"
   # clang with libFuzzer builds the datafile fuzzer
   packages="$packages clang-14 libfuzzer-14-dev libclang-rt-14-dev"
   # clang-format and clang-tidy keep the code in shape

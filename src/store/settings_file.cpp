@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/platform/access_list.h"
 #include "store/file_calls.h"
 #include "store/kept_file.h"
 #include "store/settings_text.h"
@@ -40,16 +41,41 @@ bool private_group(gid_t group) {
   return user && g && group == getgid() && std::strcmp(user->pw_name, g->gr_name) == 0;
 }
 
+// With an access list the mode's group bits are its mask, and a user or a
+// group it names may write through the mask whatever the owning group may.
+// The player and root are nobody else; a list that cannot be read counts as
+// one that lets others in.
+bool list_lets_others_write(const std::string& path) {
+  std::vector<AccessEntry> entries;
+  switch (read_access_list(path.c_str(), &entries)) {
+    case AccessListRead::NONE: return false;
+    case AccessListRead::UNREADABLE: return true;
+    case AccessListRead::READ: break;
+  }
+  bool mask_writes = true;
+  bool others_named = false;
+  for (const AccessEntry& entry : entries) {
+    const bool writes = (entry.permissions & ACCESS_WRITE) != 0;
+    if (entry.tag == AccessTag::MASK) mask_writes = writes;
+    if (entry.tag == AccessTag::USER && writes && entry.id != getuid() && entry.id != ROOT)
+      others_named = true;
+    if (entry.tag == AccessTag::GROUP && writes && !private_group(entry.id)) others_named = true;
+  }
+  return others_named && mask_writes;
+}
+
 // Like ssh with a home folder: the player's own (or, above the game's
-// folder, root's), and nobody else may write there unless the sticky bit
-// keeps them off others' files.
-bool safe_folder(const struct stat& info, bool own_only) {
+// folder, root's), and nobody else may write there, by the mode or an access
+// list, unless the sticky bit keeps them off others' files.
+bool safe_folder(const std::string& path, const struct stat& info, bool own_only) {
   if (!S_ISDIR(info.st_mode)) return false;
   const bool owner_ok = info.st_uid == getuid() || (!own_only && info.st_uid == ROOT);
   const bool sticky = (info.st_mode & S_ISVTX) != 0;
   const bool others_write = (info.st_mode & S_IWOTH) != 0 && !sticky;
-  const bool group_write = (info.st_mode & S_IWGRP) != 0 && !sticky && !private_group(info.st_gid);
-  return owner_ok && !others_write && !group_write;
+  const bool group_class_writes = (info.st_mode & S_IWGRP) != 0 && !sticky;
+  const bool group_write = group_class_writes && !private_group(info.st_gid);
+  return owner_ok && !others_write && !group_write &&
+         !(group_class_writes && list_lets_others_write(path));
 }
 
 enum class Look { MISSING, SAFE, REFUSED };
@@ -60,7 +86,7 @@ Look look_at_folder(const std::string& path, bool own_only) {
   struct stat info;
   if (g_file_calls.lstat(end.c_str(), &info) != 0)
     return errno == ENOENT ? Look::MISSING : Look::REFUSED;
-  return safe_folder(info, own_only) ? Look::SAFE : Look::REFUSED;
+  return safe_folder(end, info, own_only) ? Look::SAFE : Look::REFUSED;
 }
 
 }  // namespace

@@ -233,9 +233,9 @@ def installed_command_keeps_scores_in_the_players_folder(args, scratch):
             expect(sorted(os.listdir(folder)) == sorted(DATA_FILES + ["hiscores.bin"]),
                    "the player's folder holds %r" % sorted(os.listdir(folder)))
 
-            # A stale link, as an old install leaves it, is renewed.
+            # A link to the installed file by another way is renewed.
             os.remove(os.path.join(folder, "gfx.dat"))
-            os.symlink("/nonexistent/gfx.dat", os.path.join(folder, "gfx.dat"))
+            os.symlink(os.path.join(prefix, "share/games/../games/zirkulon/gfx.dat"), os.path.join(folder, "gfx.dat"))
             s.command = os.path.join(links, "zirkulon")
             defaults_table = a_game_to_the_score_table(s, "second_run")
             expect_links_into(folder, data_dir)
@@ -372,11 +372,13 @@ def as_player_prefix():
 
 
 def run_command(command, args, env, cwd, mark, as_player=False):
-    """Runs the command with exactly `env` (plus the mark's path); returns the
-    result and the folder the stand-in game ran in, or None."""
+    """Runs the command with exactly `env` (plus the mark's path, and the
+    test's PATH unless `env` has one); returns the result and the folder the
+    stand-in game ran in, or None."""
     if os.path.exists(mark):
         os.remove(mark)
-    env = dict(env, ZIRK_STAND_IN_MARK=mark, PATH=os.environ["PATH"])
+    env = dict(env, ZIRK_STAND_IN_MARK=mark)
+    env.setdefault("PATH", os.environ["PATH"])
     result = subprocess.run((as_player_prefix() if as_player else []) + [command] + args, cwd=cwd, env=env,
                             capture_output=True, text=True, timeout=20)
     ran_in = open(mark).read().strip() if os.path.exists(mark) else None
@@ -589,6 +591,12 @@ def command_checks_before_it_writes(args, scratch):
         os.remove(os.path.join(folder, "gfx.dat"))
         os.symlink("/etc/passwd", os.path.join(folder, "gfx.dat"))
 
+    def replace_with_lookalike_link(folder):
+        """The player's own gfx.dat elsewhere: its name is the game's, its
+        file is not."""
+        os.remove(os.path.join(folder, "gfx.dat"))
+        os.symlink("/opt/my-own-art/gfx.dat", os.path.join(folder, "gfx.dat"))
+
     def newline_pair(name):
         """A folder named 'd' and a newline, of another user and open to anyone, beside a safe 'd'."""
         root = tree(name, [("d", NOBODY, 0o755), ("d\n", OTHER_USER, 0o777)])
@@ -624,6 +632,9 @@ def command_checks_before_it_writes(args, scratch):
         ("a_data_name_taken_by_a_link_elsewhere", "nobody",
          lambda n: {"XDG_DATA_HOME": players_folder_with(n, replace_with_foreign_link)},
          "zirkulon: %s/base/zirkulon/gfx.dat is a link to something else"),
+        ("a_data_name_taken_by_a_link_to_another_gfx_dat", "nobody",
+         lambda n: {"XDG_DATA_HOME": players_folder_with(n, replace_with_lookalike_link)},
+         "zirkulon: %s/base/zirkulon/gfx.dat is a link to something else"),
     ]
     for name, user, make_env, said in cases:
         env = dict(make_env(name), DISPLAY=":99")
@@ -637,17 +648,204 @@ def command_checks_before_it_writes(args, scratch):
                "%s: stderr %r, not %r..." % (name, result.stderr, expected))
         expect(snapshot(scratch) == before, "%s: the file system changed" % name)
 
-    # The command's own links, even those of an install since moved, are
-    # renewed; the game then runs.
-    base = players_folder_with("moved_install", lambda folder: None)
+    # A link to the installed file itself, by whatever way, is the command's
+    # own and renewed; the game then runs.
+    base = players_folder_with("links_by_another_way", lambda folder: None)
     folder = os.path.join(base, "zirkulon")
     os.remove(os.path.join(folder, "up.wav"))
-    os.symlink("/old/prefix/share/games/zirkulon/up.wav", os.path.join(folder, "up.wav"))
+    os.symlink(os.path.join(scratch, "prefix/share/../share/games/zirkulon/up.wav"), os.path.join(folder, "up.wav"))
     result, ran_in = run_command(command, [], {"DISPLAY": ":99", "HOME": "/nonexistent", "XDG_DATA_HOME": base},
                                  "/", mark, as_player=True)
     expect(result.returncode == 0 and ran_in == folder,
-           "moved install: status %d, game in %r, stderr %r" % (result.returncode, ran_in, result.stderr))
+           "links by another way: status %d, game in %r, stderr %r" % (result.returncode, ran_in, result.stderr))
     expect_links_into(folder, data_dir)
+    expect(os.readlink(os.path.join(folder, "up.wav")) == os.path.join(os.path.realpath(data_dir), "up.wav"),
+           "up.wav was left as %r" % os.readlink(os.path.join(folder, "up.wav")))
+
+
+# Stands in for a tool the command looks at folders with: the first time it
+# is asked about the folder the path leads to now, the link in the path is
+# flipped to lead elsewhere, as another user racing the command would flip a
+# link of theirs.
+FLIPPING_TOOL = """#!/bin/sh
+for word in "$@"; do
+  case $word in
+    "$ZIRK_FLIP_WHEN"*)
+      [ -e "$ZIRK_FLIP_MARK" ] || { ln -sfn -- "$ZIRK_FLIP_TO" "$ZIRK_FLIP_LINK" && : > "$ZIRK_FLIP_MARK"; } ;;
+  esac
+done
+exec %s "$@"
+"""
+LOOKING_TOOLS = ["find", "ls", "stat"]
+
+
+@case
+def command_acts_on_the_folder_it_checked(args, scratch):
+    """The folder is resolved once, and made, entered and filled by that
+    resolved path alone: a link in XDG_DATA_HOME flipped to another user's
+    folder once the checks have begun moves nothing there, whether the
+    player's folder is still to be made or already there. Run as root, who
+    could write anywhere."""
+    if os.geteuid() != 0:
+        print("skipped: needs root to give folders to other users")
+        return
+    command, mark = install_for_other_users(args, scratch)
+    tools = os.path.join(scratch, "tools")
+    os.mkdir(tools)
+    for tool in LOOKING_TOOLS:
+        with open(os.path.join(tools, tool), "w") as f:
+            f.write(FLIPPING_TOOL % shlex.quote(shutil.which(tool)))
+        os.chmod(os.path.join(tools, tool), 0o755)
+    cases = [
+        # (name, whether the folder is there already)
+        ("folder_to_make", False),
+        ("folder_already_there", True),
+    ]
+    for name, already_there in cases:
+        root = os.path.realpath(os.path.join(scratch, name))
+        mine, victims = os.path.join(root, "mine"), os.path.join(root, "victims")
+        for folder in (root, mine, victims):
+            os.mkdir(folder)
+            os.chmod(folder, 0o755)
+        os.chown(victims, OTHER_USER, OTHER_USER)
+        if already_there:
+            os.makedirs(os.path.join(mine, "data/zirkulon"), mode=0o700)
+            os.makedirs(os.path.join(victims, "data/zirkulon"))
+            for folder in (os.path.join(victims, "data"), os.path.join(victims, "data/zirkulon")):
+                os.chown(folder, OTHER_USER, OTHER_USER)
+        link = os.path.join(root, "link")
+        os.symlink(mine, link)
+        flipped = os.path.join(root, "flipped")
+        victims_before = snapshot(victims)
+        env = {"DISPLAY": ":99", "HOME": "/root", "XDG_DATA_HOME": os.path.join(link, "data"),
+               "PATH": tools + ":" + os.environ["PATH"], "ZIRK_FLIP_WHEN": mine, "ZIRK_FLIP_TO": victims,
+               "ZIRK_FLIP_LINK": link, "ZIRK_FLIP_MARK": flipped}
+        result, ran_in = run_command(command, [], env, "/", mark)
+        expect(os.path.exists(flipped), "%s: the command never looked at %s" % (name, mine))
+        expect(snapshot(victims) == victims_before, "%s: the other user's folder changed: %r"
+               % (name, files_under(victims)))
+        folder = os.path.join(mine, "data/zirkulon")
+        expect(result.returncode == 0 and ran_in == folder,
+               "%s: status %d, game in %r, stderr %r" % (name, result.returncode, ran_in, result.stderr))
+        expect_links_into(folder, os.path.join(scratch, "prefix/share/games/zirkulon"))
+
+
+def access_list_tools():
+    """setfacl's path; the acl package is one of the test tools."""
+    setfacl = shutil.which("setfacl")
+    expect(setfacl is not None and shutil.which("getfacl") is not None,
+           "setfacl and getfacl are missing: tools/install-deps.sh test installs the acl package")
+    return setfacl
+
+
+# What the command runs besides the shell's own commands; with these alone it
+# has no getfacl.
+COMMAND_TOOLS = ["readlink", "id", "find", "ls", "mkdir", "ln"]
+
+
+@case
+def command_refuses_folders_others_write_through_an_access_list(args, scratch):
+    """An access list that lets another user or group write to the player's
+    folder or one above it is refused as a mode that lets them would be,
+    whatever the owning group (root's is root's own, so the mode alone lets
+    such a folder through); one whose mask, or whose entry, keeps them from
+    writing is not. Without getfacl to read the list, the command refuses
+    rather than guesses."""
+    if os.geteuid() != 0:
+        print("skipped: needs root to give folders to other users")
+        return
+    setfacl = access_list_tools()
+    command, mark = install_for_other_users(args, scratch)
+    without_getfacl = os.path.join(scratch, "without-getfacl")
+    os.mkdir(without_getfacl)
+    for tool in COMMAND_TOOLS:
+        os.symlink(shutil.which(tool), os.path.join(without_getfacl, tool))
+
+    through_the_list = "can be written by another user through its access list"
+    cases = [
+        # (name, user, the folder given the list, the list, PATH or None,
+        #  None or the refusal's (folder named, reason))
+        ("another_user_writes_roots_folder", "root", "folder", "u:%d:rwx" % OTHER_USER, None,
+         ("folder", through_the_list)),
+        ("another_group_writes_roots_base", "root", "base", "g:%d:rwx" % OTHER_USER, None, ("base", through_the_list)),
+        ("another_user_writes_the_players_folder", "nobody", "folder", "u:%d:rwx" % OTHER_USER, None,
+         ("folder", through_the_list)),
+        ("the_mask_keeps_another_user_out", "root", "folder", "u:%d:rwx,m::r-x" % OTHER_USER, None, None),
+        ("another_user_only_reads", "root", "folder", "u:%d:r-x" % OTHER_USER, None, None),
+        # Root is no other user; the mask it needs lets the owning group in.
+        ("root_named_in_the_players_folder", "nobody", "folder", "u:0:rwx,g::r-x", None,
+         None if _nobody_has_a_private_group() else ("folder", "can be written by its group")),
+        ("no_getfacl_to_read_the_list", "root", "folder", "u:%d:rwx" % OTHER_USER, without_getfacl,
+         ("folder", None)),
+    ]
+    for name, user, listed, entries, path, refusal in cases:
+        owner = 0 if user == "root" else NOBODY
+        root = os.path.join(scratch, name)
+        base = os.path.join(root, "base")
+        folder = os.path.join(base, "zirkulon")
+        for at, mode in ((root, 0o755), (base, 0o755), (folder, 0o700)):
+            os.mkdir(at)
+            os.chown(at, owner, owner)
+            os.chmod(at, mode)
+        run(setfacl, "-m", entries, folder if listed == "folder" else base)
+        env = {"DISPLAY": ":99", "HOME": "/root" if user == "root" else "/nonexistent", "XDG_DATA_HOME": base}
+        if path:
+            env["PATH"] = path
+        before = snapshot(root)
+        result, ran_in = run_command(command, [], env, "/", mark, as_player=(user == "nobody"))
+        if refusal is None:
+            expect(result.returncode == 0 and ran_in == folder,
+                   "%s: status %d, game in %r, stderr %r" % (name, result.returncode, ran_in, result.stderr))
+            continue
+        expect(result.returncode == 1 and ran_in is None,
+               "%s: status %d, game in %r, stderr %r" % (name, result.returncode, ran_in, result.stderr))
+        named = folder if refusal[0] == "folder" else base
+        if refusal[1] is None:
+            expect(result.stderr.startswith("zirkulon: %s has an access list" % named) and "getfacl" in result.stderr
+                   and result.stderr.endswith("; the game does not start\n"), "%s: stderr %r" % (name, result.stderr))
+        else:
+            expect(result.stderr == "zirkulon: %s %s, so others could change the scores or plant links there; "
+                   "the game does not start\n" % (named, refusal[1]), "%s: stderr %r" % (name, result.stderr))
+        expect(snapshot(root) == before, "%s: the file system changed" % name)
+
+
+# A first start is many at once (a session's autostart, a double click):
+# enough rounds of them to meet every step of the first start raced.
+CONCURRENT_ROUNDS = 10
+STARTS_AT_ONCE = 6
+
+
+@case
+def first_starts_at_once_never_refuse_each_other(args, scratch):
+    """Several first starts at once, let go together: a folder or a link
+    another start made meanwhile is fine, so each start runs the game in the
+    one folder, which ends up holding the command's links."""
+    command = install_with_stand_in(args, scratch)
+    data_dir = os.path.join(scratch, "prefix/share/games/zirkulon")
+    gate = os.path.join(scratch, "gate")
+    open(gate, "w").close()
+    import fcntl
+    refused = []
+    for n in range(CONCURRENT_ROUNDS):
+        round_dir = os.path.join(scratch, "round-%d" % n)
+        os.mkdir(round_dir)
+        data_home = os.path.join(round_dir, "data/share")
+        env = {"DISPLAY": ":99", "HOME": "/nonexistent", "XDG_DATA_HOME": data_home, "PATH": os.environ["PATH"],
+               "ZIRK_STAND_IN_MARK": os.devnull}
+        with open(gate) as held:
+            # Each start waits on the gate, shared, and all go once it opens.
+            fcntl.flock(held, fcntl.LOCK_EX)
+            starts = [subprocess.Popen(["flock", "--shared", gate, command], env=env, cwd="/",
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                      for _ in range(STARTS_AT_ONCE)]
+            fcntl.flock(held, fcntl.LOCK_UN)
+        for start in starts:
+            out, err = start.communicate(timeout=60)
+            if start.returncode != 0 or out or err:
+                refused.append("round %d: status %d, %r" % (n, start.returncode, err))
+        expect_links_into(os.path.join(data_home, "zirkulon"), data_dir)
+    expect(refused == [], "%d of %d starts failed:\n%s"
+           % (len(refused), CONCURRENT_ROUNDS * STARTS_AT_ONCE, "\n".join(refused[:10])))
 
 
 def _nobody_has_a_private_group():

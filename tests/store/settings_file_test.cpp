@@ -2,6 +2,8 @@
 // file kept the careful way, where nothing about it stops the game.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -298,6 +300,75 @@ TEST_F(SettingsFile, FoldersOthersCanChangeAreRefusedAndNothingIsMade) {
   chmod(base.c_str(), 01777);
   std::filesystem::remove_all(folder);
   EXPECT_TRUE(save_settings(base, path, settings(2, false, true)));
+}
+
+// An access list as the kernel keeps it, written straight into its
+// attribute, so the test needs neither libacl nor setfacl: a 32-bit version,
+// then per entry a 16-bit tag, 16-bit permissions and a 32-bit id, all
+// little-endian, in the order of the tags.
+struct ListEntry {
+  unsigned tag, permissions, id;
+};
+constexpr unsigned LIST_OWNER = 0x01, LIST_USER = 0x02, LIST_OWNING_GROUP = 0x04, LIST_GROUP = 0x08,
+                   LIST_MASK = 0x10, LIST_OTHERS = 0x20;
+constexpr unsigned NO_ID = 0xffffffff;
+constexpr unsigned ANOTHER_ID = 4321;
+
+int set_access_list(const std::string& path, const std::vector<ListEntry>& entries) {
+  std::string bytes;
+  auto put_number = [&bytes](unsigned value, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+  };
+  put_number(2, 4);
+  for (const ListEntry& e : entries) {
+    put_number(e.tag, 2);
+    put_number(e.permissions, 2);
+    put_number(e.id, 4);
+  }
+  return setxattr(path.c_str(), "system.posix_acl_access", bytes.data(), bytes.size(), 0) == 0
+             ? 0
+             : errno;
+}
+
+// A list on a folder of mode 0700 that names one user or group beside the
+// owner, with the mask given.
+std::vector<ListEntry> naming(unsigned tag, unsigned id, unsigned permissions, unsigned mask) {
+  std::vector<ListEntry> list = {{LIST_OWNER, 07, NO_ID}};
+  if (tag == LIST_USER) list.push_back({LIST_USER, permissions, id});
+  list.push_back({LIST_OWNING_GROUP, 0, NO_ID});
+  if (tag == LIST_GROUP) list.push_back({LIST_GROUP, permissions, id});
+  list.push_back({LIST_MASK, mask, NO_ID});
+  list.push_back({LIST_OTHERS, 0, NO_ID});
+  return list;
+}
+
+// The mode shows an access list's mask in the group's place, which a group
+// of the player's own name may own: whom the list names is what counts.
+TEST_F(SettingsFile, FoldersAnAccessListLetsOthersWriteAreRefused) {
+  struct Case {
+    const char* what;
+    bool on_the_base;
+    std::vector<ListEntry> list;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"another user may write", false, naming(LIST_USER, ANOTHER_ID, 07, 07), false},
+      {"another group may write", false, naming(LIST_GROUP, ANOTHER_ID, 06, 07), false},
+      {"another user may write in the base", true, naming(LIST_USER, ANOTHER_ID, 03, 07), false},
+      {"the mask keeps another user from writing", false, naming(LIST_USER, ANOTHER_ID, 07, 05),
+       true},
+      {"another user may only read", false, naming(LIST_USER, ANOTHER_ID, 05, 07), true},
+      {"the player is named", false, naming(LIST_USER, getuid(), 07, 07), true},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(base);
+    make_folder();
+    const int failed = set_access_list(c.on_the_base ? base : folder, c.list);
+    if (failed == ENOTSUP) GTEST_SKIP() << "the file system keeps no access lists";
+    ASSERT_EQ(failed, 0) << c.what << ": " << std::strerror(failed);
+    EXPECT_EQ(save_settings(base, path, settings(2, false, true)), c.kept) << c.what;
+    EXPECT_EQ(std::filesystem::exists(path), c.kept) << c.what;
+  }
 }
 
 TEST_F(SettingsFile, SomethingElseAtTheNameIsLeftAlone) {
