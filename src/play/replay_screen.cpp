@@ -51,7 +51,9 @@ void ReplayScreen::step() {
     if (hold > 0) --hold;
     return;
   }
-  for (int i = 0; i < (fast ? FAST_REPLAY_TICKS : 1); ++i) game.step();
+  // A game given up in a pause ends with the recording, not at a tick of
+  // its own: a fast pass stops there too, short of its four.
+  for (int i = 0; i < (fast ? FAST_REPLAY_TICKS : 1) && !commands.exhausted(); ++i) game.step();
 }
 
 void ReplayScreen::draw() {
