@@ -21,6 +21,11 @@ constexpr int SIDE_PIECE_WIDTH = 32;
 constexpr int SIDE_PIECE_HEIGHT = 270;
 constexpr int PANEL_BORDER = 3;
 
+// The title's headline: its letters' top at TITLE_HEADLINE_Y; with its
+// outline and shadow it paints no row below TITLE_HEADLINE_BOTTOM.
+constexpr int TITLE_HEADLINE_Y = 20;
+constexpr int TITLE_HEADLINE_BOTTOM = 100;
+
 // The title menu's items: as wide as the screen, their top edges at these
 // rows of the title background.
 constexpr int TITLE_ITEM_X = 0;
