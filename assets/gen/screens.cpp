@@ -158,8 +158,8 @@ BITMAP* make_scores_background() {
     char digit[2] = {static_cast<char>('1' + i), 0};
     small_text(b, digit, 52 - 5, y + 1, OUTLINE_COLOUR);
   }
-  bubble_heap(b, 300, 23);
-  centred_small_text(b, "PRESS ANY KEY", 300, GREY.at(0.7));
+  // The game writes the keys over the heap: they change with what it can do.
+  bubble_heap(b, SCORE_KEYS_Y, 23);
   return b;
 }
 

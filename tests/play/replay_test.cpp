@@ -15,14 +15,19 @@
 #include <vector>
 
 #include "app/focus_watch.h"
+#include "app/images.h"
+#include "app/palette_indices.h"
 #include "app/platform/key_presses.h"
 #include "board/board.h"
 #include "play/control_map.h"
+#include "play/play_draw.h"
 #include "play/recorded_commands.h"
 #include "play/replay_screen.h"
 #include "play_passes.h"
 #include "sim/bot_player.h"
 #include "sim/headless_game.h"
+#include "support/headless.h"
+#include "support/stand_in_art.h"
 
 namespace {
 
@@ -443,6 +448,36 @@ TEST_F(ReplayScreenTest, AFastReplayStopsAtTheRecordingsLastCommand) {
     const int passes = run(replay);
     EXPECT_EQ(position_of(replayed, replayed_board), live);
     EXPECT_EQ(passes, (ticks + FAST_REPLAY_TICKS - 1) / FAST_REPLAY_TICKS + REPLAY_END_HOLD_TICKS);
+  }
+}
+
+// Watching, the frame's last line says that Space plays faster and Esc
+// leaves; the demo, which any key leaves, says nothing there.
+TEST_F(ReplayScreenTest, AWatchedReplaySaysSpacePlaysFasterAndEscLeaves) {
+  StandInArt art;
+  art.show_screen();
+  board.set_bubble_images(&g_images[SLOT_BUBBLE_FIRST]);
+  board.fill_opening();
+  // The stand-in font is 8 pixels high: the last line's top is at 392.
+  BitmapPtr keys = make_test_bitmap(400, 400, 0);
+  textout_centre_ex(keys.get(), font, "Space: faster   Esc: leave", 200, 392, LINE_COLOUR, -1);
+  for (const ReplayKind kind : {ReplayKind::WATCH, ReplayKind::DEMO}) {
+    const bool watching = kind == ReplayKind::WATCH;
+    SCOPED_TRACE(watching ? "watching" : "the demo");
+    ReplayCommands commands(recording);
+    ReplayScreen replay(kind, state, board, log, commands);
+    replay.draw();
+    int hint = 0, stray = 0;
+    for (int y = PANEL_Y; y < 400; ++y)
+      for (int x = 0; x < 400; ++x) {
+        const bool line = getpixel(g_back_buffer, x, y) == LINE_COLOUR;
+        const bool wanted = watching && getpixel(keys.get(), x, y) == LINE_COLOUR;
+        hint += line && wanted;
+        stray += line != wanted;
+      }
+    EXPECT_EQ(stray, 0);
+    EXPECT_EQ(hint > 100, watching);
+    EXPECT_EQ(getpixel(screen, 200, 396), getpixel(g_back_buffer, 200, 396)) << "shown";
   }
 }
 
