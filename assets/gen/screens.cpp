@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "glyphs.h"
 #include "paint.h"
 #include "pictures.h"
 #include "store/high_scores.h"
@@ -98,11 +99,16 @@ void stand_figure(BITMAP* b, bool worried, int x, int y) {
 BITMAP* make_title_background() {
   BITMAP* b = new_picture(SCREEN_WIDTH, SCREEN_HEIGHT);
   night_sky(b);
+  constexpr int DOUBLINGS = 3, OUTLINE = 3, SHADOW = 5;
+  // The sound note is placed by this bound, never over the headline.
+  static_assert(
+      TITLE_HEADLINE_Y + (GLYPH_ROWS << DOUBLINGS) + OUTLINE + SHADOW <= TITLE_HEADLINE_BOTTOM,
+      "the title's headline runs past its bound");
   Lettering big;
-  big.doublings = 3;
-  big.outline_width = 3;
-  big.shadow_offset = 5;
-  headline(b, "ZIRKULON", SCREEN_WIDTH / 2, 20, big);
+  big.doublings = DOUBLINGS;
+  big.outline_width = OUTLINE;
+  big.shadow_offset = SHADOW;
+  headline(b, "ZIRKULON", SCREEN_WIDTH / 2, TITLE_HEADLINE_Y, big);
   centred_small_text(b, "A BUBBLE JUGGLING PUZZLE", 94, TEXT_COLOUR);
   static_assert(TITLE_CONTROLS_LINES == 2, "the title paints two lines of keys");
   // No stars among the keys, where they would read as dots of the text.
@@ -152,8 +158,8 @@ BITMAP* make_scores_background() {
     char digit[2] = {static_cast<char>('1' + i), 0};
     small_text(b, digit, 52 - 5, y + 1, OUTLINE_COLOUR);
   }
-  bubble_heap(b, 300, 23);
-  centred_small_text(b, "PRESS ANY KEY", 300, GREY.at(0.7));
+  // The game writes the keys over the heap: they change with what it can do.
+  bubble_heap(b, SCORE_KEYS_Y, 23);
   return b;
 }
 

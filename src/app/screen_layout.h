@@ -21,6 +21,11 @@ constexpr int SIDE_PIECE_WIDTH = 32;
 constexpr int SIDE_PIECE_HEIGHT = 270;
 constexpr int PANEL_BORDER = 3;
 
+// The title's headline: its letters' top at TITLE_HEADLINE_Y; with its
+// outline and shadow it paints no row below TITLE_HEADLINE_BOTTOM.
+constexpr int TITLE_HEADLINE_Y = 20;
+constexpr int TITLE_HEADLINE_BOTTOM = 100;
+
 // The title menu's items: as wide as the screen, their top edges at these
 // rows of the title background.
 constexpr int TITLE_ITEM_X = 0;
@@ -39,8 +44,9 @@ constexpr int SCORE_VALUE_X = 290;
 constexpr int SCORE_FIRST_ROW_Y = 108;
 constexpr int SCORE_ROW_SPACING = 35;
 // The line that tells a failed save, centred between the last row's panel
-// and the picture's "PRESS ANY KEY".
+// and the line of keys under it, which has its top at SCORE_KEYS_Y.
 constexpr int SCORE_UNSAVED_Y = 277;
+constexpr int SCORE_KEYS_Y = 300;
 // The marker of the chosen row stands between its number and its name; the
 // note that it has no game to watch is centred under the rows at this row.
 constexpr int SCORE_MARKER_X = 68;

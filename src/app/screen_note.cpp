@@ -12,8 +12,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int NOTE_TOP = 8;
 constexpr int NOTE_PADDING = 4;
+constexpr int NOTE_BOTTOM_MARGIN = 4;
 
 struct Kept {
   BitmapPtr last;   // the last picture the screens sent
@@ -43,15 +43,20 @@ BITMAP* copy_into(BitmapPtr& into, BITMAP* source) {
 
 void draw_note(BITMAP* target) {
   if (!g_font) return;
-  const int w = text_length(g_font, g_note) + 2 * NOTE_PADDING;
-  const int h = text_height(g_font) + 2 * NOTE_PADDING;
-  const int left = (target->w - w) / 2;
-  rectfill(target, left, NOTE_TOP, left + w - 1, NOTE_TOP + h - 1, OUTLINE_COLOUR);
-  textout_centre_ex(target, g_font, g_note, target->w / 2, NOTE_TOP + NOTE_PADDING, HANDOVER_COLOUR,
-                    -1);
+  const NoteRect r =
+      note_rect(target->w, target->h, text_length(g_font, g_note), text_height(g_font));
+  rectfill(target, r.left, r.top, r.left + r.width - 1, r.top + r.height - 1, OUTLINE_COLOUR);
+  textout_ex(target, g_font, g_note, r.left + NOTE_PADDING, r.top + NOTE_PADDING, HANDOVER_COLOUR,
+             -1);
 }
 
 }  // namespace
+
+NoteRect note_rect(int picture_w, int picture_h, int text_w, int text_h) {
+  const int width = text_w + 2 * NOTE_PADDING;
+  const int height = text_h + 2 * NOTE_PADDING;
+  return {(picture_w - width) / 2, picture_h - NOTE_BOTTOM_MARGIN - height, width, height};
+}
 
 BITMAP* picture_to_send(BITMAP* source) {
   if (source != kept().last.get()) copy_into(kept().last, source);

@@ -12,6 +12,18 @@ BITMAP* picture_to_send(BITMAP* source);
 void repaint_screen();
 
 constexpr int NOTE_MS = 1000;
+
+// A note's box on the picture, in pixels.
+struct NoteRect {
+  int left;
+  int top;
+  int width;
+  int height;
+};
+// Where a note whose text is `text_w` x `text_h` stands on a picture of
+// `picture_w` x `picture_h`: centred at its foot, where it hides neither the
+// title's headline nor the board's top row.
+NoteRect note_rect(int picture_w, int picture_h, int text_w, int text_h);
 // Shows `text` (a literal) over the picture from now on for NOTE_MS.
 void show_note(const char* text);
 // Takes a note that has had its time away again; call from the loops.

@@ -1,4 +1,5 @@
-// The table of the five best scores, shown after every game until a key.
+// The table of the five best scores, shown after every game until a key
+// other than the ones that choose and watch a row.
 #include "front/score_table.h"
 
 #include <string>
@@ -42,6 +43,8 @@ void draw_score_table(BITMAP* target, BITMAP* background, FONT* text_font,
     textprintf_ex(target, text_font, SCORE_VALUE_X, y, TEXT_COLOUR, -1, "%i",
                   static_cast<int>(rows[i].score));
   }
+  textout_centre_ex(target, text_font, SCORE_TABLE_KEYS, target->w / 2, SCORE_KEYS_Y, LINE_COLOUR,
+                    -1);
   if (!saved)
     textout_centre_ex(target, text_font, SCORES_NOT_SAVED_TEXT, target->w / 2, SCORE_UNSAVED_Y,
                       TEXT_COLOUR, -1);

@@ -13,6 +13,9 @@
 
 // The text under the rows when they could not all be saved.
 extern const char* const SCORES_NOT_SAVED_TEXT;
+// The keys the table answers, under everything else. Any key other than Up,
+// Down and Enter leaves, but the one a player looks for is Esc.
+constexpr const char* SCORE_TABLE_KEYS = "Enter: watch   Esc: back";
 
 // What a key does on the table.
 enum class TableAction {
@@ -24,8 +27,8 @@ enum class TableAction {
 TableAction score_table_take_key(int& chosen, int scancode);
 
 // The background, then rows 0-4: names as plain text, scores in decimal; a
-// marker beside the chosen row, and "no replay" under the table when that
-// row has no game to watch. A `chosen` of -1 marks nothing. When `saved` is
+// marker beside the chosen row, "no replay" under the table when that row
+// has no game to watch, and the keys at the foot. A `chosen` of -1 marks nothing. When `saved` is
 // false, the line that says the scores were not saved stands in that note's
 // place: the game just entered was not kept either.
 void draw_score_table(BITMAP* target, BITMAP* background, FONT* text_font,

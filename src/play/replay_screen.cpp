@@ -3,6 +3,7 @@
 #include <allegro.h>
 
 #include "app/images.h"
+#include "app/palette_indices.h"
 #include "app/platform/key_presses.h"
 #include "app/system.h"
 #include "app/waits.h"
@@ -51,12 +52,15 @@ void ReplayScreen::step() {
     if (hold > 0) --hold;
     return;
   }
-  for (int i = 0; i < (fast ? FAST_REPLAY_TICKS : 1); ++i) game.step();
+  // A game given up in a pause ends with the recording, not at a tick of
+  // its own: a fast pass stops there too, short of its four.
+  for (int i = 0; i < (fast ? FAST_REPLAY_TICKS : 1) && !commands.exhausted(); ++i) game.step();
 }
 
 void ReplayScreen::draw() {
   draw_play_frame(g_back_buffer, state, board);
   draw_replay_label(g_back_buffer, kind == ReplayKind::DEMO ? DEMO_LABEL : REPLAY_LABEL);
+  if (kind == ReplayKind::WATCH) draw_replay_keys(g_back_buffer);
   present();
 }
 
@@ -66,6 +70,11 @@ bool ReplayScreen::finished() const {
 
 void draw_replay_label(BITMAP* target, const char* label) {
   textout_right_ex(target, g_font, label, target->w - LABEL_RIGHT_MARGIN, LABEL_Y, TEXT_COLOUR, -1);
+}
+
+void draw_replay_keys(BITMAP* target) {
+  textout_centre_ex(target, g_font, REPLAY_KEYS, target->w / 2, target->h - text_height(g_font),
+                    LINE_COLOUR, -1);
 }
 
 bool watch_replay(const Recording& recording, ReplayKind kind) {

@@ -18,6 +18,8 @@ enum class ReplayKind {
 
 constexpr const char* REPLAY_LABEL = "REPLAY";
 constexpr const char* DEMO_LABEL = "DEMO";
+// What a watched replay answers, at the foot of its frames.
+constexpr const char* REPLAY_KEYS = "Space: faster   Esc: leave";
 // Ticks a replay runs per tick of the timer while Space is held.
 constexpr int FAST_REPLAY_TICKS = 4;
 // The last frame stays this long before the fade.
@@ -63,6 +65,9 @@ class ReplayScreen : public TickScreen {
 
 // The label in the panel, right-aligned on the score's line.
 void draw_replay_label(BITMAP* target, const char* label);
+// REPLAY_KEYS centred on the frame's last line, in the light line colour:
+// quieter than the game's own text, a hint beside it.
+void draw_replay_keys(BITMAP* target);
 
 // Plays `recording` full screen until its game ends or the viewer leaves,
 // then fades to white. Returns whether the viewer left early.

@@ -531,8 +531,9 @@ def wake_the_title(s):
     wait_for_screen(s, TITLE_PLAY, 20)
 
 
-# The panel's score, and its right-hand end, where a replay says so.
-SCORE_BOX = (0, 358, 200, 24)
+# The panel's score, and its right-hand end, where a replay says so; the
+# line under them is where a replay names its keys.
+SCORE_BOX = (0, 358, 200, 22)
 LABEL_BOX = (300, 358, 98, 20)
 # How long the watching may take: the game's own length, a quarter of it
 # with Space held.

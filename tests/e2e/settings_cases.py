@@ -20,8 +20,8 @@ FULL_ORIGIN = ((SCREEN_W - SCREEN_SIZE * FULL_SCALE) // 2, (SCREEN_H - SCREEN_SI
 CHANGE_SECONDS = 10
 MANAGER_START_SECONDS = 60
 BLACK = "000000"
-# Within the note over the picture's top: "SOUND OFF" / "SOUND ON" on a box.
-NOTE_BOX = (150, 8, 100, 16)
+# Within the note at the picture's foot: "SOUND OFF" / "SOUND ON" on a box.
+NOTE_BOX = (150, 372, 100, 16)
 
 SETTINGS_CASES = {}
 

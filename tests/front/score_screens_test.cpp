@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/palette_indices.h"
 #include "front/name_entry.h"
 #include "front/score_table.h"
 #include "key_script.h"
@@ -151,6 +152,7 @@ TEST(ScoreTableDrawing, RowsAsPlainTextAtTheirPlaces) {
     textout_ex(expected.get(), font, shown[i], 80, row_y[i], TEXT_COLOUR, -1);
     textout_ex(expected.get(), font, shown_scores[i], 290, row_y[i], TEXT_COLOUR, -1);
   }
+  textout_centre_ex(expected.get(), font, "Enter: watch   Esc: back", 200, 300, LINE_COLOUR, -1);
   EXPECT_TRUE(same_pixels(drawn.get(), expected.get()));
   EXPECT_GT(text_pixels(drawn.get(), 108, 116), 0);
   EXPECT_GT(text_pixels(drawn.get(), 248, 256), 0);
@@ -195,6 +197,39 @@ TEST(ScoreTableDrawing, TheChosenRowIsMarkedAndARowWithoutAGameSaysSo) {
       textout_centre_ex(expected.get(), font, "no replay", 200, 276, TEXT_COLOUR, -1);
     EXPECT_TRUE(same_pixels(drawn.get(), expected.get())) << has_replay;
     EXPECT_EQ(text_pixels(drawn.get(), 256, 400) > 0, !has_replay);
+  }
+}
+
+// The table says how to watch a row and how to leave, under whatever else
+// stands under the rows, in every state of the table.
+TEST(ScoreTableDrawing, TheKeysToWatchAndToLeaveStandAtTheFoot) {
+  HighScoreEntry rows[HIGH_SCORE_ROWS + 1] = {};
+  BitmapPtr background = make_test_bitmap(400, 400, 3);
+  BitmapPtr keys = make_test_bitmap(400, 400, 3);
+  textout_centre_ex(keys.get(), font, "Enter: watch   Esc: back", 200, 300, LINE_COLOUR, -1);
+  struct Case {
+    const char* what;
+    int chosen;
+    bool has_replay, saved;
+  };
+  const Case cases[] = {
+      {"nothing chosen", -1, true, true},
+      {"a row with a game", 2, true, true},
+      {"a row without one", 2, false, true},
+      {"not saved", 2, true, false},
+  };
+  for (const Case& c : cases) {
+    BitmapPtr drawn = make_test_bitmap(400, 400, 0);
+    draw_score_table(drawn.get(), background.get(), font, rows, c.chosen, c.has_replay, c.saved);
+    int line_pixels = 0;
+    bool same_foot = true;
+    for (int y = 290; y < 400; ++y)
+      for (int x = 0; x < 400; ++x) {
+        line_pixels += getpixel(drawn.get(), x, y) == LINE_COLOUR;
+        same_foot = same_foot && getpixel(drawn.get(), x, y) == getpixel(keys.get(), x, y);
+      }
+    EXPECT_TRUE(same_foot) << c.what;
+    EXPECT_GT(line_pixels, 100) << c.what;
   }
 }
 

@@ -7,9 +7,12 @@
 
 #include "app/images.h"
 #include "app/palette_indices.h"
+#include "app/screen_layout.h"
+#include "app/screen_note.h"
 #include "board/board.h"
 #include "board_setup.h"
 #include "play/play_draw.h"
+#include "play/play_screen.h"
 #include "support/headless.h"
 #include "support/stand_in_art.h"
 
@@ -277,6 +280,43 @@ TEST_F(PlayDrawTest, ThePauseNoteAndTheKeysOfEveryScreenSitInAPanelInTheMiddle) 
   // Outside the panel the frame is dimmed.
   EXPECT_EQ(at(0, 100), 2) << "the side piece's border, grey 5, becomes grey 2";
   EXPECT_EQ(at(170, 300), 24) << "the figure, grey 60, becomes grey 24";
+}
+
+// The sound switch's note, in our font (12 pixels a letter, 20 high) and in
+// the stand-in's (8 by 8), stands inside the picture and hides neither the
+// title's headline nor the board's top row, however low that hangs or shakes.
+TEST(SoundNote, StandsClearOfTheTitlesHeadlineAndTheBoardsTopRow) {
+  constexpr int HANG_AND_SHAKE = 10;
+  struct Area {
+    const char* what;
+    int left, top, right, bottom;  // inclusive
+  };
+  const Area kept_clear[] = {
+      {"the title's headline", 0, 0, SCREEN_WIDTH - 1, TITLE_HEADLINE_BOTTOM},
+      {"the board's top row", BOARD_X, 0, BOARD_X + BOARD_SIZE * BUBBLE_SIZE - 1,
+       BOARD_Y + BUBBLE_SIZE - 1 + HANG_AND_SHAKE},
+  };
+  struct Text {
+    const char* what;
+    int w, h;
+  };
+  const Text notes[] = {{"SOUND OFF", 9 * 12, 20}, {"SOUND ON", 8 * 12, 20}, {"stand-in", 72, 8}};
+  for (const Text& note : notes) {
+    SCOPED_TRACE(note.what);
+    const NoteRect r = note_rect(SCREEN_WIDTH, SCREEN_HEIGHT, note.w, note.h);
+    EXPECT_GE(r.left, 0);
+    EXPECT_GE(r.top, 0);
+    EXPECT_LE(r.left + r.width, SCREEN_WIDTH);
+    EXPECT_LE(r.top + r.height, SCREEN_HEIGHT);
+    EXPECT_GT(r.width, note.w);
+    EXPECT_GT(r.height, note.h);
+    EXPECT_NEAR(r.left + r.width / 2, SCREEN_WIDTH / 2, 1) << "centred";
+    for (const Area& a : kept_clear) {
+      const bool apart = r.left + r.width - 1 < a.left || r.left > a.right ||
+                         r.top + r.height - 1 < a.top || r.top > a.bottom;
+      EXPECT_TRUE(apart) << a.what;
+    }
+  }
 }
 
 }  // namespace

@@ -3,17 +3,31 @@
 // pauses anywhere, whether a player, a bot or a recording gives them.
 #include <gtest/gtest.h>
 
+#include <allegro.h>
+
+#include <chrono>
+#include <cstring>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "app/focus_watch.h"
+#include "app/images.h"
+#include "app/palette_indices.h"
+#include "app/platform/key_presses.h"
 #include "board/board.h"
+#include "play/control_map.h"
+#include "play/play_draw.h"
 #include "play/recorded_commands.h"
 #include "play/replay_screen.h"
 #include "play_passes.h"
 #include "sim/bot_player.h"
 #include "sim/headless_game.h"
+#include "support/headless.h"
+#include "support/stand_in_art.h"
 
 namespace {
 
@@ -178,6 +192,151 @@ TEST(Determinism, AGameGivenUpInAPauseReplaysToWhereItStopped) {
   EXPECT_EQ(replayed.score, state.game_score);
 }
 
+// A player at the keyboard, made up from a seed: before every read, between
+// passes and between the ticks of a pass, a key may be pressed and held, let
+// go, let go and pressed again, or tapped, so that presses fall in every
+// phase of the game (a step, the board's resolution, a pause) and between
+// every two reads. The library repeats the keys held.
+class KeyScript : public CommandSource {
+ public:
+  KeyScript(unsigned seed, KeyLatch& key_latch, CommandSource& device)
+      : random(seed), latch(key_latch), inner(device) {}
+  PlayCommand command(const PlayState& state, const Board& board) override {
+    touch_keys();
+    resolving = !state.board_stable;
+    return inner.command(state, board);
+  }
+  void taken(int parts) override { inner.taken(parts); }
+  void touch_keys() {
+    for (int scancode : SCRIPT_KEYS)
+      if (key[scancode]) latch.event(scancode, at);
+    if (random() % CHANGE_ONE_IN != 0) return;
+    const int scancode = pick_key();
+    switch (random() % 3) {
+      case 0:  // pressed, or let go
+        key[scancode] = key[scancode] ? 0 : 1;
+        latch.event(key[scancode] ? scancode : scancode | RELEASE, at);
+        break;
+      case 1:  // let go and pressed again before the next read
+        if (key[scancode] && resolving) ++pressed_again_while_resolving[scancode];
+        latch.event(scancode | RELEASE, at);
+        latch.event(scancode, at);
+        key[scancode] = 1;
+        break;
+      default:  // a tap that no read sees held
+        latch.event(scancode, at);
+        latch.event(scancode | RELEASE, at);
+        key[scancode] = 0;
+    }
+  }
+  // Keys held, let go and pressed again while the last read saw the board
+  // resolve, by scancode.
+  std::map<int, int> pressed_again_while_resolving;
+
+ private:
+  static constexpr int RELEASE = 0x80;
+  static constexpr unsigned CHANGE_ONE_IN = 5;
+  // Esc ends the game, 0 hastens its end, P pauses it: each comes seldom
+  // enough that games run long and resolve many throws.
+  static constexpr unsigned ESC_ONE_IN = 1500;
+  static constexpr unsigned NEXT_ROW_ONE_IN = 40;
+  static constexpr unsigned PAUSE_ONE_IN = 40;
+  static constexpr int SCRIPT_KEYS[] = {KEY_LEFT, KEY_RIGHT, KEY_SPACE, KEY_0, KEY_P, KEY_ESC};
+  int pick_key() {
+    if (random() % ESC_ONE_IN == 0) return KEY_ESC;
+    if (random() % PAUSE_ONE_IN == 0) return KEY_P;
+    if (random() % NEXT_ROW_ONE_IN == 0) return KEY_0;
+    const int common[] = {KEY_LEFT, KEY_RIGHT, KEY_SPACE};
+    return common[random() % std::size(common)];
+  }
+  std::mt19937 random;
+  KeyLatch& latch;
+  CommandSource& inner;
+  const KeyLatch::Clock::time_point at = KeyLatch::Clock::now() - std::chrono::hours(1);
+  bool resolving = false;
+};
+
+struct ScriptedGame {
+  std::string position;
+  int score = 0;
+  Recording recording;
+  GameEnd end = GameEnd::QUIT;
+  int pauses = 0;
+  std::map<int, int> pressed_again_while_resolving;
+};
+
+// Everything a replay restores; `running` is left out, since a game given up
+// in a pause has no tick of its own that a replay could end it at.
+std::string position_of(PlayState state, const Board& board) {
+  state.running = false;
+  return game_position(state, board);
+}
+
+// One game of the script of `seed` on the live play screen, the game's own
+// device source reading the keys, in passes of 0 to 3 ticks.
+ScriptedGame play_key_script(unsigned seed) {
+  constexpr int PASS_LIMIT = 3000;
+  constexpr unsigned MOST_TICKS_A_PASS = 3;
+  std::memset(const_cast<char*>(key), 0, KEY_MAX);
+  KeyLatch latch;
+  ControlMap controls(latch);
+  DeviceCommands device(focus_losses(), controls);
+  KeyScript script(seed, latch, device);
+  Board board(BOARD_SIZE, seed);
+  board.fill_opening();
+  PlayState state = start_play_state(32);
+  EventLog log;
+  UndrawnPlayScreen game(state, board, log, script);
+  GameRecorder recorder(seed);
+  game.record_into(&recorder);
+  std::mt19937 passes(seed);
+  for (int pass = 0; state.running && pass < PASS_LIMIT; ++pass) {
+    script.touch_keys();
+    run_pass(game, static_cast<int>(passes() % (MOST_TICKS_A_PASS + 1)));
+  }
+  std::memset(const_cast<char*>(key), 0, KEY_MAX);
+  g_ticks.store(0);
+  recorder.recording.score = state.game_score;
+  return {position_of(state, board), state.game_score,
+          recorder.recording,        log.end,
+          game.pauses_shown,         script.pressed_again_while_resolving};
+}
+
+TEST(RecordedGame, EverySeededKeyScriptReplaysToTheSameBoardScoreAndTicks) {
+  constexpr unsigned SCRIPTS = 60;
+  // What the scripts went through, so that a change to them cannot quietly
+  // leave out the phases this test is for.
+  std::map<std::string, int> seen;
+  for (unsigned seed = 1; seed <= SCRIPTS; ++seed) {
+    SCOPED_TRACE("script " + std::to_string(seed));
+    const ScriptedGame live = play_key_script(seed);
+    Recording back;
+    ASSERT_EQ(decode_recording(encode_recording(live.recording), &back), "");
+    Board board(BOARD_SIZE, back.seed);
+    board.fill_opening();
+    PlayState state = start_play_state(32);
+    EventLog log;
+    ReplayCommands commands(back);
+    UndrawnPlayScreen replay(state, board, log, commands);
+    while (state.running && !commands.exhausted()) run_pass(replay, 1);
+    g_ticks.store(0);
+    EXPECT_EQ(position_of(state, board), live.position);
+    EXPECT_EQ(state.game_score, live.score);
+    EXPECT_EQ(commands.ticks_given(), static_cast<int>(back.ticks));
+
+    seen["Space pressed again while the board resolves"] +=
+        live.pressed_again_while_resolving.count(KEY_SPACE);
+    seen["0 pressed again while the board resolves"] +=
+        live.pressed_again_while_resolving.count(KEY_0);
+    seen["a pause"] += live.pauses > 0;
+    const bool quit_at_a_tick = (back.runs.back().command & REC_QUIT) != 0;
+    seen["Esc at a tick"] += live.end == GameEnd::QUIT && quit_at_a_tick;
+    seen["Esc in a pause"] += live.end == GameEnd::QUIT && !quit_at_a_tick;
+    seen["a game lost"] += live.end != GameEnd::QUIT;
+  }
+  for (const auto& [phase, games] : seen) EXPECT_GT(games, 0) << phase;
+}
+
 // The replay's own pass with its frames counted and the viewer scripted.
 class ScriptedReplay : public ReplayScreen {
  public:
@@ -239,6 +398,87 @@ TEST_F(ReplayScreenTest, SpaceHeldPlaysFourTicksATick) {
   const int passes = run(replay);
   EXPECT_EQ(state.game_score, expected.score);
   EXPECT_EQ(passes, expected.ticks - 3 * 1000 + REPLAY_END_HOLD_TICKS);
+}
+
+// A game given up in a pause after `ticks` ticks of the bot, and where it
+// stood then.
+Recording given_up_in_a_pause(int ticks, std::string* position) {
+  BotCommands bot;
+  Board board(BOARD_SIZE, SEED);
+  board.fill_opening();
+  PlayState state = start_play_state(32);
+  EventLog log;
+  HeldKeys keys;
+  UndrawnPlayScreen game(state, board, log, keys);
+  GameRecorder recorder(SEED);
+  game.record_into(&recorder);
+  for (int i = 1; i < ticks; ++i) {
+    keys.keys = bot.command(state, board);
+    run_pass(game, 1);
+  }
+  keys.keys = PlayCommand();
+  keys.keys.pause = keys.keys.pause_pressed = true;
+  run_pass(game, 1);
+  keys.keys = QUIT_HELD;
+  run_pass(game, 1);
+  g_ticks.store(0);
+  recorder.recording.score = state.game_score;
+  *position = position_of(state, board);
+  return recorder.recording;
+}
+
+// Four ticks a pass, from a recording that runs out at every place within
+// the last four: the replay ends where the recording does, never past it.
+TEST_F(ReplayScreenTest, AFastReplayStopsAtTheRecordingsLastCommand) {
+  for (int ticks = 301; ticks <= 300 + FAST_REPLAY_TICKS; ++ticks) {
+    SCOPED_TRACE(ticks);
+    std::string live;
+    const Recording given_up = given_up_in_a_pause(ticks, &live);
+    ASSERT_EQ(given_up.ticks, static_cast<std::uint32_t>(ticks));
+    Board replayed_board(BOARD_SIZE, SEED);
+    replayed_board.fill_opening();
+    PlayState replayed = start_play_state(32);
+    ReplayCommands commands(given_up);
+    ScriptedReplay replay(ReplayKind::WATCH, replayed, replayed_board, log, commands);
+    replay.viewer = [](int) {
+      ViewerInput in;
+      in.fast = true;
+      return in;
+    };
+    const int passes = run(replay);
+    EXPECT_EQ(position_of(replayed, replayed_board), live);
+    EXPECT_EQ(passes, (ticks + FAST_REPLAY_TICKS - 1) / FAST_REPLAY_TICKS + REPLAY_END_HOLD_TICKS);
+  }
+}
+
+// Watching, the frame's last line says that Space plays faster and Esc
+// leaves; the demo, which any key leaves, says nothing there.
+TEST_F(ReplayScreenTest, AWatchedReplaySaysSpacePlaysFasterAndEscLeaves) {
+  StandInArt art;
+  art.show_screen();
+  board.set_bubble_images(&g_images[SLOT_BUBBLE_FIRST]);
+  board.fill_opening();
+  // The stand-in font is 8 pixels high: the last line's top is at 392.
+  BitmapPtr keys = make_test_bitmap(400, 400, 0);
+  textout_centre_ex(keys.get(), font, "Space: faster   Esc: leave", 200, 392, LINE_COLOUR, -1);
+  for (const ReplayKind kind : {ReplayKind::WATCH, ReplayKind::DEMO}) {
+    const bool watching = kind == ReplayKind::WATCH;
+    SCOPED_TRACE(watching ? "watching" : "the demo");
+    ReplayCommands commands(recording);
+    ReplayScreen replay(kind, state, board, log, commands);
+    replay.draw();
+    int hint = 0, stray = 0;
+    for (int y = PANEL_Y; y < 400; ++y)
+      for (int x = 0; x < 400; ++x) {
+        const bool line = getpixel(g_back_buffer, x, y) == LINE_COLOUR;
+        const bool wanted = watching && getpixel(keys.get(), x, y) == LINE_COLOUR;
+        hint += line && wanted;
+        stray += line != wanted;
+      }
+    EXPECT_EQ(stray, 0);
+    EXPECT_EQ(hint > 100, watching);
+    EXPECT_EQ(getpixel(screen, 200, 396), getpixel(g_back_buffer, 200, 396)) << "shown";
+  }
 }
 
 TEST_F(ReplayScreenTest, LeavingEndsItAtOnce) {
