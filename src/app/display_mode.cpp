@@ -110,7 +110,14 @@ bool remake_display(int scale, bool full_screen) {
     if (placed && window_place_after(before, g_choice.full_screen, SCREEN_W, SCREEN_H, &after))
       move_window(after.x, after.y);
   }
-  give_input_back(input);
+  // The same spot of the picture, within it: a window that shrinks would
+  // otherwise leave the pointer outside, where the keys go past the game.
+  const int pointer_x = same_spot(input.pointer_x, input.picture_width, SCREEN_W);
+  const int pointer_y = same_spot(input.pointer_y, input.picture_height, SCREEN_H);
+  give_input_back(input, pointer_x, pointer_y);
+  // The library, which put the pointer in the picture's middle, puts it
+  // where it thinks it is whenever the system's pointer is shown again.
+  if (input.pointer_in && mouse_driver) position_mouse(pointer_x, pointer_y);
   forget_keys_let_go();
   repaint_screen();
   return made;

@@ -157,13 +157,19 @@ InputHold hold_input() {
   }
   hold.picture_width = _xwin.window_width;
   hold.picture_height = _xwin.window_height;
-  // Without a window manager the keyboard follows the pointer.
-  hold.keyboard = hold.focus_set || (focus == PointerRoot && hold.pointer_in);
+  // Without a window manager the keyboard follows the pointer, which the
+  // window shrinking or growing under it leaves for a moment: the keys
+  // pressed meanwhile would be lost. The window keeps them while it has them.
+  if (focus == PointerRoot && hold.pointer_in) {
+    XSetInputFocus(d, _xwin.wm_window, RevertToPointerRoot, CurrentTime);
+    hold.focus_set = true;
+  }
+  hold.keyboard = hold.focus_set;
   XUNLOCK();
   return hold;
 }
 
-void give_input_back(const InputHold& hold) {
+void give_input_back(const InputHold& hold, int pointer_x, int pointer_y) {
   if (!x11_window_open()) return;
   XLOCK();
   Display* d = _xwin.display;
@@ -172,13 +178,11 @@ void give_input_back(const InputHold& hold) {
   // Only a window on view may take the focus; any other asks for an X error.
   const bool shown =
       XGetWindowAttributes(d, _xwin.wm_window, &attributes) && attributes.map_state == IsViewable;
-  if (hold.focus_set && shown) XSetInputFocus(d, _xwin.wm_window, RevertToParent, CurrentTime);
-  // The library puts the pointer at the picture's middle, and a window that
-  // shrinks leaves it outside, where the keys would go past the game.
+  if (hold.focus_set && shown) XSetInputFocus(d, _xwin.wm_window, RevertToPointerRoot, CurrentTime);
+  // Unlike the library's own move, which only moves a pointer already over
+  // the picture.
   if (hold.pointer_in && shown)
-    XWarpPointer(d, None, _xwin.window, 0, 0, 0, 0,
-                 same_spot(hold.pointer_x, hold.picture_width, _xwin.window_width),
-                 same_spot(hold.pointer_y, hold.picture_height, _xwin.window_height));
+    XWarpPointer(d, None, _xwin.window, 0, 0, 0, 0, pointer_x, pointer_y);
   XFlush(d);
   XUNLOCK();
 }

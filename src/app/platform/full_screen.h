@@ -34,6 +34,6 @@ struct InputHold {
 };
 InputHold hold_input();
 // Once the new window is shown: the keyboard back where the window had it,
-// and the pointer on the same spot of the picture, within it, so that keys
-// reach the game at once without a move of the mouse.
-void give_input_back(const InputHold& hold);
+// and a pointer that was over the window at `pointer_x`, `pointer_y` of the
+// picture, so that keys reach the game at once without a move of the mouse.
+void give_input_back(const InputHold& hold, int pointer_x, int pointer_y);
