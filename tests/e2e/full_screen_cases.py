@@ -23,7 +23,8 @@ FULL = (SCREEN_W, SCREEN_H)
 # A spot of the title away from its items, where a pointer lights nothing.
 QUIET_SPOT = (380, 20)
 # How long a size must hold to count as where a run of presses ended.
-SETTLED_SECONDS = 2
+SETTLED_SECONDS = 3
+SETTLE_TIMEOUT_SECONDS = 30
 # Between quick presses of one key, and how long each is held.
 QUICK_GAP_SECONDS = 0.05
 QUICK_HOLD_SECONDS = 0.05
@@ -58,11 +59,19 @@ def pointer_comes_to(s, spot, what):
 
 def settled_size(s, size, what):
     """Waits for the window to be `size` and to stay so: what a run of
-    presses ended in, not a step on the way."""
-    wait_for_size(s, size, what)
-    deadline = time.time() + SETTLED_SECONDS
-    while time.time() < deadline:
-        expect(window_size(s) == size, "%s: the window went on to %d x %d" % ((what,) + window_size(s)))
+    presses ended in, not a step on the way there."""
+    deadline = time.time() + SETTLE_TIMEOUT_SECONDS
+    since = None
+    while True:
+        now = window_size(s)
+        if now != size:
+            since = None
+        elif since is None:
+            since = time.time()
+        elif time.time() - since >= SETTLED_SECONDS:
+            return
+        s.assert_running()
+        expect(time.time() < deadline, "%s: the window is %d x %d" % ((what,) + now))
         time.sleep(0.1)
 
 

@@ -165,6 +165,11 @@ InputHold hold_input() {
     hold.focus_set = true;
   }
   hold.keyboard = hold.focus_set;
+  // The window is unmapped for a moment while it is made anew, and a key
+  // pressed then would go to the desktop: the keyboard is held meanwhile.
+  if (hold.keyboard)
+    hold.grabbed = XGrabKeyboard(d, DefaultRootWindow(d), True, GrabModeAsync, GrabModeAsync,
+                                 CurrentTime) == GrabSuccess;
   XUNLOCK();
   return hold;
 }
@@ -179,6 +184,7 @@ void give_input_back(const InputHold& hold, int pointer_x, int pointer_y) {
   const bool shown =
       XGetWindowAttributes(d, _xwin.wm_window, &attributes) && attributes.map_state == IsViewable;
   if (hold.focus_set && shown) XSetInputFocus(d, _xwin.wm_window, RevertToPointerRoot, CurrentTime);
+  if (hold.grabbed) XUngrabKeyboard(d, CurrentTime);
   // Unlike the library's own move, which only moves a pointer already over
   // the picture.
   if (hold.pointer_in && shown)

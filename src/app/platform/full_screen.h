@@ -28,6 +28,7 @@ void move_window(int x, int y);
 struct InputHold {
   bool focus_set = false;   // given to the window, not by the pointer's place
   bool keyboard = false;    // either way
+  bool grabbed = false;     // kept from the desktop while the window is away
   bool pointer_in = false;  // over the window, the picture or the black
   int pointer_x = 0, pointer_y = 0;
   int picture_width = 0, picture_height = 0;
