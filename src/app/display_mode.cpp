@@ -98,6 +98,7 @@ bool remake_display(int scale, bool full_screen) {
     fatal_error("Unable to set a graphics mode");
   }
   screen_was_remade();
+  wait_until_shown();
   look_for_window_events_cheaply();
   reinstall_focus_watch();
   set_palette(palette);

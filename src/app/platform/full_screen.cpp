@@ -6,12 +6,19 @@
 #include <X11/Xutil.h>
 #include <xalleg.h>
 
+#include <ctime>
+
 namespace {
 
 // _NET_WM_STATE's actions and the source that says "a normal program".
 constexpr long STATE_REMOVE = 0;
 constexpr long STATE_ADD = 1;
 constexpr long SOURCE_APPLICATION = 1;
+
+// How long a window manager may take to show the window made anew, and how
+// often to look meanwhile.
+constexpr int SHOWN_WAIT_MS = 500;
+constexpr int SHOWN_LOOK_MS = 5;
 
 bool x11_window_open() {
   return system_driver && system_driver->id == SYSTEM_XWINDOWS && _xwin.display &&
@@ -93,6 +100,21 @@ void restore_window_place() {
   XMoveWindow(_xwin.display, _xwin.window, 0, 0);
   XFlush(_xwin.display);
   XUNLOCK();
+}
+
+void wait_until_shown() {
+  if (!x11_window_open()) return;
+  for (int waited = 0; waited < SHOWN_WAIT_MS; waited += SHOWN_LOOK_MS) {
+    XLOCK();
+    XSync(_xwin.display, False);
+    XWindowAttributes attributes;
+    const bool shown = XGetWindowAttributes(_xwin.display, _xwin.wm_window, &attributes) &&
+                       attributes.map_state == IsViewable;
+    XUNLOCK();
+    if (shown) return;
+    const timespec look{0, SHOWN_LOOK_MS * 1'000'000L};
+    nanosleep(&look, nullptr);
+  }
 }
 
 bool read_window_place(WindowRect* place) {

@@ -15,6 +15,9 @@ void uncover_desktop();
 // After that mode is set: the picture at the window's corner again.
 void restore_window_place();
 
+// A window manager shows the window made anew in its own time, and places it
+// then: this waits for that, half a second at most.
+void wait_until_shown();
 // Where the window stands on the desktop, its frame left out; false without
 // an X11 window.
 bool read_window_place(WindowRect* place);
