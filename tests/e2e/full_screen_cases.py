@@ -57,6 +57,16 @@ def pointer_comes_to(s, spot, what):
         time.sleep(0.1)
 
 
+def wait_for_place(s, place, what):
+    """Waits for the window to stand at `place`: a window manager moves it
+    only after it has taken its new size."""
+    deadline = time.time() + CHANGE_SECONDS
+    while window_place(s) != place:
+        s.assert_running()
+        expect(time.time() < deadline, "%s put the window at %r, not %r" % (what, window_place(s), place))
+        time.sleep(0.1)
+
+
 def settled_size(s, size, what):
     """Waits for the window to be `size` and to stay so: what a run of
     presses ended in, not a step on the way there."""
@@ -150,12 +160,8 @@ def under_a_window_manager_the_window_keeps_its_place(s):
         press(s, "F11")
         wait_for_size(s, FULL, "F11")
         press(s, "F11")
-        wait_for_size(s, WINDOW, "F11 again")
-        expect(window_place(s) == place, "after full screen the window is at %r, not %r" % (window_place(s), place))
+        wait_for_place(s, place, "F11 again")
         press(s, "ctrl+plus")
-        wait_for_size(s, (2 * width, 2 * height), "Ctrl+plus")
-        larger = (x - width // 2, y - height // 2, 2 * width, 2 * height)
-        expect(window_place(s) == larger, "Ctrl+plus put the window at %r, not %r" % (window_place(s), larger))
+        wait_for_place(s, (x - width // 2, y - height // 2, 2 * width, 2 * height), "Ctrl+plus")
         press(s, "ctrl+minus")
-        wait_for_size(s, WINDOW, "Ctrl+minus")
-        expect(window_place(s) == place, "Ctrl+minus put the window at %r, not %r" % (window_place(s), place))
+        wait_for_place(s, place, "Ctrl+minus")
