@@ -4,15 +4,20 @@
 #include "app/focus_watch.h"
 #include "app/platform/frame_copy.h"
 #include "app/platform/full_screen.h"
+#include "app/platform/key_presses.h"
 #include "app/platform/window.h"
 #include "app/screen_layout.h"
 #include "app/screen_note.h"
 #include "app/system.h"
+#include "app/window_place.h"
 
 namespace {
 
 DisplayChoice g_choice = {0, false};
 unsigned g_display_changes = 0;
+// Where the window stood before full screen, to stand there again after.
+WindowRect g_window_place;
+bool g_window_place_kept = false;
 
 struct Desktop {
   int width = 0, height = 0;
@@ -49,9 +54,22 @@ void cover() {
   cover_desktop(d.width, d.height);
 }
 
+// Where the window stands after the change: back where it stood before full
+// screen, or, for a new size, about its old centre.
+bool window_place_after(const WindowRect& before, bool was_full, int width, int height,
+                        WindowRect* after) {
+  if (was_full) {
+    *after = g_window_place;
+    return g_window_place_kept;
+  }
+  const Desktop d = desktop();
+  *after = resized_about_centre(before, width, height, d.width, d.height);
+  return true;
+}
+
 // The graphics mode is set again at the new size, in the same window and
 // depth; what the screens keep (palette, the last picture, the library's
-// callbacks) is put back.
+// callbacks), the window's place, the keyboard and the pointer are put back.
 bool remake_display(int scale, bool full_screen) {
   // A bitmap in video memory would go with the old mode.
   if (!gfx_driver || is_video_bitmap(g_back_buffer)) return false;
@@ -60,9 +78,15 @@ bool remake_display(int scale, bool full_screen) {
   const int old_scale = display_scale();
   PALETTE palette;
   get_palette(palette);
-  const bool had_focus = window_has_focus();
+  const InputHold input = hold_input();
+  WindowRect before;
+  const bool placed = read_window_place(&before);
+  if (!g_choice.full_screen) {
+    g_window_place = before;
+    g_window_place_kept = placed;
+  }
   // A game would pause at the loss the new window makes.
-  if (had_focus) expect_focus_back();
+  if (input.keyboard) expect_focus_back();
   if (g_choice.full_screen && !full_screen) uncover_desktop();
   set_color_depth(bitmap_color_depth(screen));
   bool made = set_gfx_mode(GFX_AUTODETECT_WINDOWED, width * scale, height * scale, 0, 0) == 0;
@@ -74,15 +98,28 @@ bool remake_display(int scale, bool full_screen) {
     fatal_error("Unable to set a graphics mode");
   }
   screen_was_remade();
+  wait_until_shown();
   look_for_window_events_cheaply();
   reinstall_focus_watch();
   set_palette(palette);
   const bool now_full = made ? full_screen : g_choice.full_screen;
-  if (now_full)
+  WindowRect after;
+  if (now_full) {
     cover();
-  else
+  } else {
     restore_window_place();
-  if (had_focus) take_focus_back();
+    if (placed && window_place_after(before, g_choice.full_screen, SCREEN_W, SCREEN_H, &after))
+      move_window(after.x, after.y);
+  }
+  // The same spot of the picture, within it: a window that shrinks would
+  // otherwise leave the pointer outside, where the keys go past the game.
+  const int pointer_x = same_spot(input.pointer_x, input.picture_width, SCREEN_W);
+  const int pointer_y = same_spot(input.pointer_y, input.picture_height, SCREEN_H);
+  give_input_back(input, pointer_x, pointer_y);
+  // The library, which put the pointer in the picture's middle, puts it
+  // where it thinks it is whenever the system's pointer is shown again.
+  if (input.pointer_in && mouse_driver) position_mouse(pointer_x, pointer_y);
+  forget_keys_let_go();
   repaint_screen();
   return made;
 }

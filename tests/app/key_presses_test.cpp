@@ -330,3 +330,42 @@ TEST(GlobalKeys, TheHookTakesThemAwayFromTheScreensAndQueuesEachPressOnce) {
 }
 
 }  // namespace
+
+// A window that loses the keyboard while a key is down never sees it let go:
+// the keys the keyboard no longer holds are let go of, so the next press of
+// one is a press again, while a key still held goes on repeating.
+TEST(KeyLatch, KeysWhoseReleaseWasMissedAreLetGoOfUnlessStillDown) {
+  struct LetGoCase {
+    const char* what;
+    bool swallowed;  // a key of every screen, else a screen's key
+    bool still_down;
+    bool next_press_is_new;
+  };
+  const LetGoCase cases[] = {
+      {"a key of every screen, let go", true, false, true},
+      {"a key of every screen, still held", true, true, false},
+      {"a screen's key, let go", false, false, true},
+      {"a screen's key, still held", false, true, false},
+  };
+  for (const LetGoCase& c : cases) {
+    KeyLatch latch;
+    if (c.swallowed) {
+      EXPECT_TRUE(latch.swallow(KEY_F11)) << c.what;
+    } else {
+      latch.event(KEY_F11, T0);
+    }
+    int asked = 0;
+    latch.let_go_unless([&](int scancode) {
+      EXPECT_EQ(scancode, KEY_F11) << c.what << ": only held keys are looked at";
+      ++asked;
+      return c.still_down;
+    });
+    EXPECT_EQ(asked, 1) << c.what;
+    if (c.swallowed) {
+      EXPECT_EQ(latch.swallow(KEY_F11), c.next_press_is_new) << c.what;
+    } else {
+      latch.event(KEY_F11, T0 + milliseconds(100));
+      EXPECT_EQ(latch.presses(KEY_F11), c.next_press_is_new ? 2U : 1U) << c.what;
+    }
+  }
+}

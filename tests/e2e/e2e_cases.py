@@ -1037,6 +1037,8 @@ from settings_cases import SETTINGS_CASES  # noqa: E402
 CASES.update(SETTINGS_CASES)
 from closing_cases import CLOSING_CASES  # noqa: E402
 CASES.update(CLOSING_CASES)
+from full_screen_cases import FULL_SCREEN_CASES  # noqa: E402
+CASES.update(FULL_SCREEN_CASES)
 
 
 # -- what the world outside does to a running game ----------------------------

@@ -2,6 +2,7 @@
 sound switch, on a 1920 x 1080 screen, and the settings file that keeps them
 across a restart."""
 
+import contextlib
 import os
 import re
 import subprocess
@@ -125,6 +126,29 @@ def quit_from_title(s):
     expect(s.wait_for_exit(10) == 0, "quit failed")
 
 
+@contextlib.contextmanager
+def window_manager(s):
+    """openbox on the session's X server while the block runs."""
+    s.start_x()
+    log = os.path.join(s.work, "openbox.log")
+    with open(log, "w") as out:
+        manager = subprocess.Popen(["openbox"], env=s.env(), stdout=out, stderr=subprocess.STDOUT)
+    try:
+        # Slow on a machine busy with the rest of the suite.
+        deadline = time.time() + MANAGER_START_SECONDS
+        while "_NET_SUPPORTING_WM_CHECK(WINDOW)" not in subprocess.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=s.env(), capture_output=True,
+                text=True).stdout:
+            if manager.poll() is not None or time.time() >= deadline:
+                with open(log) as said:
+                    expect(False, "openbox did not start (status %r): %r" % (manager.poll(), said.read()))
+            time.sleep(0.1)
+        yield
+    finally:
+        manager.kill()
+        manager.wait()
+
+
 def full_screen_and_back(s, manager=False):
     start_at_title(s)
     small_title = title_capture(s)
@@ -155,24 +179,8 @@ def f11_under_a_window_manager(s):
     """The same under openbox, which is asked for full screen
     (_NET_WM_STATE_FULLSCREEN) and takes the frame away."""
     s.screen_size = SCREEN
-    s.start_x()
-    log = os.path.join(s.work, "openbox.log")
-    with open(log, "w") as out:
-        manager = subprocess.Popen(["openbox"], env=s.env(), stdout=out, stderr=subprocess.STDOUT)
-    try:
-        # Slow on a machine busy with the rest of the suite.
-        deadline = time.time() + MANAGER_START_SECONDS
-        while "_NET_SUPPORTING_WM_CHECK(WINDOW)" not in subprocess.run(
-                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=s.env(), capture_output=True,
-                text=True).stdout:
-            if manager.poll() is not None or time.time() >= deadline:
-                with open(log) as said:
-                    expect(False, "openbox did not start (status %r): %r" % (manager.poll(), said.read()))
-            time.sleep(0.1)
+    with window_manager(s):
         full_screen_and_back(s, manager=True)
-    finally:
-        manager.kill()
-        manager.wait()
 
 
 @settings_case

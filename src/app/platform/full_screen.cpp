@@ -6,6 +6,8 @@
 #include <X11/Xutil.h>
 #include <xalleg.h>
 
+#include <ctime>
+
 namespace {
 
 // _NET_WM_STATE's actions and the source that says "a normal program".
@@ -13,14 +15,15 @@ constexpr long STATE_REMOVE = 0;
 constexpr long STATE_ADD = 1;
 constexpr long SOURCE_APPLICATION = 1;
 
+// How long a window manager may take to show the window made anew, and how
+// often to look meanwhile.
+constexpr int SHOWN_WAIT_MS = 500;
+constexpr int SHOWN_LOOK_MS = 5;
+
 bool x11_window_open() {
   return system_driver && system_driver->id == SYSTEM_XWINDOWS && _xwin.display &&
          _xwin.wm_window != None && _xwin.window != None;
 }
-
-// Where the window stood before full screen, on the root window.
-bool g_place_kept = false;
-int g_kept_x = 0, g_kept_y = 0;
 
 void ask_window_manager(long action) {
   Display* d = _xwin.display;
@@ -53,20 +56,12 @@ bool window_manager_present(Display* d) {
   return found;
 }
 
-void keep_place() {
-  Window child = None;
-  if (XTranslateCoordinates(_xwin.display, _xwin.wm_window, DefaultRootWindow(_xwin.display), 0, 0,
-                            &g_kept_x, &g_kept_y, &child))
-    g_place_kept = true;
-}
-
 }  // namespace
 
 void cover_desktop(int desktop_width, int desktop_height) {
   if (!x11_window_open()) return;
   XLOCK();
   Display* d = _xwin.display;
-  if (!g_place_kept) keep_place();
   // The library's hints fix the window at the picture's size.
   XSizeHints* hints = XAllocSizeHints();
   if (hints) {
@@ -94,11 +89,7 @@ void cover_desktop(int desktop_width, int desktop_height) {
 void uncover_desktop() {
   if (!x11_window_open()) return;
   XLOCK();
-  if (window_manager_present(_xwin.display))
-    ask_window_manager(STATE_REMOVE);
-  else if (g_place_kept)
-    XMoveWindow(_xwin.display, _xwin.wm_window, g_kept_x, g_kept_y);
-  g_place_kept = false;
+  if (window_manager_present(_xwin.display)) ask_window_manager(STATE_REMOVE);
   XFlush(_xwin.display);
   XUNLOCK();
 }
@@ -111,25 +102,115 @@ void restore_window_place() {
   XUNLOCK();
 }
 
-bool window_has_focus() {
-  if (!x11_window_open()) return false;
-  XLOCK();
-  Window focus = None;
-  int revert = 0;
-  XGetInputFocus(_xwin.display, &focus, &revert);
-  XUNLOCK();
-  return focus != None && (focus == _xwin.wm_window || focus == _xwin.window);
+void wait_until_shown() {
+  if (!x11_window_open()) return;
+  for (int waited = 0; waited < SHOWN_WAIT_MS; waited += SHOWN_LOOK_MS) {
+    XLOCK();
+    XSync(_xwin.display, False);
+    XWindowAttributes attributes;
+    const bool shown = XGetWindowAttributes(_xwin.display, _xwin.wm_window, &attributes) &&
+                       attributes.map_state == IsViewable;
+    XUNLOCK();
+    if (shown) return;
+    const timespec look{0, SHOWN_LOOK_MS * 1'000'000L};
+    nanosleep(&look, nullptr);
+  }
 }
 
-void take_focus_back() {
+bool read_window_place(WindowRect* place) {
+  if (!x11_window_open()) return false;
+  XLOCK();
+  Display* d = _xwin.display;
+  Window child = None;
+  XWindowAttributes attributes;
+  const bool read = XTranslateCoordinates(d, _xwin.wm_window, DefaultRootWindow(d), 0, 0, &place->x,
+                                          &place->y, &child) &&
+                    XGetWindowAttributes(d, _xwin.wm_window, &attributes);
+  if (read) {
+    place->width = attributes.width;
+    place->height = attributes.height;
+  }
+  XUNLOCK();
+  return read;
+}
+
+void move_window(int x, int y) {
   if (!x11_window_open()) return;
   XLOCK();
-  XSync(_xwin.display, False);
+  Display* d = _xwin.display;
+  // Static gravity: the place asked for is the window's own, not its
+  // frame's, so a window manager's border does not shift it.
+  XSizeHints* hints = XAllocSizeHints();
+  long supplied = 0;
+  if (hints && XGetWMNormalHints(d, _xwin.wm_window, hints, &supplied)) {
+    hints->flags |= PWinGravity | USPosition;
+    hints->win_gravity = StaticGravity;
+    hints->x = x;
+    hints->y = y;
+    XSetWMNormalHints(d, _xwin.wm_window, hints);
+  }
+  if (hints) XFree(hints);
+  XMoveWindow(d, _xwin.wm_window, x, y);
+  XFlush(d);
+  XUNLOCK();
+}
+
+InputHold hold_input() {
+  InputHold hold;
+  if (!x11_window_open()) return hold;
+  XLOCK();
+  Display* d = _xwin.display;
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(d, &focus, &revert);
+  hold.focus_set = focus != None && (focus == _xwin.wm_window || focus == _xwin.window);
+  Window root = None, child = None;
+  int root_x = 0, root_y = 0;
+  unsigned int buttons = 0;
+  // The pointer relative to the picture; off the picture when on its black.
+  const bool same_screen = XQueryPointer(d, _xwin.window, &root, &child, &root_x, &root_y,
+                                         &hold.pointer_x, &hold.pointer_y, &buttons);
+  XWindowAttributes outer;
+  int outer_x = 0, outer_y = 0;
+  if (same_screen && XGetWindowAttributes(d, _xwin.wm_window, &outer) &&
+      XTranslateCoordinates(d, _xwin.wm_window, root, 0, 0, &outer_x, &outer_y, &child)) {
+    hold.pointer_in = root_x >= outer_x && root_x < outer_x + outer.width && root_y >= outer_y &&
+                      root_y < outer_y + outer.height;
+  }
+  hold.picture_width = _xwin.window_width;
+  hold.picture_height = _xwin.window_height;
+  // Without a window manager the keyboard follows the pointer, which the
+  // window shrinking or growing under it leaves for a moment: the keys
+  // pressed meanwhile would be lost. The window keeps them while it has them.
+  if (focus == PointerRoot && hold.pointer_in) {
+    XSetInputFocus(d, _xwin.wm_window, RevertToPointerRoot, CurrentTime);
+    hold.focus_set = true;
+  }
+  hold.keyboard = hold.focus_set;
+  // The window is unmapped for a moment while it is made anew, and a key
+  // pressed then would go to the desktop: the keyboard is held meanwhile.
+  if (hold.keyboard)
+    hold.grabbed = XGrabKeyboard(d, DefaultRootWindow(d), True, GrabModeAsync, GrabModeAsync,
+                                 CurrentTime) == GrabSuccess;
+  XUNLOCK();
+  return hold;
+}
+
+void give_input_back(const InputHold& hold, int pointer_x, int pointer_y) {
+  if (!x11_window_open()) return;
+  XLOCK();
+  Display* d = _xwin.display;
+  XSync(d, False);
   XWindowAttributes attributes;
   // Only a window on view may take the focus; any other asks for an X error.
-  if (XGetWindowAttributes(_xwin.display, _xwin.wm_window, &attributes) &&
-      attributes.map_state == IsViewable)
-    XSetInputFocus(_xwin.display, _xwin.wm_window, RevertToParent, CurrentTime);
-  XFlush(_xwin.display);
+  const bool shown =
+      XGetWindowAttributes(d, _xwin.wm_window, &attributes) && attributes.map_state == IsViewable;
+  if (hold.focus_set && shown) XSetInputFocus(d, _xwin.wm_window, RevertToPointerRoot, CurrentTime);
+  if (hold.grabbed) XUngrabKeyboard(d, CurrentTime);
+  // Unlike the library's own move, which only moves a pointer already over
+  // the picture.
+  if (hold.pointer_in && shown)
+    XWarpPointer(d, None, _xwin.window, 0, 0, 0, 0, pointer_x, pointer_y);
+  XFlush(d);
   XUNLOCK();
 }

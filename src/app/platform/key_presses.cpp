@@ -1,5 +1,9 @@
 #include "app/platform/key_presses.h"
 
+#include <X11/Xlib.h>
+#include <xalleg.h>
+
+#include <climits>
 #include <limits>
 
 #include "app/global_keys.h"
@@ -10,6 +14,10 @@ namespace {
 constexpr KeyLatch::Clock::rep NEVER = std::numeric_limits<KeyLatch::Clock::rep>::min();
 
 KeyLatch g_latch;
+
+// XQueryKeymap's answer: a bit for each of the 256 key codes.
+constexpr int KEYCODES = 256;
+constexpr int KEYMAP_BYTES = KEYCODES / CHAR_BIT;
 
 bool in_key_table(int scancode) { return scancode > 0 && scancode < KEY_MAX; }
 
@@ -48,6 +56,15 @@ bool KeyLatch::swallow(int scancode) {
   if (!in_key_table(scancode)) return false;
   swallowed_[scancode].store(true);
   return !held_[scancode].exchange(true);
+}
+
+void KeyLatch::let_go_unless(const std::function<bool(int)>& still_down) {
+  for (int scancode = 1; scancode < KEY_MAX; ++scancode) {
+    // The Pause key's releases say nothing: it is never held here.
+    if (scancode == KEY_PAUSE || !held_[scancode].load() || still_down(scancode)) continue;
+    held_[scancode].store(false);
+    swallowed_[scancode].store(false);
+  }
 }
 
 void KeyLatch::event(int code, Clock::time_point at) {
@@ -147,6 +164,23 @@ void install_key_latch() {
 }
 
 const KeyLatch& game_key_latch() { return g_latch; }
+
+void forget_keys_let_go() {
+  if (!system_driver || system_driver->id != SYSTEM_XWINDOWS || !_xwin.display) return;
+  // Under the lock the window thread hands keys over with: no press comes
+  // between the look at the keyboard and the letting go.
+  XLOCK();
+  char keymap[KEYMAP_BYTES] = {};
+  XQueryKeymap(_xwin.display, keymap);
+  std::array<bool, KEY_MAX> down{};
+  for (int keycode = 0; keycode < KEYCODES; ++keycode) {
+    const int scancode = _xwin.keycode_to_scancode[keycode];
+    if (in_key_table(scancode) && (keymap[keycode / CHAR_BIT] & (1 << (keycode % CHAR_BIT))))
+      down[scancode] = true;
+  }
+  g_latch.let_go_unless([&down](int scancode) { return down[scancode]; });
+  XUNLOCK();
+}
 
 void set_key_latch_focus(bool has_focus) { g_latch.set_focus(has_focus); }
 

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 class KeyLatch {
  public:
@@ -46,6 +47,10 @@ class KeyLatch {
   // key counts as up, and pressed no more, until it is let go. True for a
   // new press, false for a held key's repeat.
   bool swallow(int scancode);
+  // A release the window never saw, since it lost the keyboard meanwhile
+  // (its own remaking does that), would make the key's next press a repeat:
+  // every key held here that `still_down` denies is let go.
+  void let_go_unless(const std::function<bool(int scancode)>& still_down);
 
   // The presses counted above, of every key, in the order they came:
   // numbered from 1, the last LOG_SIZE kept.
@@ -93,6 +98,9 @@ class PressReader {
 // Hooks the game's latch to the keyboard; call after install_keyboard().
 // Every key event also wakes the loops that sleep on the tick counter.
 void install_key_latch();
+// After the window was made anew: the game's latch lets go of the keys the
+// keyboard no longer holds down.
+void forget_keys_let_go();
 // Tells the game's latch when the window loses or gets back the focus.
 void set_key_latch_focus(bool has_focus);
 // What the screens that look once a tick read instead of key[scancode].
