@@ -215,14 +215,14 @@ def intro_is_grey_and_quit_writes_defaults(s):
 
 @case
 def quit_rewrites_the_table_as_loaded(s):
-    rows = [("ZED", 50), ("AMY", 900), ("BOB", 300), ("KIM", 7), ("LEE", 65535)]
+    rows = [("LEE", 65535), ("AMY", 900), ("BOB", 300), ("ZED", 50), ("KIM", 7)]
     original = score_file(rows)
     with open(s.hiscores_path, "wb") as f:
         f.write(original)
     reach_title(s)
     choose_quit(s)
     expect(s.wait_for_exit(10) == 0, "quit failed")
-    expect(open(s.hiscores_path, "rb").read() == original, "an unsorted table must come back as it was")
+    expect(open(s.hiscores_path, "rb").read() == original, "the table must come back as it was")
 
 
 @case
@@ -363,7 +363,7 @@ def a_save_that_fails_is_shown_on_the_table(s):
     if os.geteuid() != 0:
         print("skipped: needs root to give the link to another user")
         return
-    # Empty: every row reads as -1, so a score of 0 earns one.
+    # Empty: every row is empty, so a score of 0 earns one.
     real = os.path.join(s.work, "scores-elsewhere.bin")
     open(real, "wb").close()
     os.symlink(real, s.hiscores_path)
@@ -1034,6 +1034,8 @@ from window_cases import LARGE_SCALE, LARGE_SCREEN, WINDOW_CASES  # noqa: E402,F
 CASES.update(WINDOW_CASES)
 from settings_cases import SETTINGS_CASES  # noqa: E402
 CASES.update(SETTINGS_CASES)
+from kept_file_cases import KEPT_FILE_CASES  # noqa: E402
+CASES.update(KEPT_FILE_CASES)
 
 
 # -- what the world outside does to a running game ----------------------------
