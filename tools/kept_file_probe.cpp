@@ -31,7 +31,12 @@ int probe_scores(const char* file) {
     std::printf("row %d %d %s\n", i, g_high_scores[i].score,
                 high_score_name(g_high_scores[i]).c_str());
   if (NEW_SCORE > g_high_scores[HIGH_SCORE_ROWS - 1].score) insert_high_score("PROBE", NEW_SCORE);
-  std::printf("%s\n", save_high_scores(file) != 0 ? "saved" : "not saved");
+  // As the game's screen cycle does, a failed save says why.
+  std::string reason;
+  const bool saved = save_high_scores(file, &reason) != 0;
+  if (!saved)
+    std::fprintf(stderr, "zirkulon: the scores were not saved to %s: %s\n", file, reason.c_str());
+  std::printf("%s\n", saved ? "saved" : "not saved");
   return 0;
 }
 

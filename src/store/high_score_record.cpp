@@ -18,9 +18,7 @@ void put_word_le(unsigned char* out, int value) {
 
 int get_word_le(const unsigned char* in) { return in[0] | (in[1] << BYTE_BITS); }
 
-bool name_byte(unsigned char c) {
-  return c == 0 || (c >= FIRST_PRINTABLE && c <= LAST_PRINTABLE);
-}
+bool name_byte(unsigned char c) { return c == 0 || (c >= FIRST_PRINTABLE && c <= LAST_PRINTABLE); }
 
 const unsigned char* record_at(const unsigned char* bytes, int row) {
   return bytes + static_cast<std::ptrdiff_t>(row) * HIGH_SCORE_RECORD_BYTES;

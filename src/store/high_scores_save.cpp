@@ -60,7 +60,8 @@ int save_high_scores(const char* file_name, std::string* reason) {
     const bool kept =
         keep_aside_damaged(target, std::time(nullptr), folder, &kept_as_or_why, &kept_as_or_why);
     report_damaged_score_file(file_name, fault, kept, kept_as_or_why);
-    if (!kept) return failed(reason, "the file there is no score table and could not be kept aside");
+    if (!kept)
+      return failed(reason, "the file there is no score table and could not be kept aside");
     read = ScoreFileRead::MISSING;
   }
   // Something that is no file took the name since the look above.

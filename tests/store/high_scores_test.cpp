@@ -10,22 +10,22 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
-#include <random>
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "score_file_support.h"
 #include "store/file_calls.h"
-#include "store/kept_aside.h"
 #include "store/high_score_record.h"
 #include "store/high_scores.h"
+#include "store/kept_aside.h"
 #include "support/captured_stderr.h"
 #include "support/file_fixtures.h"
 
@@ -81,8 +81,9 @@ TEST_F(HighScoreFiles, AnEmptyRowIsBelowEveryScoreAndTheSaveAddsTheRowThatTakesI
   write_file("hiscores.bin", take(file_of(SAMPLE_ROWS), 3 * HIGH_SCORE_RECORD_BYTES));
   ASSERT_EQ(load_high_scores(path("hiscores.bin").c_str()), -1);
   insert_high_score("ZERO", 0);
-  EXPECT_EQ(table_rows(), (std::vector<Row>{SAMPLE_ROWS[0], SAMPLE_ROWS[1], SAMPLE_ROWS[2],
-                                            {"ZERO", 0}, EMPTY_ROW}));
+  EXPECT_EQ(
+      table_rows(),
+      (std::vector<Row>{SAMPLE_ROWS[0], SAMPLE_ROWS[1], SAMPLE_ROWS[2], {"ZERO", 0}, EMPTY_ROW}));
   EXPECT_FALSE(g_high_scores[3].empty);
   EXPECT_TRUE(g_high_scores[4].empty);
   ASSERT_EQ(save_high_scores(path("hiscores.bin").c_str()), -1);

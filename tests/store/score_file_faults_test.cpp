@@ -201,11 +201,10 @@ TEST_F(ScoreFileFaults, TheNewTableIsFlushedAndClosedBeforeTheRenameAndTheFolder
   g_file_calls = WATCHED_CALLS;
   EXPECT_EQ(save(), -1);
   // The second read finds the end: a table is never longer than it reads.
-  EXPECT_EQ(g_watch.log, (std::vector<std::string>{"open folder", "flock folder", "open table",
-                                                   "read table", "read table", "open temp",
-                                                   "flock temp",
-                                                   "write temp", "fsync temp", "close temp",
-                                                   "rename temp", "fsync folder", "close folder"}));
+  EXPECT_EQ(g_watch.log, (std::vector<std::string>{
+                             "open folder", "flock folder", "open table", "read table",
+                             "read table", "open temp", "flock temp", "write temp", "fsync temp",
+                             "close temp", "rename temp", "fsync folder", "close folder"}));
 }
 
 struct FailedCall {

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -380,13 +380,17 @@ TEST_F(SettingsFile, ABadFileCostsAFewLinesOnStderrInAll) {
   const Case cases[] = {
       {1, {"line 1 ignored: no \"key = value\" in \"x\""}},
       {4,
-       {"line 1 ignored: no \"key = value\" in \"x\"", "line 2 ignored: no \"key = value\" in \"x\"",
-        "line 3 ignored: no \"key = value\" in \"x\"", "line 4 ignored: no \"key = value\" in \"x\""}},
+       {"line 1 ignored: no \"key = value\" in \"x\"",
+        "line 2 ignored: no \"key = value\" in \"x\"",
+        "line 3 ignored: no \"key = value\" in \"x\"",
+        "line 4 ignored: no \"key = value\" in \"x\""}},
       {5,
-       {"line 1 ignored: no \"key = value\" in \"x\"", "line 2 ignored: no \"key = value\" in \"x\"",
+       {"line 1 ignored: no \"key = value\" in \"x\"",
+        "line 2 ignored: no \"key = value\" in \"x\"",
         "line 3 ignored: no \"key = value\" in \"x\"", "and 2 more lines ignored"}},
       {32768,
-       {"line 1 ignored: no \"key = value\" in \"x\"", "line 2 ignored: no \"key = value\" in \"x\"",
+       {"line 1 ignored: no \"key = value\" in \"x\"",
+        "line 2 ignored: no \"key = value\" in \"x\"",
         "line 3 ignored: no \"key = value\" in \"x\"", "and 32765 more lines ignored"}},
   };
   for (const Case& c : cases) {
@@ -419,10 +423,7 @@ TEST_F(SettingsFile, WhatStopsAChangeIsNamedAtTheStartAndAtEachLostChange) {
        [](const std::string& at) { std::filesystem::create_symlink("/nowhere/at/all/x", at); },
        "link"},
       {"a loop of links",
-       [](const std::string& at) {
-         std::filesystem::create_symlink("settings.ini", at);
-       },
-       "loop"},
+       [](const std::string& at) { std::filesystem::create_symlink("settings.ini", at); }, "loop"},
       {"a folder that cannot be locked",
        [](const std::string&) {
          g_file_calls.flock = [](int, int) {
@@ -465,10 +466,9 @@ TEST_F(SettingsFile, AFolderThatCannotBeWrittenIsNamedAtTheStartAndAtAChange) {
     constexpr uid_t NOBODY = 65534;
     if (!std::freopen(err_file.c_str(), "w", stderr)) _exit(3);
     // The folders become nobody's, so that giving up root changes nothing else.
-    if (geteuid() == 0 && (chown(base.c_str(), NOBODY, NOBODY) != 0 ||
-                           chown(folder.c_str(), NOBODY, NOBODY) != 0 ||
-                           chmod(scratch.path().c_str(), 0755) != 0 || setgid(NOBODY) != 0 ||
-                           setuid(NOBODY) != 0))
+    if (geteuid() == 0 &&
+        (chown(base.c_str(), NOBODY, NOBODY) != 0 || chown(folder.c_str(), NOBODY, NOBODY) != 0 ||
+         chmod(scratch.path().c_str(), 0755) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0))
       _exit(2);
     const bool read = load_settings(path, DEFAULTS) == settings(0, false, false);
     const bool saved = save_settings(base, path, settings(2, true, false));
