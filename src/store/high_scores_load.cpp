@@ -64,8 +64,7 @@ int load_high_scores(const char* file_name) {
   }
   if (again != ScoreFileRead::DAMAGED) return 0;
   std::string kept_as_or_why;
-  const bool kept =
-      keep_aside_damaged(target, std::time(nullptr), folder, &kept_as_or_why, &kept_as_or_why);
+  const bool kept = keep_aside_damaged(target, std::time(nullptr), folder, &kept_as_or_why);
   report_damaged_score_file(file_name, fault, kept, kept_as_or_why);
   return 0;
 }

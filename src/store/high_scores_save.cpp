@@ -57,11 +57,12 @@ int save_high_scores(const char* file_name, std::string* reason) {
   if (read == ScoreFileRead::DAMAGED) {
     // Put there since the game started: kept aside like one found at the start.
     std::string kept_as_or_why;
-    const bool kept =
-        keep_aside_damaged(target, std::time(nullptr), folder, &kept_as_or_why, &kept_as_or_why);
-    report_damaged_score_file(file_name, fault, kept, kept_as_or_why);
-    if (!kept)
-      return failed(reason, "the file there is no score table and could not be kept aside");
+    if (!keep_aside_damaged(target, std::time(nullptr), folder, &kept_as_or_why)) {
+      const std::string what = "the file there is no score table (" + fault +
+                               ") and could not be kept aside (" + kept_as_or_why + ")";
+      return failed(reason, what.c_str());
+    }
+    report_damaged_score_file(file_name, fault, true, kept_as_or_why);
     read = ScoreFileRead::MISSING;
   }
   // Something that is no file took the name since the look above.

@@ -25,9 +25,10 @@ std::string utc_text(std::time_t now) {
 }  // namespace
 
 bool keep_aside_damaged(const std::string& target, std::time_t now, const FolderLock& folder,
-                        std::string* kept_as, std::string* why) {
+                        std::string* kept_as_or_why) {
+  std::string& why = *kept_as_or_why;
   if (!folder.locked()) {
-    *why = "its folder could not be locked";
+    why = "its folder could not be locked";
     return false;
   }
   const std::string stem = target + DAMAGED_TAG + utc_text(now);
@@ -37,17 +38,17 @@ bool keep_aside_damaged(const std::string& target, std::time_t now, const Folder
     // The other games rename only under the same lock, so a free name stays free.
     if (g_file_calls.lstat(name.c_str(), &info) == 0) continue;
     if (errno != ENOENT) {
-      *why = failure("its folder cannot be looked at", errno);
+      why = failure("its folder cannot be looked at", errno);
       return false;
     }
     if (g_file_calls.rename(target.c_str(), name.c_str()) != 0) {
-      *why = failure("it could not be renamed", errno);
+      why = failure("it could not be renamed", errno);
       return false;
     }
     folder.sync();
-    *kept_as = name;
+    *kept_as_or_why = name;
     return true;
   }
-  *why = "every name for it is taken";
+  why = "every name for it is taken";
   return false;
 }

@@ -205,12 +205,13 @@ TEST_F(HighScoreFiles, ADamagedFileThatCannotBeMovedIsNeverWrittenOver) {
     EXPECT_EQ(load_high_scores(path("hiscores.bin").c_str()), 0);
     insert_high_score("NEW", 999);
     EXPECT_EQ(save_high_scores(path("hiscores.bin").c_str(), &reason), 0);
+    // The save's own failure is told with its reason, as any failed save.
     const std::vector<std::string> lines = err.lines();
-    ASSERT_EQ(lines.size(), 2u) << "one at the load, one at the save";
+    ASSERT_EQ(lines.size(), 1u) << "the load's";
     EXPECT_NE(lines[0].find("could not be kept aside"), std::string::npos) << lines[0];
   }
   g_file_calls = REAL_FILE_CALLS;
-  EXPECT_NE(reason, "");
+  EXPECT_NE(reason.find("could not be kept aside"), std::string::npos) << reason;
   EXPECT_EQ(table_rows()[0], (Row{"NEW", 999})) << "the row waits for the next save";
   EXPECT_EQ(read_file("hiscores.bin"), junk);
   EXPECT_EQ(entries(), std::vector<std::string>{"hiscores.bin"});
@@ -223,8 +224,8 @@ TEST_F(HighScoreFiles, AKeptAsideCopyNeverReplacesAnother) {
   write_file("hiscores.bin.damaged-20231114T221320Z-2", Bytes{2});
   write_file("hiscores.bin", Bytes{3});
   const FolderLock folder(dir_.string());
-  std::string kept_as, why;
-  ASSERT_TRUE(keep_aside_damaged(path("hiscores.bin"), when, folder, &kept_as, &why)) << why;
+  std::string kept_as;
+  ASSERT_TRUE(keep_aside_damaged(path("hiscores.bin"), when, folder, &kept_as)) << kept_as;
   EXPECT_EQ(kept_as, path("hiscores.bin.damaged-20231114T221320Z-3"));
   EXPECT_EQ(read_file("hiscores.bin.damaged-20231114T221320Z"), Bytes{1});
   EXPECT_EQ(read_file("hiscores.bin.damaged-20231114T221320Z-2"), Bytes{2});
