@@ -40,8 +40,10 @@ void draw_score_table(BITMAP* target, BITMAP* background, FONT* text_font,
     if (i == chosen)
       textprintf_ex(target, text_font, SCORE_MARKER_X, y, TEXT_COLOUR, -1, "%s", CHOSEN_MARKER);
     textprintf_ex(target, text_font, SCORE_NAME_X, y, TEXT_COLOUR, -1, "%s", name.c_str());
-    textprintf_ex(target, text_font, SCORE_VALUE_X, y, TEXT_COLOUR, -1, "%i",
-                  static_cast<int>(rows[i].score));
+    // An empty row has no score to show: it is no one's yet.
+    if (!rows[i].empty)
+      textprintf_ex(target, text_font, SCORE_VALUE_X, y, TEXT_COLOUR, -1, "%i",
+                    static_cast<int>(rows[i].score));
   }
   textout_centre_ex(target, text_font, SCORE_TABLE_KEYS, target->w / 2, SCORE_KEYS_Y, LINE_COLOUR,
                     -1);

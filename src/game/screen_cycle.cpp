@@ -8,7 +8,12 @@
 #include "store/high_scores.h"
 #include "store/recording_file.h"
 
-bool score_earns_a_row(int score) { return score > g_high_scores[HIGH_SCORE_ROWS - 1].score; }
+// An empty row is no one's: any score takes it, and the save keeps it, since
+// the file leaves empty rows out.
+bool score_earns_a_row(int score) {
+  const HighScoreEntry& last = g_high_scores[HIGH_SCORE_ROWS - 1];
+  return last.empty || score > last.score;
+}
 
 bool save_scores(const char* score_file) {
   std::string reason;

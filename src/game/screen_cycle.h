@@ -17,8 +17,8 @@ struct CycleScreens {
   void (*play_demo)();
 };
 
-// A score earns a row when it beats the last of the five kept rows; a tie
-// does not.
+// A score earns a row when it beats the last of the five kept rows, or that
+// row is empty; a tie does not.
 bool score_earns_a_row(int score);
 // Saves the table to `score_file`. When that fails, one line on stderr says
 // so and why; the game goes on. True when saved.

@@ -1,5 +1,5 @@
-// The 90-byte score file: five records of a 16-byte name and the score as a
-// little-endian word. Loading and saving both go through these two.
+// The score file: up to five records of a 16-byte name and the score as a
+// little-endian word. Loading and saving both go through these.
 #pragma once
 
 #include <cstddef>
@@ -11,13 +11,17 @@ constexpr int HIGH_SCORE_RECORD_BYTES = HIGH_SCORE_NAME_BYTES + HIGH_SCORE_SCORE
 constexpr int HIGH_SCORE_FILE_BYTES = HIGH_SCORE_ROWS * HIGH_SCORE_RECORD_BYTES;
 // The file keeps a score in one unsigned word.
 constexpr int HIGH_SCORE_FILE_MAX = 65535;
-// The score of a row whose score bytes a short file does not hold.
-constexpr int HIGH_SCORE_MISSING = -1;
 
-// Rows 0-4 as the file holds them, scores saturated to 0..65535.
-void encode_high_scores(const HighScoreEntry* rows, unsigned char* out);
-// Overlays rows 0-4 with the first `count` bytes of a file. A short file fills
-// what it can: name bytes it does not hold keep what the row held, and a score
-// with either byte missing reads as -1. Bytes after the fifth record are
-// ignored.
+// Rows 0-4 as the file holds them, scores saturated to 0..65535, empty rows
+// left out; the file's size is the result, and the rest of `out` is zeros.
+std::size_t encode_high_scores(const HighScoreEntry* rows, unsigned char* out);
+
+// Why `count` bytes are no score table, or null when they are one: a whole
+// number of records, five at most; every byte of a name printable or zero
+// (behind a name's zero stand only what earlier names left there); scores
+// from high to low.
+const char* score_file_fault(const unsigned char* bytes, std::size_t count);
+
+// Sets rows 0-4 from a file that score_file_fault passed: the rows it holds
+// whole, and an empty row for each one a short file lacks.
 void decode_high_scores(const unsigned char* bytes, std::size_t count, HighScoreEntry* rows);

@@ -12,6 +12,9 @@ HighScoreEntry g_high_scores[HIGH_SCORE_ROWS + 1];
 namespace {
 constexpr int ALL_ROWS = HIGH_SCORE_ROWS + 1;
 constexpr int CANDIDATE_ROW = HIGH_SCORE_ROWS;
+constexpr char FIRST_PRINTABLE = ' ';
+constexpr char LAST_PRINTABLE = '~';
+constexpr char UNPRINTABLE_SHOWN_AS = '?';
 
 // What reset gave each row, stored into a zeroed row as at program start.
 HighScoreEntry g_default_row;
@@ -39,7 +42,9 @@ void insert_row(HighScoreEntry* table, const HighScoreEntry& row) {
 void store_high_score_name(HighScoreEntry& row, const char* name) {
   int i = 0;
   while (i < HIGH_SCORE_NAME_BYTES && name[i] != '\0') {
-    row.name[i] = name[i];
+    // The file's reader takes printable text only.
+    const bool printable = name[i] >= FIRST_PRINTABLE && name[i] <= LAST_PRINTABLE;
+    row.name[i] = printable ? name[i] : UNPRINTABLE_SHOWN_AS;
     ++i;
   }
   if (i < HIGH_SCORE_NAME_BYTES) row.name[i] = '\0';
@@ -61,14 +66,18 @@ void reset_high_scores(const char* name, int score) {
   for (int i = 0; i < HIGH_SCORE_ROWS; ++i) {
     store_high_score_name(g_high_scores[i], name);
     g_high_scores[i].score = score;
+    g_high_scores[i].empty = false;
   }
 }
 
 // Second minus first, so the sort runs from high to low; widened so that
 // extreme scores cannot wrap the sign.
 int compare_high_scores(const void* a, const void* b) {
-  const std::int64_t first = static_cast<const HighScoreEntry*>(a)->score;
-  const std::int64_t second = static_cast<const HighScoreEntry*>(b)->score;
+  const auto& first_row = *static_cast<const HighScoreEntry*>(a);
+  const auto& second_row = *static_cast<const HighScoreEntry*>(b);
+  if (first_row.empty != second_row.empty) return first_row.empty ? 1 : -1;
+  const std::int64_t first = first_row.score;
+  const std::int64_t second = second_row.score;
   const std::int64_t difference = second - first;
   if (difference > INT32_MAX) return INT32_MAX;
   if (difference < INT32_MIN) return INT32_MIN;
@@ -79,6 +88,7 @@ void insert_high_score(const char* name, int score) {
   HighScoreEntry row = g_high_scores[CANDIDATE_ROW];
   store_high_score_name(row, name);
   row.score = score;
+  row.empty = false;
   g_new_rows.push_back(row);
   g_last_inserted = row;
   g_any_inserted = true;
@@ -111,6 +121,8 @@ int row_of_last_insertion(const HighScoreEntry* rows) {
   if (!g_any_inserted) return -1;
   const std::string name = high_score_name(g_last_inserted);
   for (int i = 0; i < HIGH_SCORE_ROWS; ++i)
-    if (rows[i].score == g_last_inserted.score && high_score_name(rows[i]) == name) return i;
+    if (!rows[i].empty && rows[i].score == g_last_inserted.score &&
+        high_score_name(rows[i]) == name)
+      return i;
   return -1;
 }

@@ -11,6 +11,9 @@ constexpr int HIGH_SCORE_NAME_BYTES = 16;
 struct HighScoreEntry {
   std::int32_t score;
   char name[HIGH_SCORE_NAME_BYTES];
+  // A row a short file did not hold: no one's, below every score, 0 included.
+  // The file leaves it out, so it reads back empty.
+  bool empty;
 };
 
 // Rows 0-4 are the table; row 5 is the candidate row of an insertion.
@@ -20,7 +23,11 @@ extern HighScoreEntry g_high_scores[HIGH_SCORE_ROWS + 1];
 void reset_high_scores(const char* name, int score);
 // -1 when read, 0 when the file is missing or cannot be read. Only a regular
 // file (or a link to one) is read: anything else counts as missing and leaves
-// the table. A file that cannot be read leaves the table too.
+// the table. A file that cannot be read leaves the table too. A short file's
+// missing rows are empty rows (no name, score 0). A file that is no table
+// (see score_file_fault) leaves the table as well, and is kept aside with one
+// line on stderr; the next save then starts, as for a missing file, from the
+// table reset set, which is the table the game shows meanwhile.
 int load_high_scores(const char* file_name);
 // Merges, under a lock on the score file's folder, the rows inserted since the
 // table was reset or loaded into the table on disk now, writes that, and makes
@@ -29,8 +36,9 @@ int load_high_scores(const char* file_name);
 // flush of the folder failed. A file that exists but cannot be read is never
 // replaced; nor is a directory, FIFO or device at the name. A link is
 // followed only when it is the player's own, and the file it leads to is
-// replaced. On a failure `reason`, when given, says in a few words what
-// failed and why.
+// replaced. A file that is no table is kept aside, as the load does, and the
+// new rows go on the default table. On a failure `reason`, when given, says
+// in a few words what failed and why.
 int save_high_scores(const char* file_name, std::string* reason = nullptr);
 void insert_high_score(const char* name, int score);
 int compare_high_scores(const void* a, const void* b);
@@ -58,7 +66,8 @@ std::vector<std::string> new_row_replays();
 int row_of_last_insertion(const HighScoreEntry* rows);
 
 // Copies plain text: at most 16 characters, then a zero when there is room;
-// the bytes after that zero keep what they held.
+// the bytes after that zero keep what they held. A byte that is no printable
+// text is stored as '?'.
 void store_high_score_name(HighScoreEntry& row, const char* name);
 // The row's name: up to the first zero byte, or all 16 bytes.
 std::string high_score_name(const HighScoreEntry& row);

@@ -9,12 +9,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "store/file_calls.h"
 #include "store/high_score_record.h"
 #include "store/high_scores.h"
 #include "store/high_scores_file.h"
+#include "store/kept_aside.h"
 #include "store/kept_file.h"
 #include "store/recording_file.h"
 #include "store/temp_file.h"
@@ -48,20 +50,34 @@ int save_high_scores(const char* file_name, std::string* reason) {
   // read is never replaced: what it holds would be lost.
   HighScoreEntry table[HIGH_SCORE_ROWS + 1];
   default_high_scores(table);
-  const ScoreFileRead read = read_score_file(target.c_str(), O_NOFOLLOW, table);
+  std::string fault;
+  ScoreFileRead read = read_score_file(target.c_str(), O_NOFOLLOW, table, &fault);
   if (read == ScoreFileRead::UNREADABLE)
     return failed(reason, "the file there cannot be read, so it is kept as it is", errno);
+  if (read == ScoreFileRead::DAMAGED) {
+    // Put there since the game started: kept aside like one found at the start.
+    std::string kept_as_or_why;
+    if (!keep_aside_damaged(target, std::time(nullptr), folder, &kept_as_or_why)) {
+      const std::string what = "the file there is no score table (" + fault +
+                               ") and could not be kept aside (" + kept_as_or_why + ")";
+      return failed(reason, what.c_str());
+    }
+    report_damaged_score_file(file_name, fault, true, kept_as_or_why);
+    read = ScoreFileRead::MISSING;
+  }
   // Something that is no file took the name since the look above.
   if (read == ScoreFileRead::MISSING && g_file_calls.lstat(target.c_str(), &old_file) == 0)
     return failed(reason, "something that is not a file took its name");
   merge_new_high_scores(table);
   const ReplayPlan replays = write_replays_of_table(target, table, folder);
   unsigned char bytes[HIGH_SCORE_FILE_BYTES];
-  encode_high_scores(table, bytes);
+  const std::size_t size = encode_high_scores(table, bytes);
+  // Never a file the load would refuse.
+  if (const char* wrong = score_file_fault(bytes, size)) return failed(reason, wrong);
 
   std::string why;
   const Replaced replaced =
-      replace_file(target, std::string(reinterpret_cast<char*>(bytes), sizeof bytes), folder, &why);
+      replace_file(target, std::string(reinterpret_cast<char*>(bytes), size), folder, &why);
   if (replaced == Replaced::NOTHING) {
     if (reason) *reason = why;
     return 0;

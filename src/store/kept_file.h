@@ -47,6 +47,9 @@ class FolderLock {
   bool locked_ = false;
 };
 
+// "what: the system's word for `error`", or `what` alone when `error` is 0.
+std::string failure(const char* what, int error);
+
 enum class Replaced {
   NOTHING,    // the old file, if any, stands as it was
   UNFLUSHED,  // the new file is in place, but the folder's flush failed

@@ -89,6 +89,57 @@ Look look_at_folder(const std::string& path, bool own_only) {
   return safe_folder(end, info, own_only) ? Look::SAFE : Look::REFUSED;
 }
 
+std::string refused_folder(const std::string& folder) {
+  return folder + " belongs to someone else or can be written by others";
+}
+
+// What stands at the end of the file's links, when it is no file.
+std::string not_a_file(const struct stat& info) {
+  if (S_ISDIR(info.st_mode)) return "a folder stands at its name";
+  if (S_ISFIFO(info.st_mode)) return "a FIFO stands at its name";
+  return "something that is no file stands at its name";
+}
+
+std::string unresolved(int error) {
+  return error == ELOOP ? "its links go round in a loop"
+                        : "a link on its way is not yours or cannot be read";
+}
+
+// Why a change could not be written at `path`, as far as a look can tell
+// without making or writing anything; "" when nothing stands in the way.
+std::string why_changes_cannot_be_kept(const std::string& base, const std::string& path) {
+  const std::string folder = folder_of(path);
+  const Look base_look = look_at_folder(base, false);
+  if (base_look == Look::REFUSED) return refused_folder(base);
+  if (base_look == Look::MISSING) return "";
+  const Look folder_look = look_at_folder(folder, true);
+  if (folder_look == Look::REFUSED) return refused_folder(folder);
+  // The save makes the folder where it may write.
+  if (folder_look == Look::MISSING)
+    return access(base.c_str(), W_OK | X_OK) == 0 ? "" : base + " cannot be written";
+  std::string target;
+  if (!resolve_links(path, &target)) return unresolved(errno);
+  struct stat info;
+  if (g_file_calls.lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    return not_a_file(info);
+  const std::string target_folder = folder_of(target);
+  if (g_file_calls.lstat(target_folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    return "it is a link that leads nowhere";
+  if (!FolderLock(target_folder).locked()) return "its folder cannot be locked";
+  if (access(target_folder.c_str(), W_OK | X_OK) != 0) return "its folder cannot be written";
+  return "";
+}
+
+// The first few complaints, and how many more there were: a damaged file
+// must not flood the terminal.
+std::vector<std::string> summed_up(const std::vector<std::string>& complaints) {
+  constexpr std::size_t SHOWN = 3;
+  if (complaints.size() <= SHOWN + 1) return complaints;
+  std::vector<std::string> lines(complaints.begin(), complaints.begin() + SHOWN);
+  lines.push_back("and " + std::to_string(complaints.size() - SHOWN) + " more lines ignored");
+  return lines;
+}
+
 }  // namespace
 
 std::string settings_base(const char* xdg_config_home, const char* home) {
@@ -105,6 +156,9 @@ std::string settings_path(const char* xdg_config_home, const char* home) {
 
 PlayerSettings load_settings(const std::string& path, const PlayerSettings& defaults) {
   if (path.empty()) return defaults;
+  // The file's name is always <base>/zirkulon/settings.ini.
+  const std::string problem = why_changes_cannot_be_kept(folder_of(folder_of(path)), path);
+  if (!problem.empty()) complain(path, problem + "; changes to the settings will not be kept");
   std::string bytes;
   switch (read_kept_file(path.c_str(), 0, MAX_SETTINGS_BYTES + 1, &bytes)) {
     case KeptRead::MISSING: return defaults;
@@ -119,7 +173,7 @@ PlayerSettings load_settings(const std::string& path, const PlayerSettings& defa
   }
   std::vector<std::string> complaints;
   const PlayerSettings values = parse_settings(bytes, defaults, &complaints);
-  for (const std::string& c : complaints) complain(path, c);
+  for (const std::string& line : summed_up(complaints)) complain(path, line);
   return values;
 }
 
@@ -140,27 +194,68 @@ bool make_private_folder(const std::string& base, const std::string& folder) {
   return look_at_folder(base, false) == Look::SAFE && look_at_folder(folder, true) == Look::SAFE;
 }
 
-bool save_settings(const std::string& base, const std::string& path, const PlayerSettings& values) {
+namespace {
+
+bool write_settings(const std::string& base, const std::string& path, const PlayerSettings& values,
+                    std::string* why) {
   if (path.empty()) return false;
   if (!make_private_folder(base, folder_of(path))) {
-    complain(folder_of(path),
-             "belongs to someone else or can be written by others; settings not kept");
+    const std::string problem = why_changes_cannot_be_kept(base, path);
+    *why = problem.empty() ? failure("its folder could not be made", errno) : problem;
     return false;
   }
   std::string target;
-  if (!resolve_links(path, &target)) return false;
-  struct stat old_file;
-  if (g_file_calls.lstat(target.c_str(), &old_file) == 0 && !S_ISREG(old_file.st_mode))
+  if (!resolve_links(path, &target)) {
+    *why = unresolved(errno);
     return false;
+  }
+  struct stat old_file;
+  if (g_file_calls.lstat(target.c_str(), &old_file) == 0 && !S_ISREG(old_file.st_mode)) {
+    *why = not_a_file(old_file);
+    return false;
+  }
   const FolderLock folder(folder_of(target));
-  if (!folder.locked()) return false;
+  if (!folder.locked()) {
+    const std::string failed = failure("its folder could not be opened and locked", errno);
+    const std::string problem = why_changes_cannot_be_kept(base, path);
+    *why = problem.empty() ? failed : problem;
+    return false;
+  }
   // The file as it is now, edited by hand since the start perhaps: its lines
   // are kept. One that cannot be read whole is never replaced.
   std::string bytes;
   const KeptRead read = read_kept_file(target.c_str(), O_NOFOLLOW, MAX_SETTINGS_BYTES + 1, &bytes);
-  if (read == KeptRead::UNREADABLE || bytes.size() > MAX_SETTINGS_BYTES) return false;
-  if (read == KeptRead::MISSING && g_file_calls.lstat(target.c_str(), &old_file) == 0) return false;
-  const Replaced replaced = replace_file(target, format_settings(bytes, values), folder);
+  if (read == KeptRead::UNREADABLE) {
+    *why = failure("the file there cannot be read, so it is left as it is", errno);
+    return false;
+  }
+  if (bytes.size() > MAX_SETTINGS_BYTES) {
+    *why = "the file there is too large to be settings, so it is left as it is";
+    return false;
+  }
+  if (read == KeptRead::MISSING && g_file_calls.lstat(target.c_str(), &old_file) == 0) {
+    *why = not_a_file(old_file);
+    return false;
+  }
+  // Never a file the load would refuse.
+  const std::string text = format_settings(bytes, values);
+  if (text.size() > MAX_SETTINGS_BYTES) {
+    *why = "the file would grow past " + std::to_string(MAX_SETTINGS_BYTES) +
+           " bytes, more than the game reads, so it is left as it is";
+    return false;
+  }
+  const Replaced replaced = replace_file(target, text, folder, why);
   remove_stale_temps(path, target);
   return replaced != Replaced::NOTHING;
+}
+
+}  // namespace
+
+bool save_settings(const std::string& base, const std::string& path, const PlayerSettings& values) {
+  std::string why;
+  if (write_settings(base, path, values, &why)) return true;
+  complain(path.empty() ? std::string("settings") : path,
+           (path.empty() ? std::string("neither XDG_CONFIG_HOME nor HOME is a full path") : why) +
+               "; the change is not kept");
+  return false;
 }

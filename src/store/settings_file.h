@@ -17,8 +17,11 @@ std::string settings_path(const char* xdg_config_home, const char* home);
 std::string settings_base(const char* xdg_config_home, const char* home);
 
 // The settings over `defaults`. A missing or unreadable file gives the
-// defaults; each line ignored, and a file that cannot be read, gives one line
-// on stderr.
+// defaults. A file that cannot be read gives one line on stderr, and so do
+// the lines ignored: the first three, then how many more. So does anything
+// that a look shows would stop a change being kept: something that is no
+// file at the name, a loop of links or one that leads nowhere, a folder that
+// cannot be locked or written.
 PlayerSettings load_settings(const std::string& path, const PlayerSettings& defaults);
 
 // Makes `folder` (and `base`, when missing) unless it or `base` belongs to
@@ -27,6 +30,7 @@ PlayerSettings load_settings(const std::string& path, const PlayerSettings& defa
 bool make_private_folder(const std::string& base, const std::string& folder);
 
 // Writes `values` into the file as it is on disk now, its other lines kept.
-// A file that is there but cannot be read, or is too large, is never
-// replaced. True once the new file is in place.
+// A file that is there but cannot be read, is too large, or would grow past
+// what the load reads, is never replaced. True once the new file is in place;
+// otherwise one line on stderr names the file and why.
 bool save_settings(const std::string& base, const std::string& path, const PlayerSettings& values);

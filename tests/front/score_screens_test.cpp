@@ -159,6 +159,19 @@ TEST(ScoreTableDrawing, RowsAsPlainTextAtTheirPlaces) {
   EXPECT_EQ(text_pixels(drawn.get(), 256, 400), 0);
 }
 
+// The rows a short file left empty show nothing, not even a score of 0.
+TEST(ScoreTableDrawing, AnEmptyRowShowsNothing) {
+  HighScoreEntry rows[HIGH_SCORE_ROWS + 1] = {};
+  store_high_score_name(rows[0], "ANNA");
+  rows[0].score = 0;
+  for (int i = 1; i < HIGH_SCORE_ROWS; ++i) rows[i].empty = true;
+  BitmapPtr background = make_test_bitmap(400, 400, 3);
+  BitmapPtr drawn = make_test_bitmap(400, 400, 0);
+  draw_score_table(drawn.get(), background.get(), font, rows, -1, true, true);
+  EXPECT_GT(text_pixels(drawn.get(), 108, 116), 0) << "a row of 0 is a row";
+  EXPECT_EQ(text_pixels(drawn.get(), 116, 400), 0);
+}
+
 // A save that failed adds one centred line under the rows and changes
 // nothing else; the line is on the table only then.
 TEST(ScoreTableDrawing, AFailedSaveAddsItsLineUnderTheRows) {

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -147,6 +148,72 @@ INSTANTIATE_TEST_SUITE_P(Scores, Qualifying,
                          [](const auto& test) {
                            return "Score" + std::to_string(test.param.score);
                          });
+
+// A name is asked for exactly when the score then stands in the table on
+// disk, whatever the game started from: a whole table, a short one whose
+// missing rows are empty (any score takes one, and the file leaves the rest
+// out), or one too damaged to take, which gives way to the default table
+// (here five rows of 0).
+TEST_F(ScreenCycleTest, ANameIsAskedForExactlyWhenTheScoreEntersTheSavedTable) {
+  using Bytes = std::string;
+  const auto row = [](const char* name, int score) {
+    Bytes r(HIGH_SCORE_RECORD_BYTES, '\0');
+    r.replace(0, std::strlen(name), name);
+    r[16] = static_cast<char>(score & 0xff);
+    r[17] = static_cast<char>(score >> 8);
+    return r;
+  };
+  const Bytes three_rows = row("A", 900) + row("B", 700) + row("C", 500);
+  const Bytes five_rows = three_rows + row("D", 300) + row("E", 100);
+  struct Case {
+    const char* what;
+    Bytes file;
+    std::vector<int> scores;
+    std::vector<bool> asked;
+  };
+  const Case cases[] = {
+      {"no rows", "", {0, 0, 0, 0, 0, 0}, {true, true, true, true, true, false}},
+      {"three rows", three_rows, {0, 0, 0, 1}, {true, true, false, true}},
+      {"damaged", three_rows.substr(0, 45), {0, 1}, {false, true}},
+      {"whole", five_rows, {100, 101}, {false, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
+    std::ofstream(score_file_, std::ios::binary) << c.file;
+    reset_high_scores("Gamer", 0);
+    ::testing::internal::CaptureStderr();
+    load_high_scores(score_file_.c_str());
+    g_script = Script{};
+    g_script.score_file = score_file_;
+    g_script.game_scores = c.scores;
+    // The rows named ACE with `score` in the file as it is now.
+    const auto on_disk = [this](int score) {
+      std::ifstream in(score_file_, std::ios::binary);
+      const Bytes file((std::istreambuf_iterator<char>(in)), {});
+      int rows = 0;
+      for (std::size_t at = 0; at + HIGH_SCORE_RECORD_BYTES <= file.size();
+           at += HIGH_SCORE_RECORD_BYTES) {
+        const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(file[at + i]); };
+        rows += file.compare(at, 4, std::string("ACE\0", 4)) == 0 &&
+                (byte(16) | byte(17) << 8) == score;
+      }
+      return rows;
+    };
+    std::vector<bool> asked, entered;
+    for (const int score : c.scores) {
+      const int before = on_disk(score);
+      g_script.log.clear();
+      play_one_game(FAKE_SCREENS, score_file_.c_str());
+      asked.push_back(std::count(g_script.log.begin(), g_script.log.end(),
+                                 "name " + std::to_string(score)) == 1);
+      entered.push_back(on_disk(score) == before + 1);
+    }
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(entered, c.asked);
+  }
+}
 
 TEST_F(ScreenCycleTest, AnEnteredNameIsOnDiskBeforeTheScoreTableOpens) {
   g_script.game_scores = {450};

@@ -46,7 +46,7 @@ ALLOWED_DEPENDS = {"liballegro4.4", "libc6", "libgcc-s1", "libstdc++6", "libx11-
 DEFAULT_ROWS = [("Gamer", 10)] * 5
 # Not in score order: a table read from the file comes back unsorted, one the
 # game made up itself would be the defaults.
-HAND_WRITTEN_ROWS = [("ZED", 50), ("AMY", 900), ("BOB", 300), ("KIM", 7), ("LEE", 65535)]
+HAND_WRITTEN_ROWS = [("LEE", 65535), ("AMY", 900), ("BOB", 300), ("ZED", 50), ("KIM", 7)]
 # Where the score table screen draws its five rows, and the part above them,
 # as (x, y, width, height).
 SCORE_ROWS_BOX = (70, 100, 300, 180)

@@ -9,18 +9,24 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "score_file_support.h"
+#include "store/file_calls.h"
 #include "store/high_score_record.h"
 #include "store/high_scores.h"
+#include "store/kept_aside.h"
+#include "support/captured_stderr.h"
 #include "support/file_fixtures.h"
 
 namespace {
@@ -40,22 +46,17 @@ Bytes take(Bytes b, std::size_t n) {
   return b;
 }
 
-Bytes with_tail(Bytes b) {
-  b.insert(b.end(), 10, 0xAB);
-  return b;
-}
-
 const LoadCase LOAD_CASES[] = {
-    {"ZeroLength", {}, {{"Gamer", -1}, {"Gamer", -1}, {"Gamer", -1}, {"Gamer", -1}, {"Gamer", -1}}},
+    {"ZeroLength", {}, std::vector<Row>(HIGH_SCORE_ROWS, EMPTY_ROW)},
     {"Whole", file_of(SAMPLE_ROWS), SAMPLE_ROWS},
-    {"LongerIgnoresTheTail", with_tail(file_of(SAMPLE_ROWS)), SAMPLE_ROWS},
-    {"ShortByOneByte",
-     take(file_of(SAMPLE_ROWS), HIGH_SCORE_FILE_BYTES - 1),
-     {SAMPLE_ROWS[0], SAMPLE_ROWS[1], SAMPLE_ROWS[2], SAMPLE_ROWS[3], {"BERT", -1}}},
-    // Two bytes of the third name: the rest of that name is still the default.
-    {"ShortInsideAName",
-     take(file_of(SAMPLE_ROWS), 2 * HIGH_SCORE_RECORD_BYTES + 2),
-     {SAMPLE_ROWS[0], SAMPLE_ROWS[1], {"QQmer", -1}, {"Gamer", -1}, {"Gamer", -1}}},
+    // The rows a short file lacks are empty rows, as the file keeps them.
+    {"ThreeRows",
+     take(file_of(SAMPLE_ROWS), 3 * HIGH_SCORE_RECORD_BYTES),
+     {SAMPLE_ROWS[0], SAMPLE_ROWS[1], SAMPLE_ROWS[2], EMPTY_ROW, EMPTY_ROW}},
+    // What a longer name left behind a zero is no damage.
+    {"BytesBehindANamesZero",
+     file_of({{std::string("AB\0GERNAME", 10), 45}, {"B", 40}, {"", 30}, {"D", 30}, {"E", 0}}),
+     {{"AB", 45}, {"B", 40}, {"", 30}, {"D", 30}, {"E", 0}}},
 };
 
 void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
@@ -67,10 +68,179 @@ TEST_P(HighScoreLoad, TakesWhatTheFileHolds) {
   write_file("hiscores.bin", c.contents);
   EXPECT_EQ(load_high_scores(path("hiscores.bin").c_str()), -1);
   EXPECT_EQ(table_rows(), c.expected);
+  const std::size_t rows_held = c.contents.size() / HIGH_SCORE_RECORD_BYTES;
+  for (std::size_t i = 0; i < HIGH_SCORE_ROWS; ++i)
+    EXPECT_EQ(g_high_scores[i].empty, i >= rows_held) << "row " << i;
+  // Saved again, the table is the same file: empty rows stay left out.
+  EXPECT_EQ(save_high_scores(path("hiscores.bin").c_str()), -1);
+  EXPECT_EQ(read_file("hiscores.bin"), c.contents);
+}
+
+// Any score takes an empty row, 0 too, and the file then holds one row more.
+TEST_F(HighScoreFiles, AnEmptyRowIsBelowEveryScoreAndTheSaveAddsTheRowThatTakesIt) {
+  write_file("hiscores.bin", take(file_of(SAMPLE_ROWS), 3 * HIGH_SCORE_RECORD_BYTES));
+  ASSERT_EQ(load_high_scores(path("hiscores.bin").c_str()), -1);
+  insert_high_score("ZERO", 0);
+  EXPECT_EQ(
+      table_rows(),
+      (std::vector<Row>{SAMPLE_ROWS[0], SAMPLE_ROWS[1], SAMPLE_ROWS[2], {"ZERO", 0}, EMPTY_ROW}));
+  EXPECT_FALSE(g_high_scores[3].empty);
+  EXPECT_TRUE(g_high_scores[4].empty);
+  ASSERT_EQ(save_high_scores(path("hiscores.bin").c_str()), -1);
+  EXPECT_EQ(read_file("hiscores.bin"),
+            file_of({SAMPLE_ROWS[0], SAMPLE_ROWS[1], SAMPLE_ROWS[2], {"ZERO", 0}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HighScoreLoad, ::testing::ValuesIn(LOAD_CASES),
                          [](const auto& test) { return test.param.name; });
+
+// Files that are no score table: each is named in one line on stderr, kept
+// aside byte for byte under a name that says so, never cut or written over,
+// and the game goes on with the default table, which the next save starts from.
+struct DamagedCase {
+  std::string name;
+  Bytes contents;
+};
+
+Bytes with(Bytes b, std::size_t at, unsigned char byte) {
+  b.at(at) = byte;
+  return b;
+}
+
+Bytes random_bytes(std::size_t n) {
+  std::mt19937 draw(90);
+  Bytes b(n);
+  for (unsigned char& c : b) c = static_cast<unsigned char>(draw());
+  return b;
+}
+
+Bytes padded(Bytes b, std::size_t n) {
+  b.resize(n, 0);
+  return b;
+}
+
+const DamagedCase DAMAGED_CASES[] = {
+    {"RandomBytes", random_bytes(HIGH_SCORE_FILE_BYTES)},
+    {"FortyFiveBytes", take(file_of(SAMPLE_ROWS), 45)},
+    {"ShortByOneByte", take(file_of(SAMPLE_ROWS), HIGH_SCORE_FILE_BYTES - 1)},
+    {"LongerByOneByte", padded(file_of(SAMPLE_ROWS), HIGH_SCORE_FILE_BYTES + 1)},
+    {"OneMegabyte", padded(file_of(SAMPLE_ROWS), std::size_t{1} << 20)},
+    {"ControlByteInAName", with(file_of(SAMPLE_ROWS), HIGH_SCORE_RECORD_BYTES + 2, 0x07)},
+    {"ByteAboveTextInAName", with(file_of(SAMPLE_ROWS), 0, 0xe9)},
+    {"ControlByteBehindANamesZero", with(file_of(SAMPLE_ROWS), 4 * HIGH_SCORE_RECORD_BYTES + 9, 1)},
+    {"DeleteByteInTheLastNamesByte", with(file_of(SAMPLE_ROWS), HIGH_SCORE_NAME_BYTES - 1, 0x7f)},
+    {"ScoresFromLowToHigh", file_of({{"A", 1}, {"B", 2}, {"C", 3}, {"D", 4}, {"E", 5}})},
+    {"OneRowAboveTheRowBeforeIt", file_of({{"A", 50}, {"B", 40}, {"C", 41}, {"D", 20}, {"E", 10}})},
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
+
+class HighScoreDamaged : public HighScoreFiles, public ::testing::WithParamInterface<DamagedCase> {
+ protected:
+  // The one "hiscores.bin.damaged-<time>" of the folder, or "".
+  std::string kept_aside() const {
+    std::string found;
+    for (const std::string& name : entries())
+      if (name.rfind("hiscores.bin.damaged-", 0) == 0) found = name;
+    return found;
+  }
+};
+
+TEST_P(HighScoreDamaged, IsNamedKeptAsideAndTheDefaultTableHolds) {
+  const DamagedCase& c = GetParam();
+  write_file("hiscores.bin", c.contents);
+  {
+    CapturedStderr err;
+    EXPECT_EQ(load_high_scores(path("hiscores.bin").c_str()), 0);
+    const std::vector<std::string> lines = err.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(path("hiscores.bin")), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("kept aside"), std::string::npos) << lines[0];
+  }
+  EXPECT_EQ(table_rows(), DEFAULT_ROWS);
+  const std::string aside = kept_aside();
+  ASSERT_NE(aside, "");
+  EXPECT_EQ(read_file(aside), c.contents);
+  EXPECT_EQ(entries(), std::vector<std::string>{aside});
+
+  insert_high_score("NEW", 999);
+  EXPECT_EQ(save_high_scores(path("hiscores.bin").c_str()), -1);
+  EXPECT_EQ(read_file("hiscores.bin"),
+            file_of({{"NEW", 999}, {"Gamer", 10}, {"Gamer", 10}, {"Gamer", 10}, {"Gamer", 10}}));
+  EXPECT_EQ(read_file(aside), c.contents);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HighScoreDamaged, ::testing::ValuesIn(DAMAGED_CASES),
+                         [](const auto& test) { return test.param.name; });
+
+// Damage that came after the start is met by the save: kept aside the same
+// way, and the new row goes on the default table.
+TEST_F(HighScoreFiles, ASaveKeepsAsideATableDamagedSinceTheStart) {
+  write_file("hiscores.bin", file_of(SAMPLE_ROWS));
+  ASSERT_EQ(load_high_scores(path("hiscores.bin").c_str()), -1);
+  insert_high_score("NEW", 999);
+  const Bytes junk = random_bytes(45);
+  write_file("hiscores.bin", junk);
+  CapturedStderr err;
+  EXPECT_EQ(save_high_scores(path("hiscores.bin").c_str()), -1);
+  EXPECT_EQ(err.lines().size(), 1u);
+  EXPECT_EQ(read_file("hiscores.bin"),
+            file_of({{"NEW", 999}, {"Gamer", 10}, {"Gamer", 10}, {"Gamer", 10}, {"Gamer", 10}}));
+  const std::vector<std::string> names = entries();
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(read_file(names[1]), junk) << names[1];
+}
+
+// A damaged file that cannot be moved is left as it is, and no save goes over it.
+TEST_F(HighScoreFiles, ADamagedFileThatCannotBeMovedIsNeverWrittenOver) {
+  const Bytes junk = random_bytes(45);
+  write_file("hiscores.bin", junk);
+  g_file_calls.rename = [](const char*, const char*) {
+    errno = EROFS;
+    return -1;
+  };
+  std::string reason;
+  {
+    CapturedStderr err;
+    EXPECT_EQ(load_high_scores(path("hiscores.bin").c_str()), 0);
+    insert_high_score("NEW", 999);
+    EXPECT_EQ(save_high_scores(path("hiscores.bin").c_str(), &reason), 0);
+    // The save's own failure is told with its reason, as any failed save.
+    const std::vector<std::string> lines = err.lines();
+    ASSERT_EQ(lines.size(), 1u) << "the load's";
+    EXPECT_NE(lines[0].find("could not be kept aside"), std::string::npos) << lines[0];
+  }
+  g_file_calls = REAL_FILE_CALLS;
+  EXPECT_NE(reason.find("could not be kept aside"), std::string::npos) << reason;
+  EXPECT_EQ(table_rows()[0], (Row{"NEW", 999})) << "the row waits for the next save";
+  EXPECT_EQ(read_file("hiscores.bin"), junk);
+  EXPECT_EQ(entries(), std::vector<std::string>{"hiscores.bin"});
+}
+
+// The name tells when, and never takes the place of an older copy.
+TEST_F(HighScoreFiles, AKeptAsideCopyNeverReplacesAnother) {
+  const std::time_t when = 1700000000;  // 2023-11-14 22:13:20 UTC
+  write_file("hiscores.bin.damaged-20231114T221320Z", Bytes{1});
+  write_file("hiscores.bin.damaged-20231114T221320Z-2", Bytes{2});
+  write_file("hiscores.bin", Bytes{3});
+  const FolderLock folder(dir_.string());
+  std::string kept_as;
+  ASSERT_TRUE(keep_aside_damaged(path("hiscores.bin"), when, folder, &kept_as)) << kept_as;
+  EXPECT_EQ(kept_as, path("hiscores.bin.damaged-20231114T221320Z-3"));
+  EXPECT_EQ(read_file("hiscores.bin.damaged-20231114T221320Z"), Bytes{1});
+  EXPECT_EQ(read_file("hiscores.bin.damaged-20231114T221320Z-2"), Bytes{2});
+  EXPECT_EQ(read_file("hiscores.bin.damaged-20231114T221320Z-3"), Bytes{3});
+  EXPECT_FALSE(fs::exists(dir_ / "hiscores.bin"));
+}
+
+// Whatever name is typed, the file written is one the load takes.
+TEST_F(HighScoreFiles, ANameOfAnyBytesIsSavedAsATableTheLoadTakes) {
+  insert_high_score("A\x01\x7f\xe9\tB", 500);
+  ASSERT_EQ(save_high_scores(path("hiscores.bin").c_str()), -1);
+  reset_high_scores("x", 0);
+  ASSERT_EQ(load_high_scores(path("hiscores.bin").c_str()), -1);
+  EXPECT_EQ(table_rows()[0], (Row{"A????B", 500}));
+}
 
 TEST_F(HighScoreFiles, ALinkToAFileReadsTheFile) {
   fs::create_directory(dir_ / "kept");

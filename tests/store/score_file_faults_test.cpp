@@ -200,10 +200,11 @@ TEST_F(ScoreFileFaults, TheNewTableIsFlushedAndClosedBeforeTheRenameAndTheFolder
   insert_high_score("MINE", 600);
   g_file_calls = WATCHED_CALLS;
   EXPECT_EQ(save(), -1);
-  EXPECT_EQ(g_watch.log, (std::vector<std::string>{"open folder", "flock folder", "open table",
-                                                   "read table", "open temp", "flock temp",
-                                                   "write temp", "fsync temp", "close temp",
-                                                   "rename temp", "fsync folder", "close folder"}));
+  // The second read finds the end: a table is never longer than it reads.
+  EXPECT_EQ(g_watch.log, (std::vector<std::string>{
+                             "open folder", "flock folder", "open table", "read table",
+                             "read table", "open temp", "flock temp", "write temp", "fsync temp",
+                             "close temp", "rename temp", "fsync folder", "close folder"}));
 }
 
 struct FailedCall {

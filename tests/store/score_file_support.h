@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "store/file_calls.h"
 #include "store/high_score_record.h"
 #include "store/high_scores.h"
 #include "support/file_fixtures.h"
@@ -60,7 +61,9 @@ inline std::ostream& operator<<(std::ostream& os, const Row& r) {
 }
 
 inline const std::vector<Row> SAMPLE_ROWS = {
-    {"ANNA", 5}, {"ABCDEFGHIJKLMNOP", 300}, {"QQ7", 20}, {"Z Z", 65535}, {"BERT", 0}};
+    {"Z Z", 65535}, {"ABCDEFGHIJKLMNOP", 300}, {"QQ7", 20}, {"ANNA", 5}, {"BERT", 0}};
+
+inline const Row EMPTY_ROW = {"", 0};
 
 inline const std::vector<Row> DEFAULT_ROWS(HIGH_SCORE_ROWS, Row{"Gamer", 10});
 
@@ -74,6 +77,7 @@ class HighScoreFiles : public ::testing::Test {
     std::memset(g_high_scores, 0, sizeof g_high_scores);
     reset_high_scores("Gamer", 10);
   }
+  void TearDown() override { g_file_calls = REAL_FILE_CALLS; }
 
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
 

@@ -2,13 +2,16 @@
 // file kept the careful way, where nothing about it stops the game.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "store/file_calls.h"
 #include "store/settings_file.h"
 #include "store/settings_text.h"
+#include "support/captured_stderr.h"
 #include "support/file_fixtures.h"
 
 inline std::ostream& operator<<(std::ostream& os, const PlayerSettings& s) {
@@ -379,6 +383,180 @@ TEST_F(SettingsFile, SomethingElseAtTheNameIsLeftAlone) {
   EXPECT_TRUE(std::filesystem::is_directory(path));
   EXPECT_EQ(load_settings("", DEFAULTS), DEFAULTS);
   EXPECT_FALSE(save_settings("", "", settings(2, false, true)));
+}
+
+// The largest file the load reads, and so the largest the save may write.
+constexpr std::size_t READ_LIMIT = std::size_t{64} * 1024;
+
+// A file whose lines fill it to `size` bytes: a comment of the right length,
+// then the three keys.
+std::string file_of_size(std::size_t size, const std::string& keys) {
+  const std::size_t comment = size - keys.size() - 1;
+  return "#" + std::string(comment - 1, 'x') + "\n" + keys;
+}
+
+// A save never writes what the load refuses: at the load's limit the change
+// is kept, one byte past it the file is left as it was and says why; either
+// way the load then reads the file, never the defaults of a refused one.
+TEST_F(SettingsFile, ASaveNeverGrowsTheFilePastWhatTheLoadReads) {
+  make_folder();
+  const std::string keys = "scale = 9\nfullscreen = off\nsound = off\n";
+  const std::string blank_lines_then_keys = std::string(READ_LIMIT - keys.size(), '\n') + keys;
+  struct Case {
+    const char* what;
+    std::string old_text;
+    PlayerSettings values;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"the same length at the limit", file_of_size(READ_LIMIT, keys), settings(8, false, false),
+       true},
+      {"a shorter value at the limit", file_of_size(READ_LIMIT, keys), settings(9, true, false),
+       true},
+      {"a scale of two digits one byte past it", file_of_size(READ_LIMIT, keys),
+       settings(16, false, false), false},
+      {"a missing key past it", file_of_size(READ_LIMIT - 10, "scale = 9\nsound = off\n"),
+       settings(9, false, false), false},
+      {"every line blank but the keys", blank_lines_then_keys, settings(1, true, false), true},
+      {"a line that grows at the very end of many", blank_lines_then_keys,
+       settings(10, false, false), false},
+  };
+  for (const Case& c : cases) {
+    put(path, c.old_text);
+    ASSERT_LE(c.old_text.size(), READ_LIMIT) << c.what;
+    CapturedStderr err;
+    EXPECT_EQ(save_settings(base, path, c.values), c.kept) << c.what;
+    const std::string now = contents(path);
+    EXPECT_LE(now.size(), READ_LIMIT) << c.what;
+    if (!c.kept) {
+      EXPECT_EQ(now, c.old_text) << c.what;
+      const std::vector<std::string> lines = err.lines();
+      ASSERT_EQ(lines.size(), 1u) << c.what;
+      EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
+    }
+    const PlayerSettings read = load_settings(path, DEFAULTS);
+    EXPECT_EQ(read, c.kept ? c.values : parse_settings(c.old_text, DEFAULTS, nullptr)) << c.what;
+  }
+}
+
+// However many lines are bad, the load says so in a few lines: 32768 is as
+// many as the largest file it reads holds.
+TEST_F(SettingsFile, ABadFileCostsAFewLinesOnStderrInAll) {
+  make_folder();
+  struct Case {
+    std::size_t bad_lines;
+    std::vector<std::string> expected;  // how each line on stderr ends
+  };
+  const Case cases[] = {
+      {1, {"line 1 ignored: no \"key = value\" in \"x\""}},
+      {4,
+       {"line 1 ignored: no \"key = value\" in \"x\"",
+        "line 2 ignored: no \"key = value\" in \"x\"",
+        "line 3 ignored: no \"key = value\" in \"x\"",
+        "line 4 ignored: no \"key = value\" in \"x\""}},
+      {5,
+       {"line 1 ignored: no \"key = value\" in \"x\"",
+        "line 2 ignored: no \"key = value\" in \"x\"",
+        "line 3 ignored: no \"key = value\" in \"x\"", "and 2 more lines ignored"}},
+      {32768,
+       {"line 1 ignored: no \"key = value\" in \"x\"",
+        "line 2 ignored: no \"key = value\" in \"x\"",
+        "line 3 ignored: no \"key = value\" in \"x\"", "and 32765 more lines ignored"}},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    for (std::size_t i = 0; i < c.bad_lines; ++i) text += "x\n";
+    put(path, text);
+    CapturedStderr err;
+    EXPECT_EQ(load_settings(path, DEFAULTS), DEFAULTS);
+    const std::vector<std::string> lines = err.lines();
+    ASSERT_EQ(lines.size(), c.expected.size()) << c.bad_lines;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      EXPECT_EQ(lines[i], "zirkulon: " + path + ": " + c.expected[i]);
+  }
+}
+
+// What stops a change being kept is said once at the start and once for every
+// change lost, each time in one line that names the file; nothing is changed.
+TEST_F(SettingsFile, WhatStopsAChangeIsNamedAtTheStartAndAtEachLostChange) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& at)> make;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"a folder", [](const std::string& at) { std::filesystem::create_directory(at); },
+       "a folder stands at its name"},
+      {"a FIFO", [](const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); },
+       "a FIFO stands at its name"},
+      {"a dangling link",
+       [](const std::string& at) { std::filesystem::create_symlink("/nowhere/at/all/x", at); },
+       "link"},
+      {"a loop of links",
+       [](const std::string& at) { std::filesystem::create_symlink("settings.ini", at); }, "loop"},
+      {"a folder that cannot be locked",
+       [](const std::string&) {
+         g_file_calls.flock = [](int, int) {
+           errno = EWOULDBLOCK;
+           return -1;
+         };
+         g_file_calls.pause = [] {};
+       },
+       "lock"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(base);
+    make_folder();
+    c.make(path);
+    const auto before = std::filesystem::symlink_status(path).type();
+    CapturedStderr err;
+    EXPECT_EQ(load_settings(path, DEFAULTS), DEFAULTS) << c.what;
+    EXPECT_FALSE(save_settings(base, path, settings(2, true, false))) << c.what;
+    EXPECT_FALSE(save_settings(base, path, settings(3, true, false))) << c.what;
+    g_file_calls = REAL_FILE_CALLS;
+    const std::vector<std::string> lines = err.lines();
+    ASSERT_EQ(lines.size(), 3u) << c.what;
+    for (const std::string& line : lines) {
+      EXPECT_EQ(line.rfind("zirkulon: " + path + ": ", 0), 0u) << line;
+      EXPECT_NE(line.find(c.said), std::string::npos) << line;
+    }
+    EXPECT_EQ(std::filesystem::symlink_status(path).type(), before) << c.what;
+  }
+}
+
+// A folder the player cannot write, as a player who is not root meets it.
+TEST_F(SettingsFile, AFolderThatCannotBeWrittenIsNamedAtTheStartAndAtAChange) {
+  make_folder();
+  put(path, "sound = off\n");
+  chmod(folder.c_str(), 0500);
+  std::string err_file = scratch / "child_stderr";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    constexpr uid_t NOBODY = 65534;
+    if (!std::freopen(err_file.c_str(), "w", stderr)) _exit(3);
+    // The folders become nobody's, so that giving up root changes nothing else.
+    if (geteuid() == 0 &&
+        (chown(base.c_str(), NOBODY, NOBODY) != 0 || chown(folder.c_str(), NOBODY, NOBODY) != 0 ||
+         chmod(scratch.path().c_str(), 0755) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0))
+      _exit(2);
+    const bool read = load_settings(path, DEFAULTS) == settings(0, false, false);
+    const bool saved = save_settings(base, path, settings(2, true, false));
+    std::fflush(stderr);
+    _exit(read && !saved ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  chmod(folder.c_str(), 0700);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot give up root here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::ifstream in(err_file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 2u);
+  for (const std::string& line : lines) EXPECT_NE(line.find(path), std::string::npos) << line;
+  EXPECT_EQ(contents(path), "sound = off\n");
 }
 
 }  // namespace
