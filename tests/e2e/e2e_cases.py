@@ -1034,6 +1034,8 @@ from window_cases import LARGE_SCALE, LARGE_SCREEN, WINDOW_CASES  # noqa: E402,F
 CASES.update(WINDOW_CASES)
 from settings_cases import SETTINGS_CASES  # noqa: E402
 CASES.update(SETTINGS_CASES)
+from title_cases import TITLE_CASES  # noqa: E402
+CASES.update(TITLE_CASES)
 
 
 # -- what the world outside does to a running game ----------------------------
