@@ -2,6 +2,7 @@
 picture and around it in full screen, and its demo, once for each time it is
 left alone."""
 
+import ctypes
 import os
 import struct
 import subprocess
@@ -94,12 +95,36 @@ def in_full_screen_the_black_around_the_picture_lights_and_chooses_nothing(s):
     quit_from_title(s)
 
 
+def tap(s, x, y):
+    """A touchpad's tap at the screen's (x, y): the move, the button's press
+    and its release sent to the X server at once (XTest, the library under
+    xdotool), so that the game reads them in one batch."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    xtst = ctypes.CDLL("libXtst.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XFlush.argtypes = x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+    xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+    display = x11.XOpenDisplay(s.display.encode())
+    expect(display, "cannot open %s" % s.display)
+    try:
+        # -1: the screen the pointer is on.
+        xtst.XTestFakeMotionEvent(display, -1, x, y, 0)
+        xtst.XTestFakeButtonEvent(display, 1, 1, 0)
+        xtst.XTestFakeButtonEvent(display, 1, 0, 0)
+        x11.XFlush(display)
+    finally:
+        x11.XCloseDisplay(display)
+
+
 @title_case
 def a_tap_on_quit_quits(s):
     """A touchpad's tap: the click comes in the same batch as the move that
     brought the pointer onto QUIT, and counts."""
     start_at_title(s)
-    point_at(s, CENTRE_X, TITLE_QUIT_ROW, "click", "1")
+    # The window stands at the screen's corner.
+    tap(s, CENTRE_X, TITLE_QUIT_ROW)
     expect(s.wait_for_exit(10) == 0, "the tap on QUIT did not quit")
 
 
