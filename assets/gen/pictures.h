@@ -30,5 +30,6 @@ constexpr int FONT_CELL_H = 20;
 constexpr int MENU_ITEM_H = 52;
 static_assert(PLAY_ITEM_Y + MENU_ITEM_H <= QUIT_ITEM_Y, "the title's menu items overlap");
 static_assert(QUIT_ITEM_Y + MENU_ITEM_H <= TITLE_CONTROLS_Y, "the title's keys run into the menu");
+static_assert(TITLE_PANEL_Y + TITLE_PANEL_H < MENU_ITEM_H, "the lit panel overruns its item");
 
 }  // namespace gen

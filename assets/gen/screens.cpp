@@ -134,7 +134,8 @@ BITMAP* make_menu_item(const char* label, bool highlighted) {
   Lettering style;
   style.doublings = 2;
   if (highlighted) {
-    panel(b, 96, 2, SCREEN_WIDTH - 97, MENU_ITEM_H - 3, NAVY.at(0.35), GOLD.at(0.7));
+    panel(b, TITLE_PANEL_X, TITLE_PANEL_Y, TITLE_PANEL_X + TITLE_PANEL_W - 1,
+          TITLE_PANEL_Y + TITLE_PANEL_H - 1, NAVY.at(0.35), GOLD.at(0.7));
     shaded_ball(b, 122, MENU_ITEM_H / 2, 11, bubble_ramp(1));
     shaded_ball(b, SCREEN_WIDTH - 123, MENU_ITEM_H / 2, 11, bubble_ramp(1));
     style.fill = GOLD;

@@ -3,6 +3,7 @@
 #include <allegro.h>
 
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 
@@ -18,6 +19,7 @@ constexpr std::size_t MAX_QUEUED = 16;
 std::mutex g_queue_lock;
 std::deque<GlobalKey> g_queue;
 std::atomic<int> g_letters_typed{0};
+std::atomic<std::uint32_t> g_presses{0};
 void (*g_settings_hook)(const PlayerSettings&) = nullptr;
 
 bool pop(GlobalKey* key) {
@@ -73,9 +75,12 @@ GlobalKey global_key_now(int scancode) {
 }
 
 void queue_global_key(GlobalKey k) {
+  g_presses.fetch_add(1);
   const std::lock_guard<std::mutex> hold(g_queue_lock);
   if (g_queue.size() < MAX_QUEUED) g_queue.push_back(k);
 }
+
+std::uint32_t global_key_presses() { return g_presses.load(); }
 
 void handle_global_keys() {
   expire_note();

@@ -4,6 +4,8 @@
 // queues them; every screen's loop applies them through handle_global_keys.
 #pragma once
 
+#include <cstdint>
+
 #include "app/player_settings.h"
 
 enum class GlobalKey { NONE, FULL_SCREEN, LARGER, SMALLER, SOUND };
@@ -21,6 +23,9 @@ GlobalKey global_key_for(int scancode, KeyModifiers modifiers, bool letters_type
 // a new press (not a held key's repeat), its queueing.
 GlobalKey global_key_now(int scancode);
 void queue_global_key(GlobalKey key);
+// Presses queued so far, for the watch on the player's activity: the screens'
+// own look at the keys never sees these.
+std::uint32_t global_key_presses();
 
 // On the main thread, from every screen's loop: applies the queued keys in
 // the order they came and takes away a note whose time is up.

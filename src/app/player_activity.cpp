@@ -3,6 +3,7 @@
 #include <allegro.h>
 
 #include "app/close_request.h"
+#include "app/global_keys.h"
 #include "app/platform/key_presses.h"
 #include "app/system.h"
 
@@ -20,13 +21,15 @@ bool any_key_down() {
 }  // namespace
 
 bool activity_between(const DeviceLook& before, const DeviceLook& now) {
-  return now.any_key || now.mouse_buttons != 0 || now.mouse_buttons != before.mouse_buttons ||
-         now.mouse_x != before.mouse_x || now.mouse_y != before.mouse_y;
+  return now.any_key || now.key_presses != before.key_presses || now.mouse_buttons != 0 ||
+         now.mouse_buttons != before.mouse_buttons || now.mouse_x != before.mouse_x ||
+         now.mouse_y != before.mouse_y;
 }
 
 DeviceLook look_at_devices() {
   DeviceLook look;
   look.any_key = any_key_down();
+  look.key_presses = game_key_latch().logged_presses() + global_key_presses();
   look.mouse_x = mouse_x;
   look.mouse_y = mouse_y;
   look.mouse_buttons = mouse_b;

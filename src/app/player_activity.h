@@ -2,9 +2,15 @@
 // mouse. The title's wait for a demo and the demo itself watch for it.
 #pragma once
 
+#include <cstdint>
+
 // What the player's devices showed at one look.
 struct DeviceLook {
   bool any_key = false;
+  // Every key pressed so far, the keys of every screen among them (M, F11,
+  // Alt+Enter, Ctrl with + or -), which no screen sees held, and taps too
+  // short for any look to see held.
+  std::uint32_t key_presses = 0;
   int mouse_x = 0;
   int mouse_y = 0;
   int mouse_buttons = 0;

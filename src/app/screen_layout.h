@@ -31,6 +31,12 @@ constexpr int TITLE_HEADLINE_BOTTOM = 100;
 constexpr int TITLE_ITEM_X = 0;
 constexpr int PLAY_ITEM_Y = 126;
 constexpr int QUIT_ITEM_Y = 185;
+// The lit item's panel within its picture, which the word lies on: the part
+// of an item that the pointer lights and clicks.
+constexpr int TITLE_PANEL_X = 96;
+constexpr int TITLE_PANEL_Y = 2;
+constexpr int TITLE_PANEL_W = SCREEN_WIDTH - 2 * TITLE_PANEL_X;
+constexpr int TITLE_PANEL_H = 48;
 // The keys under the title menu: lines of text, the first with its top at
 // this row, one every TITLE_CONTROLS_SPACING pixels.
 constexpr int TITLE_CONTROLS_Y = 240;

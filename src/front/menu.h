@@ -5,6 +5,7 @@
 
 #include <allegro.h>
 
+#include <cstdint>
 #include <memory>
 
 // Menu flags; 0 means both.
@@ -50,6 +51,8 @@ struct MenuEvent {
 
 using MenuHandler = int (*)(MenuEvent* event);
 using MenuPresentHook = void (*)(BITMAP* target);
+// Milliseconds from any fixed start.
+using MenuClock = std::int64_t (*)();
 
 struct MenuItem {
   BITMAP* bitmaps[ITEM_STATE_COUNT];
@@ -60,6 +63,10 @@ struct MenuItem {
   int x, y;
   int align;
   int owned;  // made by menu_item_create, so freed by menu_destroy
+  // The part of the item that takes the pointer, from its image's top-left
+  // corner: the panel the player sees, not the image's transparent margins.
+  // A zero width or height means the whole image.
+  int hit_x, hit_y, hit_w, hit_h;
 };
 
 struct MenuNode {
@@ -79,6 +86,11 @@ struct Menu {
   // When non-zero, the menu gives up after this many milliseconds without a
   // key, a click or a move of the mouse, answering MENU_IDLE.
   int idle_ms;
+  // When non-zero, that time starts only once the player has done something
+  // on the menu: until then it rests without a limit.
+  int idle_after_activity;
+  // What the idle time is measured by; null means the steady clock.
+  MenuClock clock;
 };
 
 constexpr int MENU_IDLE = -2;

@@ -14,6 +14,7 @@
 #include "app/global_keys.h"
 #include "app/platform/frame_copy.h"
 #include "app/platform/key_presses.h"
+#include "app/platform/pointer_place.h"
 #include "app/platform/tick_wait.h"
 #include "app/player_activity.h"
 #include "app/screen_note.h"
@@ -28,6 +29,9 @@ namespace {
 // a move (about a quarter of a second).
 constexpr int DISPLAY_SETTLE_FRAMES = 15;
 
+// Where the pointer is when it is on no part of the picture.
+constexpr int OFF_PICTURE = -1;
+
 struct Point {
   int x, y;
 };
@@ -39,9 +43,25 @@ Point item_centre(const MenuItem* item) {
 
 bool item_contains(const MenuItem* item, int px, int py) {
   const BITMAP* image = menu_item_bitmap(item);
-  const int left = menu_item_left(item);
-  const int top = menu_item_top(item);
-  return px >= left && px < left + image->w && py >= top && py < top + image->h;
+  const bool whole = item->hit_w <= 0 || item->hit_h <= 0;
+  const int left = menu_item_left(item) + (whole ? 0 : item->hit_x);
+  const int top = menu_item_top(item) + (whole ? 0 : item->hit_y);
+  const int w = whole ? image->w : item->hit_w;
+  const int h = whole ? image->h : item->hit_h;
+  return px >= left && px < left + w && py >= top && py < top + h;
+}
+
+// The pointer in the game's own pixels: the mouse moves over the enlarged
+// window, and off the picture (full screen's black) it points at nothing.
+Point pointer_on_picture() {
+  if (!pointer_over_picture()) return {OFF_PICTURE, OFF_PICTURE};
+  return {game_coordinate(mouse_x), game_coordinate(mouse_y)};
+}
+
+std::int64_t steady_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 // A held key moves once: a move is wanted only when the direction changes.
@@ -90,8 +110,9 @@ class MenuRun {
     // Where the pointer happens to rest when the menu opens is no choice:
     // it counts once it moves or clicks.
     if ((flags_ & MENU_MOUSE) && (flags_ & MENU_KEEP_SELECTION)) {
-      x_ = game_coordinate(mouse_x);
-      y_ = game_coordinate(mouse_y);
+      const Point at = pointer_on_picture();
+      x_ = at.x;
+      y_ = at.y;
       b_ = mouse_b;
     }
     // Clicks made before the menu opened are not its own.
@@ -133,20 +154,23 @@ class MenuRun {
     present();
   }
 
+  std::int64_t now_ms() const { return menu_->clock ? menu_->clock() : steady_ms(); }
+
   // True once the player has left the menu alone for its idle time.
   bool idle() {
     if (menu_->idle_ms <= 0) return false;
-    const auto now = std::chrono::steady_clock::now();
-    if (activity_.changed()) last_activity_ = now;
-    return now - last_activity_ >= std::chrono::milliseconds(menu_->idle_ms);
+    const std::int64_t now = now_ms();
+    if (activity_.changed()) {
+      last_activity_ = now;
+      idle_counting_ = true;
+    }
+    return idle_counting_ && now - last_activity_ >= menu_->idle_ms;
   }
 
   int idle_left_ms() const {
-    if (menu_->idle_ms <= 0) return WAIT_FOREVER;
-    const auto left = std::chrono::milliseconds(menu_->idle_ms) -
-                      (std::chrono::steady_clock::now() - last_activity_);
-    return std::max(0,
-                    static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+    if (menu_->idle_ms <= 0 || !idle_counting_) return WAIT_FOREVER;
+    const std::int64_t left = menu_->idle_ms - (now_ms() - last_activity_);
+    return static_cast<int>(std::max<std::int64_t>(0, left));
   }
 
   MenuFrameSeen seen() const {
@@ -190,10 +214,9 @@ class MenuRun {
     prev_x_ = x_;
     prev_y_ = y_;
     prev_b_ = b_;
-    // The mouse moves over the enlarged window; the menu lies in the game's
-    // own pixels.
-    x_ = game_coordinate(mouse_x);
-    y_ = game_coordinate(mouse_y);
+    const Point at = pointer_on_picture();
+    x_ = at.x;
+    y_ = at.y;
     b_ = mouse_b;
     // A window made anew (full screen, a new size) moves under a pointer
     // that stays put; the driver tells where it now is over a few frames.
@@ -239,7 +262,9 @@ class MenuRun {
     fire(MENU_EVENT_AFTER_DRAW, item);
   }
 
-  // The mouse changed and stands over `item`.
+  // The mouse changed and stands over `item`. A click counts wherever the
+  // pointer came from: with the move that brought it (a touchpad's tap) or
+  // from where it rested as the menu opened.
   void mouse_on(MenuItem* item) {
     if (pressed_ && pressed_ != item) {
       pressed_->state = ITEM_NORMAL;
@@ -253,7 +278,7 @@ class MenuRun {
       item->state = ITEM_HIGHLIGHTED;
       selected_ = item;
       fire(MENU_EVENT_HIGHLIGHT, item);
-      return;
+      if (!b_) return;
     }
     if (b_) {
       if (item->state != ITEM_PRESSED && !pressed_) {
@@ -349,7 +374,9 @@ class MenuRun {
   MenuItem* pressed_ = nullptr;
   bool dragged_ = false;
   ActivityWatch activity_;
-  std::chrono::steady_clock::time_point last_activity_ = std::chrono::steady_clock::now();
+  std::int64_t last_activity_ = now_ms();
+  // Off until the player's first activity on a menu that waits for it.
+  bool idle_counting_ = menu_->idle_after_activity == 0;
 };
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "app/waits.h"
 #include "front/title_menu.h"
 
-int run_title() {
+int run_title(bool demo_played) {
   const TitleImages images = {data_bitmap(OBJ_TITLE_BACKGROUND), data_bitmap(OBJ_PLAY_NORMAL),
                               data_bitmap(OBJ_PLAY_HIGHLIGHTED), data_bitmap(OBJ_QUIT_NORMAL),
                               data_bitmap(OBJ_QUIT_HIGHLIGHTED)};
@@ -18,6 +18,7 @@ int run_title() {
   {
     MenuPtr menu = build_title_menu(images);
     menu->idle_ms = TITLE_IDLE_MS;
+    menu->idle_after_activity = demo_played ? 1 : 0;
     fade_between(g_white_palette, data_palette(OBJ_GAME_PALETTE), FADE_IN_SPEED);
     result = run_menu(menu.get(), g_back_buffer);
   }

@@ -9,8 +9,9 @@ constexpr int TITLE_IDLE = 3;
 constexpr int TITLE_IDLE_MS = 30 * 1000;
 
 // TITLE_PLAY, TITLE_QUIT, TITLE_IDLE, or -1 when ESC was let go before the
-// menu closed.
-int run_title();
+// menu closed. After a demo that played to its end (`demo_played`) the title
+// rests until the player does something, and only then counts TITLE_IDLE_MS.
+int run_title(bool demo_played);
 
 // After the menu has closed: waits until SPACE is up, so that the key that
 // chose does not reach the next screen still held, then gives the answer.

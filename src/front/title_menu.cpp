@@ -15,6 +15,11 @@ void add_title_item(Menu* menu, BITMAP* normal, BITMAP* highlighted, int y, int 
   item->x = TITLE_ITEM_X;
   item->y = y;
   item->align = ALIGN_TOP_LEFT;
+  // The pictures are as wide as the screen; only the panel is the item.
+  item->hit_x = TITLE_PANEL_X;
+  item->hit_y = TITLE_PANEL_Y;
+  item->hit_w = TITLE_PANEL_W;
+  item->hit_h = TITLE_PANEL_H;
   item->id = id;
   menu_add_item(menu, item);
 }

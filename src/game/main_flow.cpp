@@ -86,12 +86,14 @@ bool find_demo(Recording* demo) {
   return load_replay(BUILT_IN_DEMO, demo);
 }
 
-void play_demo() {
+// Without a demo to play, the title rests as after one.
+bool play_demo() {
   Recording demo;
-  if (find_demo(&demo)) watch_replay(demo, ReplayKind::DEMO);
+  const bool left = find_demo(&demo) && watch_replay(demo, ReplayKind::DEMO);
   // The key that ended the demo does nothing on the title.
   wait_until_no_key_down();
   drain_keyboard();
+  return left;
 }
 
 const CycleScreens GAME_SCREENS = {run_title, play_game, enter_name, show_scores, play_demo};

@@ -56,11 +56,13 @@ bool play_one_game(const CycleScreens& screens, const char* score_file, bool row
 void run_screen_cycle(const CycleScreens& screens, const char* score_file) {
   int choice = 0;
   bool rows_unsaved = false;
+  bool demo_played = false;
   try {
     while (choice != TITLE_QUIT) {
-      choice = screens.run_title();
+      choice = screens.run_title(demo_played);
+      demo_played = false;
       if (choice == TITLE_PLAY) play_one_game_keeping(screens, score_file, rows_unsaved);
-      if (choice == TITLE_IDLE) screens.play_demo();
+      if (choice == TITLE_IDLE) demo_played = !screens.play_demo();
     }
   } catch (const CloseRequested&) {
     // The close button and a signal to end keep the rows as quitting does.

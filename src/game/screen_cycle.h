@@ -7,14 +7,16 @@
 // The screens the cycle runs. The game gives it the real ones; a test gives
 // it stand-ins that need no window.
 struct CycleScreens {
-  int (*run_title)();
+  // `demo_played`: the title comes back from a demo that played to its end,
+  // so its next demo waits until the player has done something.
+  int (*run_title)(bool demo_played);
   int (*play_game)(Recording* recorded);
   void (*enter_name)(int score);
   // `chosen_row`: the row the table opens on; `saved` is false when rows on
   // show could not be written to the file.
   void (*show_high_scores)(int chosen_row, bool saved);
-  // The title was left alone: the demo plays.
-  void (*play_demo)();
+  // The title was left alone: the demo plays. True when the player ended it.
+  bool (*play_demo)();
 };
 
 // A score earns a row when it beats the last of the five kept rows, or that
@@ -31,6 +33,8 @@ bool save_scores(const char* score_file);
 // rows are still unsaved.
 bool play_one_game(const CycleScreens& screens, const char* score_file, bool rows_unsaved = false);
 // The title, and a game whenever it answers play, the demo whenever it was
-// left alone, until it answers quit. A close request (CloseRequested) leaves
-// it too, once it has saved the rows a failed save left waiting.
+// left alone, until it answers quit. One demo for each spell of leaving the
+// title alone: one that plays to its end is not followed by another until
+// the player does something. A close request (CloseRequested) leaves it too,
+// once it has saved the rows a failed save left waiting.
 void run_screen_cycle(const CycleScreens& screens, const char* score_file);

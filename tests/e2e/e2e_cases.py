@@ -1045,6 +1045,8 @@ from full_screen_cases import FULL_SCREEN_CASES  # noqa: E402
 CASES.update(FULL_SCREEN_CASES)
 from kept_file_cases import KEPT_FILE_CASES  # noqa: E402
 CASES.update(KEPT_FILE_CASES)
+from title_cases import TITLE_CASES  # noqa: E402
+CASES.update(TITLE_CASES)
 
 
 # -- what the world outside does to a running game ----------------------------

@@ -333,41 +333,49 @@ struct GeometryCase {
 
 // ---- idle -------------------------------------------------------------------
 
-// The player's hand at each frame: a key, then the mouse, then nothing.
-struct IdleHand {
-  std::chrono::steady_clock::time_point start, let_go;
-  int frames = 0;
-};
-IdleHand g_hand;
-constexpr auto KEY_HELD_FOR = std::chrono::milliseconds(60);
-constexpr auto MOUSE_MOVED_FOR = std::chrono::milliseconds(120);
-constexpr int IDLE_MS = 50;
-
-void idle_hand(BITMAP*) {
-  ++g_hand.frames;
-  const auto now = std::chrono::steady_clock::now();
-  release_all_input();
-  if (now - g_hand.start < KEY_HELD_FOR) {
-    key[KEY_X] = 1;
-  } else if (now - g_hand.start < MOUSE_MOVED_FOR) {
-    mouse_x = g_hand.frames % 7;  // a key let go; the mouse moves
-  } else if (g_hand.let_go == std::chrono::steady_clock::time_point()) {
-    g_hand.let_go = now;
-  }
-}
-
+// The player's hand, ten milliseconds a frame: a key held for six frames,
+// then the mouse moving for six, then resting where it went. The idle answer
+// comes with the frame that sees 50 ms of that rest, and not before.
 TEST_F(MenuTest, LeftAloneForItsIdleTimeItAnswersIdle) {
   add_item({200, 100}, 1);
   menu_->flags = MENU_KEYBOARD | MENU_MOUSE;
-  menu_->idle_ms = IDLE_MS;
-  menu_->present_hook = idle_hand;
-  g_hand = IdleHand();
-  g_hand.start = std::chrono::steady_clock::now();
-  EXPECT_EQ(run_menu(menu_.get(), target_.get()), MENU_IDLE);
-  const auto end = std::chrono::steady_clock::now();
-  ASSERT_NE(g_hand.let_go, std::chrono::steady_clock::time_point()) << "idle while in use";
-  EXPECT_GE(end - g_hand.let_go, std::chrono::milliseconds(IDLE_MS) - std::chrono::milliseconds(2))
-      << "idle before its time";
+  menu_->idle_ms = 50;
+  script_.frame_ms = 10;
+  for (int i = 0; i < 6; ++i) script_.frames.push_back({{KEY_X}, 0, 0, 0});
+  for (int i = 1; i <= 6; ++i) script_.frames.push_back({{}, i, 0, 0});
+  for (int i = 0; i < 100; ++i) script_.frames.push_back({{}, 6, 0, 0});
+  EXPECT_EQ(script_.run(menu_.get(), target_.get()), MENU_IDLE);
+  // Each frame's look sees the next frame's hand: the last move, frame
+  // eleven's, is seen at 110 ms, and 160 ms is the end of the 16th frame.
+  EXPECT_EQ(script_.frames_presented, 16);
+}
+
+// A menu that waits for the player (the title after its demo) gives no idle
+// answer while left alone, however long; the idle time counts from the
+// player's first move.
+TEST_F(MenuTest, WaitingForThePlayerItCountsItsIdleTimeOnlyFromTheFirstActivity) {
+  struct Case {
+    const char* name;
+    int moved_at_frame;  // -1: never
+    int result;
+    int frames_presented;
+  };
+  const Case cases[] = {
+      {"left alone for four seconds", -1, -1, 401},
+      {"a move after a second", 100, MENU_IDLE, 105},
+  };
+  for (const Case& c : cases) {
+    MenuPtr menu(menu_create(background_.get()));
+    menu->flags = MENU_KEYBOARD | MENU_MOUSE;
+    menu->idle_ms = 50;
+    menu->idle_after_activity = 1;
+    MenuScript script;
+    script.frame_ms = 10;
+    for (int i = 0; i < 400; ++i)
+      script.frames.push_back({{}, c.moved_at_frame >= 0 && i >= c.moved_at_frame ? 5 : 0, 0, 0});
+    EXPECT_EQ(script.run(menu.get(), target_.get()), c.result) << c.name;
+    EXPECT_EQ(script.frames_presented, c.frames_presented) << c.name;
+  }
 }
 
 TEST_F(MenuTest, WithoutAnIdleTimeItWaitsForever) {
@@ -409,6 +417,21 @@ std::atomic<int> RestingMenuTest::g_frames{0};
 // A quarter of a second, fifteen ticks, before the key: one frame before it
 // and one after.
 TEST_F(RestingMenuTest, SleepsWithNoTimeLimitUntilAKey) {
+  std::thread player([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    key[KEY_ESC] = 1;
+    wake_waiters();
+  });
+  EXPECT_EQ(run_menu(menu_.get(), target_.get()), -1);
+  player.join();
+  EXPECT_EQ(g_frames.load(), 2);
+}
+
+// Waiting for the player, it rests with no time limit however short its
+// idle time, and a key is what wakes it.
+TEST_F(RestingMenuTest, WaitingForThePlayerItSleepsWithNoTimeLimit) {
+  menu_->idle_ms = 50;
+  menu_->idle_after_activity = 1;
   std::thread player([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     key[KEY_ESC] = 1;

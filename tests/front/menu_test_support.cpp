@@ -1,8 +1,13 @@
 #include "menu_test_support.h"
 
+#include <cstdint>
+
 namespace {
 
 MenuScript* g_script = nullptr;
+std::int64_t g_now_ms = 0;
+
+std::int64_t script_clock() { return g_now_ms; }
 
 void apply(const FrameInput& input) {
   release_all_input();
@@ -20,6 +25,7 @@ void present_hook(BITMAP* target) {
   MenuScript& s = *g_script;
   s.pixel_at_probe.push_back(getpixel(target, s.probe_x, s.probe_y));
   ++s.frames_presented;
+  g_now_ms += s.frame_ms;
   if (s.frames_presented < static_cast<int>(s.frames.size())) {
     apply(s.frames[s.frames_presented]);
   } else {
@@ -48,6 +54,8 @@ void log_events_of(MenuItem* item) {
 int MenuScript::run(Menu* menu, BITMAP* target) {
   g_script = this;
   menu->present_hook = present_hook;
+  g_now_ms = 0;
+  if (frame_ms > 0) menu->clock = script_clock;
   if (frames.empty()) frames.push_back({});
   apply(frames[0]);
   const int result = run_menu(menu, target);

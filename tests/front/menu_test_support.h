@@ -31,6 +31,9 @@ struct MenuScript {
   std::vector<int> pixel_at_probe;  // target colour at the probe, per frame
   int probe_x = 0, probe_y = 0;
   int frames_presented = 0;
+  // When non-zero, the menu's clock starts at 0 and moves on this many
+  // milliseconds with each frame presented.
+  int frame_ms = 0;
 
   int run(Menu* menu, BITMAP* target);
 };

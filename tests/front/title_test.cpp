@@ -71,8 +71,10 @@ TEST_P(TitleMenuCases, ChoosesByKeyboard) {
 INSTANTIATE_TEST_SUITE_P(Cases, TitleMenuCases, ::testing::ValuesIn(TITLE_CASES),
                          [](const auto& test) { return test.param.name; });
 
-// Play covers rows 126 to 175, quit 185 to 234, both the screen's width; the
-// mouse is given in window pixels, `scale` times the game's.
+// The pictures of play cover rows 126 to 175, quit 185 to 234, both the
+// screen's width; their panels, which alone take the pointer, columns 96 to
+// 303 of rows 128 to 175 and 187 to 234. The mouse is given in window
+// pixels, `scale` times the game's.
 struct MouseTitleCase {
   const char* name;
   int scale;
@@ -89,59 +91,83 @@ TEST_F(TitleMenuTest, TheMouseHighlightsAndAClickChoosesAtEveryScale) {
   const MouseTitleCase cases[] = {
       {"a click on play",
        1,
-       {REST, {{}, 50, 150, 0}, {{}, 50, 150, 1}, {{}, 50, 150, 0}},
+       {REST, {{}, 200, 150, 0}, {{}, 200, 150, 1}, {{}, 200, 150, 0}},
        TITLE_PLAY,
        PLAY_LIT,
        QUIT_NORMAL},
       {"a click on quit",
        1,
-       {REST, {{}, 50, 200, 0}, {{}, 50, 200, 1}, {{}, 50, 200, 0}},
+       {REST, {{}, 200, 200, 0}, {{}, 200, 200, 1}, {{}, 200, 200, 0}},
        TITLE_QUIT,
        PLAY_NORMAL,
        QUIT_LIT},
       {"hovering over quit lights it and puts play out",
        1,
-       {REST, {{}, 50, 200, 0}, {{KEY_ESC}, 50, 200, 0}},
+       {REST, {{}, 200, 200, 0}, {{KEY_ESC}, 200, 200, 0}},
        -1,
        PLAY_NORMAL,
        QUIT_LIT},
       {"the pointer gone off the items leaves quit chosen for Enter",
        1,
-       {REST, {{}, 50, 200, 0}, {{}, 50, 20, 0}, {{}, 50, 380, 0}, {{KEY_ENTER}, 50, 380, 0}},
+       {REST, {{}, 200, 200, 0}, {{}, 200, 20, 0}, {{}, 200, 380, 0}, {{KEY_ENTER}, 200, 380, 0}},
        TITLE_QUIT,
        PLAY_NORMAL,
        QUIT_LIT},
       {"back on play, then the arrow keys go on from there",
        1,
        {REST,
-        {{}, 50, 200, 0},
-        {{}, 50, 150, 0},
-        {{KEY_DOWN}, 50, 150, 0},
-        {{KEY_ESC}, 50, 150, 0}},
+        {{}, 200, 200, 0},
+        {{}, 200, 150, 0},
+        {{KEY_DOWN}, 200, 150, 0},
+        {{KEY_ESC}, 200, 150, 0}},
        -1,
        PLAY_NORMAL,
        QUIT_LIT},
       {"a click on play in a window twice the size",
        2,
-       {REST, {{}, 100, 300, 0}, {{}, 100, 300, 1}, {{}, 100, 300, 0}},
+       {REST, {{}, 400, 300, 0}, {{}, 400, 300, 1}, {{}, 400, 300, 0}},
        TITLE_PLAY,
        PLAY_LIT,
        QUIT_NORMAL},
       {"a click on quit in a window three times the size",
        3,
-       {REST, {{}, 150, 600, 0}, {{}, 150, 600, 1}, {{}, 150, 600, 0}},
+       {REST, {{}, 600, 600, 0}, {{}, 600, 600, 1}, {{}, 600, 600, 0}},
        TITLE_QUIT,
        PLAY_NORMAL,
        QUIT_LIT},
       {"a pointer resting on quit as the title opens is no choice",
        1,
-       {{{}, 50, 200, 0}, {{KEY_ENTER}, 50, 200, 0}},
+       {{{}, 200, 200, 0}, {{KEY_ENTER}, 200, 200, 0}},
        TITLE_PLAY,
+       PLAY_LIT,
+       QUIT_NORMAL},
+      {"a click that comes with the move that brought the pointer (a tap) chooses",
+       1,
+       {REST, {{}, 200, 200, 1}, {{}, 200, 200, 0}},
+       TITLE_QUIT,
+       PLAY_NORMAL,
+       QUIT_LIT},
+      {"a click on quit under a pointer resting there as the title opens chooses it",
+       1,
+       {{{}, 200, 200, 0}, {{}, 200, 200, 1}, {{}, 200, 200, 0}},
+       TITLE_QUIT,
+       PLAY_NORMAL,
+       QUIT_LIT},
+      {"a click in the sky beside play chooses nothing",
+       1,
+       {REST, {{}, 50, 150, 0}, {{}, 50, 150, 1}, {{}, 50, 150, 0}, {{KEY_ESC}, 50, 150, 0}},
+       -1,
+       PLAY_LIT,
+       QUIT_NORMAL},
+      {"a click in the sky beside quit chooses nothing",
+       1,
+       {REST, {{}, 350, 200, 0}, {{}, 350, 200, 1}, {{}, 350, 200, 0}, {{KEY_ESC}, 350, 200, 0}},
+       -1,
        PLAY_LIT,
        QUIT_NORMAL},
       {"twice the size, the window's quit row lies above play in the game",
        2,
-       {REST, {{}, 100, 200, 0}, {{KEY_ESC}, 100, 200, 0}},
+       {REST, {{}, 400, 200, 0}, {{KEY_ESC}, 400, 200, 0}},
        -1,
        PLAY_LIT,
        QUIT_NORMAL},
@@ -173,15 +199,45 @@ TEST_F(TitleMenuTest, ItemsStandAtTheirRowsOverTheBackground) {
   EXPECT_EQ(getpixel(target_.get(), 10, 235), 9);
 }
 
+// The panel's edges: the pointer resting on play as the title opens moves
+// to each point, which lights quit or leaves play lit.
+TEST_F(TitleMenuTest, OnlyThePanelTakesThePointer) {
+  struct Case {
+    int x, y;
+    bool lights_quit;
+  };
+  const Case cases[] = {{95, 200, false},  {96, 200, true},  {303, 200, true}, {304, 200, false},
+                        {200, 186, false}, {200, 187, true}, {200, 234, true}, {200, 235, false}};
+  for (const Case& c : cases) {
+    MenuPtr menu = build_title_menu(images());
+    MenuScript script;
+    script.frames = {{{}, 200, 150, 0}, {{}, c.x, c.y, 0}, {{KEY_ENTER}, c.x, c.y, 0}};
+    EXPECT_EQ(script.run(menu.get(), target_.get()), c.lights_quit ? TITLE_QUIT : TITLE_PLAY)
+        << c.x << ", " << c.y;
+  }
+}
+
 // The library hands over mouse events in batches: a click can go down and up
 // between two frames, and mouse_b never shows it.
 TEST_F(TitleMenuTest, AClickBetweenTwoFramesStillChooses) {
   install_mouse_latch();
   MenuPtr menu = build_title_menu(images());
   MenuScript script;
-  script.frames = {{{}, 0, 0, 0}, {{}, 50, 200, 0}, {{}, 50, 200, 0, 1}, {{}, 50, 200, 0}};
+  script.frames = {{{}, 0, 0, 0}, {{}, 200, 200, 0}, {{}, 200, 200, 0, 1}, {{}, 200, 200, 0}};
   EXPECT_EQ(script.run(menu.get(), target_.get()), TITLE_QUIT);
   EXPECT_EQ(script.frames_presented, 4);
+  mouse_callback = nullptr;
+}
+
+// A tap on a touchpad: the pointer comes onto quit and clicks there between
+// two frames.
+TEST_F(TitleMenuTest, AClickThatCameWithItsMoveBetweenTwoFramesChooses) {
+  install_mouse_latch();
+  MenuPtr menu = build_title_menu(images());
+  MenuScript script;
+  script.frames = {{{}, 0, 0, 0}, {{}, 200, 200, 0, 1}, {{}, 200, 200, 0}};
+  EXPECT_EQ(script.run(menu.get(), target_.get()), TITLE_QUIT);
+  EXPECT_EQ(script.frames_presented, 3);
   mouse_callback = nullptr;
 }
 

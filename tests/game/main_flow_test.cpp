@@ -33,6 +33,11 @@ namespace fs = std::filesystem;
 // What the stand-in screens answer and what they saw.
 struct Script {
   std::vector<int> title_answers;
+  // Whether the player ends each demo; one not scripted plays to its end.
+  std::vector<bool> demos_left;
+  std::size_t demos_run = 0;
+  // What each title was told: whether it comes back from a demo played out.
+  std::vector<bool> titles_after_a_played_demo;
   std::vector<int> game_scores;
   std::size_t titles_run = 0;
   std::size_t games_run = 0;
@@ -46,8 +51,9 @@ struct Script {
 };
 Script g_script;
 
-int fake_title() {
+int fake_title(bool demo_played) {
   g_script.log.push_back("title");
+  g_script.titles_after_a_played_demo.push_back(demo_played);
   return g_script.title_answers.at(g_script.titles_run++);
 }
 // A game of a few ticks, recorded as the real one records.
@@ -70,7 +76,11 @@ void fake_show_high_scores(int chosen, bool saved) {
   g_script.chosen = chosen;
   g_script.chosen_replay = replays_of_rows(g_script.score_file.c_str(), g_high_scores).at(chosen);
 }
-void fake_demo() { g_script.log.push_back("demo"); }
+bool fake_demo() {
+  g_script.log.push_back("demo");
+  const std::size_t n = g_script.demos_run++;
+  return n < g_script.demos_left.size() && g_script.demos_left[n];
+}
 
 const CycleScreens FAKE_SCREENS = {fake_title, fake_game, fake_enter_name, fake_show_high_scores,
                                    fake_demo};
@@ -242,6 +252,18 @@ TEST_F(ScreenCycleTest, ATitleLeftAloneShowsTheDemoThenComesBack) {
   g_script.title_answers = {TITLE_IDLE, TITLE_IDLE, TITLE_QUIT};
   run_screen_cycle(FAKE_SCREENS, score_file_.c_str());
   EXPECT_EQ(g_script.log, (std::vector<std::string>{"title", "demo", "title", "demo", "title"}));
+}
+
+// A demo that plays to its end makes the next title wait for the player
+// before it counts again; one the player ended, or a game, starts a new
+// spell at once.
+TEST_F(ScreenCycleTest, OnlyADemoPlayedToItsEndMakesTheTitleWaitForThePlayer) {
+  g_script.title_answers = {TITLE_IDLE, TITLE_PLAY, TITLE_IDLE, TITLE_IDLE, TITLE_QUIT};
+  g_script.game_scores = {0};
+  g_script.demos_left = {false, true, false};
+  run_screen_cycle(FAKE_SCREENS, score_file_.c_str());
+  EXPECT_EQ(g_script.titles_after_a_played_demo,
+            (std::vector<bool>{false, true, false, false, true}));
 }
 
 // Another game in the same folder saved a row while this one was played: the

@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "app/focus_watch.h"
+#include "app/global_keys.h"
 #include "app/images.h"
 #include "app/palette_indices.h"
 #include "app/platform/key_presses.h"
+#include "app/sound.h"
 #include "board/board.h"
 #include "play/control_map.h"
 #include "play/play_draw.h"
@@ -495,6 +497,41 @@ TEST_F(ReplayScreenTest, LeavingEndsItAtOnce) {
   EXPECT_TRUE(replay.left());
   EXPECT_TRUE(state.running);
   EXPECT_EQ(commands.ticks_given(), 200) << "the pass that leaves runs no tick";
+}
+
+// The demo reads the player's own keys: each press ends it, the keys of
+// every screen too, which no screen sees held.
+class DemoOnTheKeys : public ReplayScreen {
+ public:
+  using ReplayScreen::ReplayScreen;
+  void draw() override {}
+};
+
+TEST_F(ReplayScreenTest, ADemoEndsOnAPressOfAnyKeyTheKeysOfEveryScreenToo) {
+  constexpr int RELEASE = 0x80;
+  constexpr int PASSES_BEFORE = 100;
+  install_key_latch();
+  const bool sound_before = sound_on();
+  for (const int scancode : {KEY_M, KEY_F11, KEY_X}) {
+    Board demo_board{BOARD_SIZE, SEED};
+    demo_board.fill_opening();
+    PlayState demo_state = start_play_state(32);
+    ReplayCommands commands(recording);
+    DemoOnTheKeys demo(ReplayKind::DEMO, demo_state, demo_board, log, commands);
+    for (int i = 0; i < PASSES_BEFORE; ++i) run_pass(demo, 1);
+    ASSERT_FALSE(demo.finished()) << scancode;
+    keyboard_lowlevel_callback(scancode);
+    keyboard_lowlevel_callback(scancode | RELEASE);
+    run_pass(demo, 1);
+    EXPECT_TRUE(demo.finished()) << scancode;
+    EXPECT_TRUE(demo.left()) << scancode;
+    EXPECT_EQ(commands.ticks_given(), PASSES_BEFORE) << scancode;
+    // Without a display F11 changes nothing; M's change is undone below.
+    handle_global_keys();
+  }
+  set_sound_on(sound_before);
+  keyboard_lowlevel_callback = nullptr;
+  keyboard_callback = nullptr;
 }
 
 }  // namespace
