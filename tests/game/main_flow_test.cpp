@@ -400,7 +400,7 @@ enum class ClosedOn { TITLE, TABLE };
 ClosedOn g_closed_on = ClosedOn::TITLE;
 void PrintTo(ClosedOn on, std::ostream* os) { *os << (on == ClosedOn::TITLE ? "title" : "table"); }
 
-int title_that_closes_after_a_game() {
+int title_that_closes_after_a_game(bool) {
   g_script.log.push_back("title");
   if (g_script.titles_run++ == 0) return TITLE_PLAY;
   mend_the_save();
