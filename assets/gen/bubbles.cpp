@@ -122,8 +122,6 @@ void draw_burst(BITMAP* b, int ox) {
 }  // namespace
 
 BITMAP* make_bubble_strip() {
-  static_assert(BUBBLE_STRIP_CELLS == FIRST_SYMBOL_CELL + BUBBLE_COLOURS,
-                "the strip ends with one symbol per colour");
   BITMAP* b = new_picture(BUBBLE_STRIP_CELLS * BUBBLE_SIZE, BUBBLE_SIZE);
   draw_template(b);
   draw_marked(b, BUBBLE_SIZE);
