@@ -1,10 +1,11 @@
-// The bubble template and its two pop frames. The template's body is one
-// palette index joined to its centre, so the game can flood-fill it into
-// the five colours while rim, shadow and glints stay put.
+// The bubble template, its two pop frames and the colours' symbols. The
+// template's body is one palette index joined to its centre, so the game can
+// flood-fill it into the five colours while rim, shadow and glints stay put.
 #include <cmath>
 
 #include "paint.h"
 #include "pictures.h"
+#include "symbols.h"
 
 namespace gen {
 
@@ -121,10 +122,12 @@ void draw_burst(BITMAP* b, int ox) {
 }  // namespace
 
 BITMAP* make_bubble_strip() {
-  BITMAP* b = new_picture(3 * BUBBLE_SIZE, BUBBLE_SIZE);
+  BITMAP* b = new_picture(BUBBLE_STRIP_CELLS * BUBBLE_SIZE, BUBBLE_SIZE);
   draw_template(b);
   draw_marked(b, BUBBLE_SIZE);
   draw_burst(b, 2 * BUBBLE_SIZE);
+  for (int k = 0; k < BUBBLE_COLOURS; ++k)
+    paint_symbol(b, (FIRST_SYMBOL_CELL + k) * BUBBLE_SIZE + CENTRE + 0.5, CENTRE + 0.5, RADIUS, k);
   return b;
 }
 

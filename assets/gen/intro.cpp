@@ -7,6 +7,7 @@
 #include "glyphs.h"
 #include "paint.h"
 #include "pictures.h"
+#include "symbols.h"
 
 namespace gen {
 
@@ -15,7 +16,7 @@ namespace {
 constexpr int OVERSAMPLE = 2;
 constexpr int RING_BUBBLES = 10;
 
-void draw_big(BITMAP* b, int frame) {
+void draw_big(BITMAP* b, int frame, bool symbols) {
   const int size = b->w;
   const double c = size / 2.0;
   // A faint glow behind the centre.
@@ -28,6 +29,7 @@ void draw_big(BITMAP* b, int frame) {
   const double s = OVERSAMPLE;
   if (frame == 0) {
     shaded_ball(b, c, c, 16 * s, GREY_LEVELS, true, HANDOVER_COLOUR);
+    if (symbols) paint_symbol(b, c, c, 16 * s, 0);
     return;
   }
   const double p = frame / double(INTRO_PICTURE_COUNT - 2);  // 0.1 .. 1.0 (frame 11 = 1.1)
@@ -37,8 +39,9 @@ void draw_big(BITMAP* b, int frame) {
   const double r = (8 + 14 * eased) * s;
   for (int k = 0; k < RING_BUBBLES; ++k) {
     const double a = spin + k * 2 * M_PI / RING_BUBBLES - M_PI / 2;
-    shaded_ball(b, c + std::cos(a) * ring, c + std::sin(a) * ring, r, GREY_LEVELS, true,
-                HANDOVER_COLOUR);
+    const double x = c + std::cos(a) * ring, y = c + std::sin(a) * ring;
+    shaded_ball(b, x, y, r, GREY_LEVELS, true, HANDOVER_COLOUR);
+    if (symbols) paint_symbol(b, x, y, r, k % BUBBLE_COLOURS);
   }
   // The name fades in over the second half.
   const double fade = std::clamp((frame - 4) / 6.0, 0.0, 1.0);
@@ -63,9 +66,9 @@ void draw_big(BITMAP* b, int frame) {
 
 }  // namespace
 
-BITMAP* make_intro_frame(int frame) {
+BITMAP* make_intro_frame(int frame, bool symbols) {
   BITMAP* big = new_picture(SCREEN_WIDTH * OVERSAMPLE, SCREEN_HEIGHT * OVERSAMPLE, 0);
-  draw_big(big, frame);
+  draw_big(big, frame, symbols);
   BITMAP* b = new_picture(SCREEN_WIDTH, SCREEN_HEIGHT, 0);
   for (int y = 0; y < SCREEN_HEIGHT; ++y)
     for (int x = 0; x < SCREEN_WIDTH; ++x) {

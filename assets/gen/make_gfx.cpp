@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < INTRO_PICTURE_COUNT; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "o%02d_intro", 8 + i);
-    add(OBJ_INTRO_FIRST + i, name, "BMP", make_intro_frame(i), g_grey_palette);
+    add(OBJ_INTRO_FIRST + i, name, "BMP", make_intro_frame(i, false), g_grey_palette);
   }
   add_palette(OBJ_INTRO_PALETTE, "o20_intro_palette", g_grey_palette);
   add_palette(OBJ_GAME_PALETTE, "o21_game_palette", g_game_palette);
@@ -101,11 +101,18 @@ int main(int argc, char** argv) {
   add(OBJ_NAME_BACKGROUND, "o23_name_entry", "BMP", make_name_background(), g_game_palette);
   add(OBJ_FIGURE, "o24_figure", "BMP", make_figure_sheet(false), g_game_palette);
   add(OBJ_FIGURE_WORRIED, "o25_figure_worried", "BMP", make_figure_sheet(true), g_game_palette);
-  add(OBJ_TITLE_BACKGROUND, "o26_title", "BMP", make_title_background(), g_game_palette);
+  add(OBJ_TITLE_BACKGROUND, "o26_title", "BMP", make_title_background(false), g_game_palette);
   add(OBJ_QUIT_HIGHLIGHTED, "o27_quit_lit", "BMP", make_menu_item("QUIT", true), g_game_palette);
   add(OBJ_QUIT_NORMAL, "o28_quit", "BMP", make_menu_item("QUIT", false), g_game_palette);
   add(OBJ_PLAY_HIGHLIGHTED, "o29_play_lit", "BMP", make_menu_item("PLAY", true), g_game_palette);
   add(OBJ_PLAY_NORMAL, "o30_play", "BMP", make_menu_item("PLAY", false), g_game_palette);
+  add(OBJ_TITLE_SYMBOLS_BACKGROUND, "o31_title_symbols", "BMP", make_title_background(true),
+      g_game_palette);
+  for (int i = 0; i < INTRO_PICTURE_COUNT; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "o%02d_intro_symbols", OBJ_INTRO_SYMBOLS_FIRST + i);
+    add(OBJ_INTRO_SYMBOLS_FIRST + i, name, "BMP", make_intro_frame(i, true), g_grey_palette);
+  }
   std::fclose(g_manifest);
   if (g_next_object != DATA_OBJECT_COUNT) fail("the datafile is short of objects");
 

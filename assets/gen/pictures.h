@@ -9,17 +9,18 @@
 
 namespace gen {
 
-BITMAP* make_bubble_strip();  // template, marked frame, burst frame
+BITMAP* make_bubble_strip();  // template, marked frame, burst frame, symbols
 BITMAP* make_figure_sheet(bool worried);
 BITMAP* make_stamp();
 BITMAP* make_flyer(int frame);
 BITMAP* make_column_marker();
 BITMAP* make_game_over_picture();
-BITMAP* make_title_background();
+// With `symbols`, every bubble carries its colour's symbol.
+BITMAP* make_title_background(bool symbols);
 BITMAP* make_menu_item(const char* label, bool highlighted);
 BITMAP* make_scores_background();
 BITMAP* make_name_background();
-BITMAP* make_intro_frame(int frame);
+BITMAP* make_intro_frame(int frame, bool symbols);
 BITMAP* make_font_sheet();
 BITMAP* make_splash();
 

@@ -7,6 +7,7 @@
 #include "paint.h"
 #include "pictures.h"
 #include "store/high_scores.h"
+#include "symbols.h"
 
 namespace gen {
 
@@ -37,15 +38,21 @@ void night_sky(BITMAP* b) {
     putpixel(b, dice.below(b->w), dice.below(b->h * 2 / 3), NAVY.at(0.55 + dice.below(40) / 100.0));
 }
 
+// A bubble of colour `k`, with its symbol when `symbols` is set.
+void bubble(BITMAP* b, double x, double y, double r, int k, bool symbols) {
+  shaded_ball(b, x, y, r, bubble_ramp(k));
+  if (symbols) paint_symbol(b, x, y, r, k);
+}
+
 // A heap of bubbles resting along the bottom edge.
-void bubble_heap(BITMAP* b, int top, unsigned seed) {
+void bubble_heap(BITMAP* b, int top, unsigned seed, bool symbols = false) {
   Dice dice{seed};
   for (int layer = 0; layer < 3; ++layer) {
     const int y = b->h - 6 - layer * 22 + (layer == 0 ? 8 : 0);
     for (int x = -10 + layer * 13 + dice.below(8); x < b->w + 16; x += 26 + dice.below(10)) {
       const double hump = std::sin(M_PI * x / b->w);
       if (y - 16 < top + (1 - hump) * 60) continue;
-      shaded_ball(b, x, y - layer * hump * 6, 15, bubble_ramp(dice.below(BUBBLE_COLOURS)));
+      bubble(b, x, y - layer * hump * 6, 15, dice.below(BUBBLE_COLOURS), symbols);
     }
   }
 }
@@ -96,7 +103,7 @@ void stand_figure(BITMAP* b, bool worried, int x, int y) {
 
 }  // namespace
 
-BITMAP* make_title_background() {
+BITMAP* make_title_background(bool symbols) {
   BITMAP* b = new_picture(SCREEN_WIDTH, SCREEN_HEIGHT);
   night_sky(b);
   constexpr int DOUBLINGS = 3, OUTLINE = 3, SHADOW = 5;
@@ -121,10 +128,10 @@ BITMAP* make_title_background() {
   const double cx = 200, cy = 338, r = 58;
   for (int k = 0; k < 10; ++k) {
     const double a = M_PI * (0.95 + k / 9.0 * 1.1);
-    shaded_ball(b, cx + std::cos(a) * r * 1.9, cy + std::sin(a) * r * 0.78 + 4, 14,
-                bubble_ramp(k % BUBBLE_COLOURS));
+    bubble(b, cx + std::cos(a) * r * 1.9, cy + std::sin(a) * r * 0.78 + 4, 14, k % BUBBLE_COLOURS,
+           symbols);
   }
-  bubble_heap(b, 320, 11);
+  bubble_heap(b, 320, 11, symbols);
   stand_figure(b, false, 165, 300);
   return b;
 }

@@ -34,10 +34,14 @@ Expected expected_object(int index) {
     case OBJ_FIGURE: return {DAT_BITMAP, SHEET_W, FIGURE_H, "the figure sheet"};
     case OBJ_FIGURE_WORRIED: return {DAT_BITMAP, SHEET_W, FIGURE_H, "the worried figure sheet"};
     case OBJ_TITLE_BACKGROUND: return {DAT_BITMAP, FULL_W, FULL_H, "the title background"};
+    case OBJ_TITLE_SYMBOLS_BACKGROUND:
+      return {DAT_BITMAP, FULL_W, FULL_H, "the title background with symbols"};
     default: break;
   }
   if (index >= OBJ_INTRO_FIRST && index < OBJ_INTRO_FIRST + INTRO_PICTURE_COUNT)
     return {DAT_BITMAP, FULL_W, FULL_H, "an intro picture"};
+  if (index >= OBJ_INTRO_SYMBOLS_FIRST && index < OBJ_INTRO_SYMBOLS_FIRST + INTRO_PICTURE_COUNT)
+    return {DAT_BITMAP, FULL_W, FULL_H, "an intro picture with symbols"};
   return {DAT_BITMAP, ANY_SIZE, ANY_SIZE, "a bitmap"};
 }
 

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "app/display_mode.h"
+#include "app/images.h"
 #include "app/screen_note.h"
 #include "app/sound.h"
 
@@ -97,6 +98,8 @@ PlayerSettings current_settings() {
   s.window_scale = display_choice().window_scale;
   s.full_screen = display_choice().full_screen;
   s.sound_on = sound_on();
+  s.volume = sound_volume();
+  s.symbols = bubble_symbols_on();
   return s;
 }
 

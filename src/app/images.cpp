@@ -1,5 +1,6 @@
 #include "app/images.h"
 
+#include <atomic>
 #include <string>
 
 #include "app/platform/frame_copy.h"
@@ -10,6 +11,12 @@ BITMAP* g_images[IMAGE_SLOT_COUNT] = {};
 FONT* g_font = nullptr;
 
 namespace {
+
+std::atomic<bool> g_bubble_symbols{false};
+
+int intro_object(int picture, bool symbols) {
+  return (symbols ? OBJ_INTRO_SYMBOLS_FIRST : OBJ_INTRO_FIRST) + picture;
+}
 
 // A missing image would only crash later, far from the cause.
 BITMAP* must_copy(int object) {
@@ -64,16 +71,13 @@ void load_images() {
   g_images[SLOT_STAMP] = must_copy(OBJ_STAMP);
   g_images[SLOT_GAME_OVER_PICTURE] = must_copy(OBJ_GAME_OVER_PICTURE);
   for (int i = 0; i < INTRO_PICTURE_COUNT; ++i)
-    g_images[SLOT_INTRO_FIRST + i] = must_copy(OBJ_INTRO_FIRST + i);
+    g_images[SLOT_INTRO_FIRST + i] = must_copy(intro_object(i, bubble_symbols_on()));
   g_images[SLOT_BOTTOM_PANEL] = must_make(screen_width(), PANEL_HEIGHT);
   g_images[SLOT_SIDE_PIECE] = must_make(SIDE_PIECE_WIDTH, SIDE_PIECE_HEIGHT);
 
-  // The five bubbles are the template with its body recoloured; the fill works
-  // on the 32 x 32 copy alone, so it never reaches the pop frames.
   for (int i = 0; i < BUBBLE_COLOURS; ++i) {
     BITMAP* bubble = must_make(BUBBLE_SIZE, BUBBLE_SIZE);
-    blit(g_images[SLOT_BUBBLE_STRIP], bubble, 0, 0, 0, 0, BUBBLE_SIZE, BUBBLE_SIZE);
-    floodfill(bubble, BUBBLE_SIZE / 2, BUBBLE_SIZE / 2, bubble_colour(1 + i));
+    paint_bubble(bubble, g_images[SLOT_BUBBLE_STRIP], 1 + i, bubble_symbols_on());
     g_images[SLOT_BUBBLE_FIRST + i] = bubble;
   }
 
@@ -81,6 +85,32 @@ void load_images() {
 
   paint_panel(g_images[SLOT_BOTTOM_PANEL]);
   paint_panel(g_images[SLOT_SIDE_PIECE]);
+}
+
+// The fill works on the 32 x 32 copy alone, so it never reaches the pop
+// frames; the symbol goes on after it, so the fill never meets the symbol.
+void paint_bubble(BITMAP* bubble, BITMAP* strip, int board_colour, bool symbols) {
+  blit(strip, bubble, 0, 0, 0, 0, BUBBLE_SIZE, BUBBLE_SIZE);
+  floodfill(bubble, BUBBLE_SIZE / 2, BUBBLE_SIZE / 2, bubble_colour(board_colour));
+  if (!symbols) return;
+  const int cell = FIRST_SYMBOL_CELL + board_colour - 1;
+  masked_blit(strip, bubble, cell * BUBBLE_SIZE, 0, 0, 0, BUBBLE_SIZE, BUBBLE_SIZE);
+}
+
+bool bubble_symbols_on() { return g_bubble_symbols.load(); }
+
+void set_bubble_symbols(bool on) {
+  g_bubble_symbols.store(on);
+  BITMAP* const strip = g_images[SLOT_BUBBLE_STRIP];
+  if (!strip) return;
+  for (int i = 0; i < BUBBLE_COLOURS; ++i)
+    if (g_images[SLOT_BUBBLE_FIRST + i])
+      paint_bubble(g_images[SLOT_BUBBLE_FIRST + i], strip, 1 + i, on);
+  for (int i = 0; i < INTRO_PICTURE_COUNT; ++i) {
+    BITMAP* source = data_bitmap(intro_object(i, on));
+    if (g_images[SLOT_INTRO_FIRST + i])
+      blit(source, g_images[SLOT_INTRO_FIRST + i], 0, 0, 0, 0, source->w, source->h);
+  }
 }
 
 void free_images() {

@@ -9,7 +9,7 @@
 
 // Datafile objects, by their fixed index in "gfx.dat".
 enum DataObject {
-  OBJ_BUBBLE_STRIP = 0,  // template bubble and two pop frames, 96 x 32
+  OBJ_BUBBLE_STRIP = 0,  // template bubble, two pop frames, five symbols, 256 x 32
   OBJ_STAMP = 1,         // stamped onto the sheet at the second cut
   OBJ_FONT = 2,
   OBJ_GAME_OVER_PICTURE = 3,
@@ -27,7 +27,10 @@ enum DataObject {
   OBJ_QUIT_NORMAL = 28,
   OBJ_PLAY_HIGHLIGHTED = 29,
   OBJ_PLAY_NORMAL = 30,
-  DATA_OBJECT_COUNT = 31
+  // With the symbols on, these take the places of the title and the intro.
+  OBJ_TITLE_SYMBOLS_BACKGROUND = 31,
+  OBJ_INTRO_SYMBOLS_FIRST = 32,  // 32..43
+  DATA_OBJECT_COUNT = 44
 };
 
 constexpr int INTRO_PICTURE_COUNT = 12;
@@ -66,3 +69,13 @@ BITMAP* copy_bitmap(BITMAP* source);
 void load_images();
 // Destroys every bitmap of the table, once; safe to call again.
 void free_images();
+
+// Board colour `board_colour`'s bubble into `bubble`: the strip's template
+// with its body filled, and with `symbols` the colour's symbol laid over it.
+void paint_bubble(BITMAP* bubble, BITMAP* strip, int board_colour, bool symbols);
+// Whether the bubbles carry their symbols, on the board, the intro and the
+// title. Set before load_images, or after: the table's bubbles and intro
+// pictures are made again at once; a board picks them up when it is given
+// its images (set_bubble_images), the title when it is shown next.
+bool bubble_symbols_on();
+void set_bubble_symbols(bool on);

@@ -2,13 +2,17 @@
 // must agree on. The art generators read them as the game does.
 #pragma once
 
+#include "app/palette_indices.h"
+
 constexpr int SCREEN_WIDTH = 400;
 constexpr int SCREEN_HEIGHT = 400;
 
-// One bubble cell; the bubble strip holds three side by side: the template,
-// the marked frame and the burst frame.
+// One bubble cell; the bubble strip holds them side by side: the template,
+// the marked frame, the burst frame, then each colour's symbol on a clear
+// cell, to be laid over that colour's bubble.
 constexpr int BUBBLE_SIZE = 32;
-constexpr int BUBBLE_STRIP_CELLS = 3;
+constexpr int FIRST_SYMBOL_CELL = 3;
+constexpr int BUBBLE_STRIP_CELLS = FIRST_SYMBOL_CELL + BUBBLE_COLOURS;
 
 // The figure's sheets: standing at x 0, stepping one frame to the right.
 constexpr int FIGURE_W = 70;

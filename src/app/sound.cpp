@@ -2,6 +2,7 @@
 
 #include <allegro/internal/aintern.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "app/random.h"
@@ -32,6 +33,7 @@ class LibrarySoundSink : public SoundSink {
 LibrarySoundSink g_library_sink;
 SoundSink* g_sound_sink = &g_library_sink;
 std::atomic<bool> g_sound_on{true};
+std::atomic<int> g_sound_volume{MAX_SOUND_VOLUME};
 
 }  // namespace
 
@@ -51,6 +53,14 @@ bool sound_playing() {
 
 void set_sound_on(bool on) {
   if (!g_sound_on.exchange(on) || on) return;
+  sound_sink().stop_all();
+}
+
+int sound_volume() { return g_sound_volume.load(); }
+
+void set_sound_volume(int volume) {
+  const int held = std::clamp(volume, 0, MAX_SOUND_VOLUME);
+  if (g_sound_volume.exchange(held) == 0 || held > 0) return;
   sound_sink().stop_all();
 }
 

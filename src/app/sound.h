@@ -5,6 +5,7 @@
 
 #include <allegro.h>
 
+#include "app/player_settings.h"
 #include "app/resource.h"
 
 constexpr int FULL_VOLUME = 255;
@@ -51,9 +52,22 @@ bool sound_on();
 // Turning it off also cuts short what is playing.
 void set_sound_on(bool on);
 
-// Every sample the game plays starts here.
+// The player's volume, 0 to MAX_SOUND_VOLUME; the switch keeps it while off.
+int sound_volume();
+// Out-of-range steps are held to the range. Going to 0 cuts short what is
+// playing, as the switch does; the new volume holds from the next sample.
+void set_sound_volume(int volume);
+// What the library is handed for a sample the game starts at `volume`.
+inline int volume_heard(int volume, int player_volume) {
+  return volume * player_volume / MAX_SOUND_VOLUME;
+}
+
+// Every sample the game plays starts here: at volume 0, as with the sound
+// off, none is started at all.
 inline void start_sample(SAMPLE* sample, int volume, int pan, int pitch) {
-  if (sound_on()) sound_sink().play(sample, volume, pan, pitch);
+  const int player_volume = sound_volume();
+  if (sound_on() && player_volume > 0)
+    sound_sink().play(sample, volume_heard(volume, player_volume), pan, pitch);
 }
 
 // Centred, at the sample's own pitch, once.

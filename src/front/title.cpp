@@ -11,7 +11,8 @@
 #include "front/title_menu.h"
 
 int run_title(bool demo_played) {
-  const TitleImages images = {data_bitmap(OBJ_TITLE_BACKGROUND), data_bitmap(OBJ_PLAY_NORMAL),
+  const int background = bubble_symbols_on() ? OBJ_TITLE_SYMBOLS_BACKGROUND : OBJ_TITLE_BACKGROUND;
+  const TitleImages images = {data_bitmap(background), data_bitmap(OBJ_PLAY_NORMAL),
                               data_bitmap(OBJ_PLAY_HIGHLIGHTED), data_bitmap(OBJ_QUIT_NORMAL),
                               data_bitmap(OBJ_QUIT_HIGHLIGHTED)};
   int result;

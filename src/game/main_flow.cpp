@@ -61,6 +61,8 @@ void apply_settings() {
   const PlayerSettings settings = load_settings(g_settings_path, PlayerSettings{});
   want_display({settings.window_scale, settings.full_screen});
   set_sound_on(settings.sound_on);
+  set_sound_volume(settings.volume);
+  set_bubble_symbols(settings.symbols);
   on_settings_changed(keep_settings);
 }
 

@@ -7,13 +7,16 @@ namespace {
 const char* const KEY_SCALE = "scale";
 const char* const KEY_FULL_SCREEN = "fullscreen";
 const char* const KEY_SOUND = "sound";
+const char* const KEY_VOLUME = "volume";
+const char* const KEY_SYMBOLS = "symbols";
 const char* const HEADER =
     "# Zirkulon's settings, rewritten by the game when one changes.\n"
-    "# scale = 1 to 16, fullscreen = on or off, sound = on or off\n";
+    "# scale = 1 to 16, fullscreen = on or off, sound = on or off\n"
+    "# volume = 0 to 10, symbols = on or off\n";
 // A number longer than this is out of range whatever its digits.
-constexpr std::size_t MAX_SCALE_DIGITS = 2;
+constexpr std::size_t MAX_NUMBER_DIGITS = 2;
 
-enum class Key { NONE, SCALE, FULL_SCREEN, SOUND };
+enum class Key { NONE, SCALE, FULL_SCREEN, SOUND, VOLUME, SYMBOLS };
 
 struct Line {
   Key key = Key::NONE;
@@ -45,16 +48,20 @@ bool read_flag(const std::string& value, bool* flag) {
   return false;
 }
 
-bool read_scale(const std::string& value, int* scale) {
-  if (value.empty() || value.size() > MAX_SCALE_DIGITS) return false;
+bool read_number(const std::string& value, int lowest, int highest, int* number) {
+  if (value.empty() || value.size() > MAX_NUMBER_DIGITS) return false;
   int n = 0;
   for (char c : value) {
     if (c < '0' || c > '9') return false;
     n = n * 10 + (c - '0');
   }
-  if (n < 1 || n > MAX_WINDOW_SCALE) return false;
-  *scale = n;
+  if (n < lowest || n > highest) return false;
+  *number = n;
   return true;
+}
+
+bool read_scale(const std::string& value, int* scale) {
+  return read_number(value, 1, MAX_WINDOW_SCALE, scale);
 }
 
 // Only printable text is quoted back in a complaint.
@@ -88,6 +95,12 @@ Line read_line(const std::string& raw) {
     good = read_flag(value, &line.flag);
   } else if (key == KEY_SOUND) {
     line.key = Key::SOUND;
+    good = read_flag(value, &line.flag);
+  } else if (key == KEY_VOLUME) {
+    line.key = Key::VOLUME;
+    good = read_number(value, 0, MAX_SOUND_VOLUME, &line.number);
+  } else if (key == KEY_SYMBOLS) {
+    line.key = Key::SYMBOLS;
     good = read_flag(value, &line.flag);
   } else {
     line.complaint = "unknown key \"" + shown(key) + "\"";
@@ -126,6 +139,8 @@ PlayerSettings parse_settings(const std::string& text, const PlayerSettings& def
       case Key::SCALE: values.window_scale = line.number; break;
       case Key::FULL_SCREEN: values.full_screen = line.flag; break;
       case Key::SOUND: values.sound_on = line.flag; break;
+      case Key::VOLUME: values.volume = line.number; break;
+      case Key::SYMBOLS: values.symbols = line.flag; break;
       case Key::NONE:
         if (!line.quiet && complaints)
           complaints->push_back("line " + std::to_string(i + 1) + " ignored: " + line.complaint);
@@ -141,8 +156,11 @@ std::string format_settings(const std::string& old_text, const PlayerSettings& v
   const std::string full_screen_line =
       std::string(KEY_FULL_SCREEN) + " = " + flag_text(values.full_screen);
   const std::string sound_line = std::string(KEY_SOUND) + " = " + flag_text(values.sound_on);
+  const std::string volume_line = std::string(KEY_VOLUME) + " = " + std::to_string(values.volume);
+  const std::string symbols_line = std::string(KEY_SYMBOLS) + " = " + flag_text(values.symbols);
   bool scale_written = values.window_scale == 0;
   bool full_screen_written = false, sound_written = false;
+  bool volume_written = false, symbols_written = false;
   std::string out = old_text.empty() ? HEADER : "";
   for (const std::string& raw : split_lines(old_text)) {
     switch (read_line(raw).key) {
@@ -159,6 +177,14 @@ std::string format_settings(const std::string& old_text, const PlayerSettings& v
         out += sound_line;
         sound_written = true;
         break;
+      case Key::VOLUME:
+        out += volume_line;
+        volume_written = true;
+        break;
+      case Key::SYMBOLS:
+        out += symbols_line;
+        symbols_written = true;
+        break;
       case Key::NONE: out += raw; break;
     }
     out += '\n';
@@ -166,5 +192,7 @@ std::string format_settings(const std::string& old_text, const PlayerSettings& v
   if (!scale_written) out += scale_line + '\n';
   if (!full_screen_written) out += full_screen_line + '\n';
   if (!sound_written) out += sound_line + '\n';
+  if (!volume_written) out += volume_line + '\n';
+  if (!symbols_written) out += symbols_line + '\n';
   return out;
 }

@@ -140,13 +140,13 @@ struct Damage {
 const Damage DAMAGES[] = {
     {"magic", [](Bytes& b) { b[0] = 'B'; },
      "its contents do not begin with \"ALL.\": it is damaged or not an Allegro datafile"},
-    {"object count one short", [](Bytes& b) { put_be32(b, 4, 30); },
-     "the file announces 30 objects but "},
-    {"object count one over", [](Bytes& b) { put_be32(b, 4, 32); },
-     "the file announces 32 objects but ends after 31: it is truncated or the object count is "
+    {"object count one short", [](Bytes& b) { put_be32(b, 4, 43); },
+     "the file announces 43 objects but "},
+    {"object count one over", [](Bytes& b) { put_be32(b, 4, 45); },
+     "the file announces 45 objects but ends after 44: it is truncated or the object count is "
      "damaged"},
     {"object count's top byte", [](Bytes& b) { b[4] = 0x80; },
-     "the file announces 2147483679 objects but ends after 31: it is truncated or the object "
+     "the file announces 2147483692 objects but ends after 44: it is truncated or the object "
      "count is damaged"},
     {"property magic", [](Bytes& b) { b[place_of(b, 1).start + 3] = 'q'; },
      "object 1 (of type \"proq\") gives two different sizes"},
@@ -245,14 +245,14 @@ TEST(DatafileStructure, EveryTruncationIsRefusedAsSuch) {
       {0, "its contents do not begin with \"ALL.\""},
       {3, "its contents do not begin with \"ALL.\""},
       {6, "the file ends before its object count: it is truncated"},
-      {8, "the file announces 31 objects but ends after 0: it is truncated"},
+      {8, "the file announces 44 objects but ends after 0: it is truncated"},
       {14, "object 0: the file ends inside a property header: it is truncated"},
       {24,
        "object 0: its \"NAME\" property declares 15 bytes but only 4 remain: the file is "
        "truncated"},
       {41, "object 0: the file ends inside its header: it is truncated"},
       {47 + 3000,
-       "object 0 (a bitmap) declares 3078 bytes but only 3000 remain: the file is "
+       "object 0 (a bitmap) declares 8198 bytes but only 3000 remain: the file is "
        "truncated"},
   };
   for (const Cut& cut : cuts) {
@@ -262,7 +262,7 @@ TEST(DatafileStructure, EveryTruncationIsRefusedAsSuch) {
   const std::size_t after_palettes = place_of(real_bytes(), 22).start;
   const Bytes b(real_bytes().begin(), real_bytes().begin() + after_palettes);
   EXPECT_EQ(check(b),
-            "the file announces 31 objects but ends after 22: it is truncated or the "
+            "the file announces 44 objects but ends after 22: it is truncated or the "
             "object count is damaged");
 
   // And a cut anywhere at all: a prime step lands in every kind of field.
@@ -447,7 +447,7 @@ TEST_F(DatafileOnDisk, TheRealFileLoadsPackedPlainOrThroughALink) {
   ASSERT_NE(data, nullptr) << problem;
   int objects = 0;
   while (data[objects].type != DAT_END) ++objects;
-  EXPECT_EQ(objects, 31);
+  EXPECT_EQ(objects, 44);
   unload_datafile(data);
 }
 
@@ -527,10 +527,10 @@ TEST_F(DatafileOnDisk, TruncatedPackedCopiesAreRefusedAsTruncated) {
 
 TEST_F(DatafileOnDisk, DamageIsNamedInTheMessage) {
   Bytes b = real_bytes();
-  put_be32(b, 4, 32);
+  put_be32(b, 4, 45);
   write_plain_datafile(b);
   EXPECT_EQ(start_up_message(),
-            "Datafile gfx.dat cannot be used: the file announces 32 objects but ends after 31: "
+            "Datafile gfx.dat cannot be used: the file announces 45 objects but ends after 44: "
             "it is truncated or the object count is damaged.");
 
   b = real_bytes();
@@ -542,11 +542,12 @@ TEST_F(DatafileOnDisk, DamageIsNamedInTheMessage) {
 }
 
 TEST_F(DatafileOnDisk, AWholeFileMissingAnObjectIsStillCheckedAfterLoading) {
-  // Thirty objects and nothing after them: whole, but short of the last one.
-  Bytes b(real_bytes().begin(), real_bytes().begin() + place_of(real_bytes(), 30).start);
-  put_be32(b, 4, 30);
+  // Forty-three objects and nothing after them: whole, but short of the last.
+  Bytes b(real_bytes().begin(), real_bytes().begin() + place_of(real_bytes(), 43).start);
+  put_be32(b, 4, 43);
   write_plain_datafile(b);
-  EXPECT_EQ(start_up_message(), "gfx.dat object 30 (a bitmap) is missing: the file is truncated");
+  EXPECT_EQ(start_up_message(),
+            "gfx.dat object 43 (an intro picture with symbols) is missing: the file is truncated");
 }
 
 // ---------------------------------------------------------------------------

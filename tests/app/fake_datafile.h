@@ -17,12 +17,15 @@ class FakeDatafile {
 
   FakeDatafile() : objects(DATA_OBJECT_COUNT + 1) {
     for (int i = 0; i < DATA_OBJECT_COUNT; ++i) set_bitmap(i, 8, 8);
-    set_bitmap(OBJ_BUBBLE_STRIP, 96, 32);
+    set_bitmap(OBJ_BUBBLE_STRIP, BUBBLE_STRIP_CELLS * BUBBLE_SIZE, BUBBLE_SIZE);
     paint_strip(bitmap(OBJ_BUBBLE_STRIP));
-    for (int i :
-         {OBJ_GAME_OVER_PICTURE, OBJ_SCORES_BACKGROUND, OBJ_NAME_BACKGROUND, OBJ_TITLE_BACKGROUND})
+    for (int i : {OBJ_GAME_OVER_PICTURE, OBJ_SCORES_BACKGROUND, OBJ_NAME_BACKGROUND,
+                  OBJ_TITLE_BACKGROUND, OBJ_TITLE_SYMBOLS_BACKGROUND})
       set_bitmap(i, 400, 400);
-    for (int i = 0; i < INTRO_PICTURE_COUNT; ++i) set_bitmap(OBJ_INTRO_FIRST + i, 400, 400);
+    for (int i = 0; i < INTRO_PICTURE_COUNT; ++i) {
+      set_bitmap(OBJ_INTRO_FIRST + i, 400, 400);
+      set_bitmap(OBJ_INTRO_SYMBOLS_FIRST + i, 400, 400);
+    }
     set_bitmap(OBJ_FIGURE, 140, 75);
     set_bitmap(OBJ_FIGURE_WORRIED, 140, 75);
     set_object(OBJ_FONT, font, DAT_FONT);

@@ -45,6 +45,42 @@ TEST_F(ImageTableTest, EachBubbleIsTheTemplateWithOnlyItsBodyRecoloured) {
   }
 }
 
+// Each colour's symbol cell is laid over that colour's bubble, its clear
+// pixels letting the fill through; turning the symbols off paints the plain
+// bubbles again, and the setting holds for the next load.
+TEST_F(ImageTableTest, TheSymbolsGoOnAndOffTheBubblesOfTheirColour) {
+  BITMAP* strip = fake.bitmap(OBJ_BUBBLE_STRIP);
+  constexpr int MARK = 200;  // one stroke per colour, at a row of its own
+  for (int k = 0; k < BUBBLE_COLOURS; ++k)
+    hline(strip, (FIRST_SYMBOL_CELL + k) * BUBBLE_SIZE + 8, 8 + k,
+          (FIRST_SYMBOL_CELL + k) * BUBBLE_SIZE + 23, MARK);
+  free_images();
+  load_images();
+  const auto expect_bubbles = [](bool symbols, const char* when) {
+    for (int k = 0; k < BUBBLE_COLOURS; ++k) {
+      BITMAP* bubble = g_images[SLOT_BUBBLE_FIRST + k];
+      for (int row = 0; row < BUBBLE_COLOURS; ++row) {
+        const bool stroke = symbols && row == k;
+        EXPECT_EQ(getpixel(bubble, 16, 8 + row), stroke ? MARK : bubble_colour(k + 1))
+            << when << ": colour " << k + 1 << ", row " << 8 + row;
+      }
+      EXPECT_EQ(getpixel(bubble, 16, 20), bubble_colour(k + 1)) << when;
+    }
+  };
+  expect_bubbles(false, "off by default");
+  set_bubble_symbols(true);
+  EXPECT_TRUE(bubble_symbols_on());
+  expect_bubbles(true, "turned on");
+  set_bubble_symbols(false);
+  expect_bubbles(false, "turned off");
+  set_bubble_symbols(true);
+  free_images();
+  EXPECT_TRUE(bubble_symbols_on()) << "the setting outlives the images";
+  load_images();
+  expect_bubbles(true, "loaded with the symbols on");
+  set_bubble_symbols(false);
+}
+
 TEST_F(ImageTableTest, PopFramesKeepTheirColoursThoughTheBodyTouchesTheCellEdge) {
   BITMAP* copy = g_images[SLOT_BUBBLE_STRIP];
   for (int y = 0; y < 32; ++y)
@@ -123,8 +159,12 @@ TEST(DatafileCheck, NamesTheFirstObjectThatIsWrong) {
        "gfx.dat object 21 (the game palette) should be a palette"},
       {"small background", [](FakeDatafile& f) { f.set_bitmap(26, 400, 399); },
        "gfx.dat object 26 (the title background) should be at least 400 x 400 but is 400 x 399"},
-      {"narrow bubble strip", [](FakeDatafile& f) { f.set_bitmap(0, 64, 32); },
-       "gfx.dat object 0 (the bubble strip) should be at least 96 x 32 but is 64 x 32"},
+      // A strip of the pop frames alone, without the symbols.
+      {"narrow bubble strip", [](FakeDatafile& f) { f.set_bitmap(0, 96, 32); },
+       "gfx.dat object 0 (the bubble strip) should be at least 256 x 32 but is 96 x 32"},
+      {"no title with symbols", [](FakeDatafile& f) { f.truncate_at(31); },
+       "gfx.dat object 31 (the title background with symbols) is missing: the file is "
+       "truncated"},
       {"figure sheet of one frame", [](FakeDatafile& f) { f.set_bitmap(25, 70, 75); },
        "gfx.dat object 25 (the worried figure sheet) should be at least 140 x 75 but is 70 x 75"},
   };

@@ -293,6 +293,7 @@ TEST(GlobalKeys, TheHookTakesThemAwayFromTheScreensAndQueuesEachPressOnce) {
   });
   g_keeps = 0;
   const bool sound_before = sound_on();
+  set_sound_volume(4);
   const std::uint32_t presses_before = game_key_latch().presses(KEY_M);
   key[KEY_M] = 1;  // as the library has it while the key is held
   keyboard_lowlevel_callback(KEY_M);
@@ -304,6 +305,7 @@ TEST(GlobalKeys, TheHookTakesThemAwayFromTheScreensAndQueuesEachPressOnce) {
   EXPECT_EQ(sound_on(), !sound_before);
   EXPECT_EQ(g_keeps, 1);
   EXPECT_EQ(g_kept.sound_on, !sound_before);
+  EXPECT_EQ(g_kept.volume, 4) << "M keeps the volume";
   keyboard_lowlevel_callback(KEY_M | RELEASE);
   key[KEY_M] = 0;
   handle_global_keys();
@@ -324,6 +326,7 @@ TEST(GlobalKeys, TheHookTakesThemAwayFromTheScreensAndQueuesEachPressOnce) {
   handle_global_keys();
   EXPECT_EQ(g_keeps, 1);
   set_sound_on(sound_before);
+  set_sound_volume(MAX_SOUND_VOLUME);
   on_settings_changed(nullptr);
   keyboard_lowlevel_callback = nullptr;
   keyboard_callback = nullptr;

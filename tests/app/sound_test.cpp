@@ -1,10 +1,12 @@
 // Whether a sample still plays, as the library's voices say, on a sound card
-// of four voices that the test plays and ends by hand.
+// of four voices that the test plays and ends by hand; and what the player's
+// volume and switch let through to the library.
 #include <allegro.h>
 #include <allegro/internal/aintern.h>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 #include "app/resource.h"
 #include "app/sound.h"
@@ -64,6 +66,82 @@ TEST_F(SoundCard, ASampleOnAVoiceTakenFromAnotherStillPlays) {
   set_sound_on(false);
   EXPECT_FALSE(sound_playing());
   set_sound_on(true);
+}
+
+// Hears what the game hands the library, and every cut.
+class HeardSink : public SoundSink {
+ public:
+  SamplePtr load(const char*) override { return nullptr; }
+  void play(SAMPLE*, int volume, int, int) override { volumes.push_back(volume); }
+  void stop(SAMPLE*) override {}
+  void stop_all() override { ++cuts; }
+  std::vector<int> volumes;
+  int cuts = 0;
+};
+
+class PlayerVolume : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    set_sound_volume(MAX_SOUND_VOLUME);
+    set_sound_on(true);
+  }
+  // What the library is handed for one sample started at `volume`, or -1
+  // when none is started.
+  int heard(int volume) {
+    sink_.volumes.clear();
+    start_sample(sample_.get(), volume, CENTRE_PAN, NORMAL_PITCH);
+    if (sink_.volumes.empty()) return -1;
+    return sink_.volumes.back();
+  }
+  HeardSink sink_;
+  SoundSinkInPlace in_place_{sink_};
+  SamplePtr sample_{create_sample(8, 0, SAMPLE_RATE, SAMPLE_LENGTH)};
+};
+
+TEST_F(PlayerVolume, ScalesEverySampleAndZeroStartsNone) {
+  struct Case {
+    int player_volume;
+    int volume;
+    int expected;  // -1: no sample started
+  };
+  const Case cases[] = {
+      {10, FULL_VOLUME, 255},
+      {10, 200, 200},
+      {9, 200, 180},
+      {5, 255, 127},
+      {1, 220, 22},
+      {1, 5, 0},
+      {0, 255, -1},
+      {0, 1, -1},
+      // Out of range, the step is held to the nearest end.
+      {-1, 200, -1},
+      {11, 200, 200},
+      {1000, 255, 255},
+  };
+  for (const Case& c : cases) {
+    set_sound_volume(c.player_volume);
+    EXPECT_EQ(heard(c.volume), c.expected) << "volume " << c.player_volume << ", " << c.volume;
+  }
+}
+
+// The switch mutes and unmutes over the volume without losing it; the volume
+// going to 0 cuts what plays short as the switch does, and only then.
+TEST_F(PlayerVolume, TheSwitchKeepsTheVolumeAndZeroCutsWhatPlays) {
+  set_sound_volume(4);
+  set_sound_on(false);
+  EXPECT_EQ(heard(200), -1);
+  EXPECT_EQ(sound_volume(), 4);
+  set_sound_on(true);
+  EXPECT_EQ(heard(200), 80);
+  const int cuts = sink_.cuts;
+  set_sound_volume(7);
+  EXPECT_EQ(sink_.cuts, cuts) << "a louder or softer sound goes on playing";
+  set_sound_volume(0);
+  EXPECT_EQ(sink_.cuts, cuts + 1);
+  set_sound_volume(0);
+  EXPECT_EQ(sink_.cuts, cuts + 1) << "nothing to cut a second time";
+  set_sound_volume(3);
+  EXPECT_EQ(heard(100), 30) << "applied at once";
 }
 
 }  // namespace

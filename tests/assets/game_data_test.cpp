@@ -62,7 +62,7 @@ TEST_F(GameData, HoldsExactlyTheObjectsInTheirOrder) {
     int w, h;  // 0: any size
   };
   const Expected table[] = {
-      {OBJ_BUBBLE_STRIP, DAT_BITMAP, 96, 32},
+      {OBJ_BUBBLE_STRIP, DAT_BITMAP, 256, 32},
       {OBJ_STAMP, DAT_BITMAP, 0, 0},
       {OBJ_FONT, DAT_FONT, 0, 0},
       {OBJ_GAME_OVER_PICTURE, DAT_BITMAP, 400, 400},
@@ -81,6 +81,7 @@ TEST_F(GameData, HoldsExactlyTheObjectsInTheirOrder) {
       {OBJ_QUIT_NORMAL, DAT_BITMAP, 0, 0},
       {OBJ_PLAY_HIGHLIGHTED, DAT_BITMAP, 0, 0},
       {OBJ_PLAY_NORMAL, DAT_BITMAP, 0, 0},
+      {OBJ_TITLE_SYMBOLS_BACKGROUND, DAT_BITMAP, 400, 400},
   };
   for (const Expected& e : table) {
     SCOPED_TRACE("object " + std::to_string(e.object));
@@ -92,13 +93,14 @@ TEST_F(GameData, HoldsExactlyTheObjectsInTheirOrder) {
       EXPECT_EQ(bitmap(e.object)->h, e.h);
     }
   }
-  for (int i = 0; i < INTRO_PICTURE_COUNT; ++i) {
-    SCOPED_TRACE("intro picture " + std::to_string(i));
-    ASSERT_EQ(data_[OBJ_INTRO_FIRST + i].type, DAT_BITMAP);
-    EXPECT_EQ(bitmap(OBJ_INTRO_FIRST + i)->w, 400);
-    EXPECT_EQ(bitmap(OBJ_INTRO_FIRST + i)->h, 400);
-  }
-  EXPECT_EQ(data_[DATA_OBJECT_COUNT].type, DAT_END) << "nothing may follow object 30";
+  for (int first : {int(OBJ_INTRO_FIRST), int(OBJ_INTRO_SYMBOLS_FIRST)})
+    for (int i = 0; i < INTRO_PICTURE_COUNT; ++i) {
+      SCOPED_TRACE("intro picture " + std::to_string(i) + " from object " + std::to_string(first));
+      ASSERT_EQ(data_[first + i].type, DAT_BITMAP);
+      EXPECT_EQ(bitmap(first + i)->w, 400);
+      EXPECT_EQ(bitmap(first + i)->h, 400);
+    }
+  EXPECT_EQ(data_[DATA_OBJECT_COUNT].type, DAT_END) << "nothing may follow object 43";
 }
 
 TEST_F(GameData, GamePaletteKeepsTheColoursTheScreensRelyOn) {

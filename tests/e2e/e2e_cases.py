@@ -153,11 +153,11 @@ def a_display_that_cannot_be_opened_is_named_on_stderr(s):
 @case
 def truncated_datafile_is_named_not_crashed_on(s):
     """A gfx.dat that lost its last object stops the game with a clear word."""
-    subprocess.run([s.dat_tool, os.path.join(s.work, "gfx.dat"), "-d", "O30*", "-s1"], check=True,
+    subprocess.run([s.dat_tool, os.path.join(s.work, "gfx.dat"), "-d", "O43*", "-s1"], check=True,
                    stdout=subprocess.DEVNULL)
     s.start_game(PATH="/nonexistent")
     status = s.wait_for_exit(30)
-    expected = "gfx.dat object 30 (a bitmap) is missing: the file is truncated"
+    expected = "gfx.dat object 43 (an intro picture with symbols) is missing: the file is truncated"
     expect(status == 1, "status %d, output %r" % (status, s.output_text()))
     expect(expected in s.output_text(), "output was %r" % s.output_text())
 
@@ -193,12 +193,12 @@ def a_flipped_byte_in_the_datafile_is_named(s):
     subprocess.run([s.dat_tool, path, "-c0", "-s1"], check=True, stdout=subprocess.DEVNULL)
     with open(path, "rb") as f:
         data = bytearray(f.read())
-    expect(data[:12] == b"slh.ALL.\0\0\0\x1f", "unexpected start %r" % bytes(data[:12]))
+    expect(data[:12] == b"slh.ALL.\0\0\0\x2c", "unexpected start %r" % bytes(data[:12]))
     data[8] ^= 0x01
     with open(path, "wb") as f:
         f.write(data)
     output = refused_datafile(s)
-    expected = ("Datafile gfx.dat cannot be used: the file announces 16777247 objects but ends after 31: "
+    expected = ("Datafile gfx.dat cannot be used: the file announces 16777260 objects but ends after 44: "
                 "it is truncated or the object count is damaged.")
     expect(expected in output, "output was %r" % output)
 
@@ -1047,6 +1047,8 @@ from kept_file_cases import KEPT_FILE_CASES  # noqa: E402
 CASES.update(KEPT_FILE_CASES)
 from title_cases import TITLE_CASES  # noqa: E402
 CASES.update(TITLE_CASES)
+from symbols_cases import SYMBOLS_CASES  # noqa: E402
+CASES.update(SYMBOLS_CASES)
 
 
 # -- what the world outside does to a running game ----------------------------

@@ -257,7 +257,7 @@ def m_switches_the_sound_and_the_file_keeps_it(s):
     expect(not note_shown(s, plain), "the note is still there after 2 s")
     quit_from_title(s)
     with open(settings_file(s), "a") as f:
-        f.write("volume = 11\n")
+        f.write("colour = 11\n")
     start_at_title(s)
     expect(re.search(r"settings.ini: line \d+ ignored: unknown key", s.output_text()),
            "no word on the line it ignored: %r" % s.output_text())
@@ -266,7 +266,7 @@ def m_switches_the_sound_and_the_file_keeps_it(s):
     while not re.search(r"^sound = on$", settings_text(s) or "", re.M):
         expect(time.time() < deadline, "M after the restart did not turn the sound on: %r" % settings_text(s))
         time.sleep(0.1)
-    expect("volume = 11\n" in settings_text(s), "the line the game does not know is gone: %r" % settings_text(s))
+    expect("colour = 11\n" in settings_text(s), "the line the game does not know is gone: %r" % settings_text(s))
     # A game given up at once reaches the score table, which any key leaves.
     press_to_leave(s, "space", TITLE_PLAY)
     time.sleep(2)

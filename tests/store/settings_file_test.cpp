@@ -24,16 +24,19 @@
 
 inline std::ostream& operator<<(std::ostream& os, const PlayerSettings& s) {
   return os << "{scale " << s.window_scale << ", full " << s.full_screen << ", sound " << s.sound_on
-            << "}";
+            << ", volume " << s.volume << ", symbols " << s.symbols << "}";
 }
 
 namespace {
 
-PlayerSettings settings(int scale, bool full, bool sound) {
+PlayerSettings settings(int scale, bool full, bool sound, int volume = MAX_SOUND_VOLUME,
+                        bool symbols = false) {
   PlayerSettings s;
   s.window_scale = scale;
   s.full_screen = full;
   s.sound_on = sound;
+  s.volume = volume;
+  s.symbols = symbols;
   return s;
 }
 
@@ -65,14 +68,29 @@ TEST(SettingsText, ReadsEachKeyAtItsEdgesAndIgnoresTheRestWithOneComplaintPerLin
       {"fullscreen = maybe\n", DEFAULTS, 1},
       {"sound = off\r\n", settings(0, false, false), 0},
       {"sound = OFF\n", DEFAULTS, 1},
-      {"volume = 3\n", DEFAULTS, 1},
+      {"volume = 0\n", settings(0, false, true, 0), 0},
+      {"volume = 7\n", settings(0, false, true, 7), 0},
+      {"volume=10\r\n", DEFAULTS, 0},
+      {"volume = 3\nsound = off\n", settings(0, false, false, 3), 0},
+      {"volume = -1\n", DEFAULTS, 1},
+      {"volume = 11\n", DEFAULTS, 1},
+      {"volume = 100\n", DEFAULTS, 1},
+      {"volume = loud\n", DEFAULTS, 1},
+      {"volume = 5.5\n", DEFAULTS, 1},
+      {"volume =\n", DEFAULTS, 1},
+      {"symbols = on\n", settings(0, false, true, MAX_SOUND_VOLUME, true), 0},
+      {"symbols = no\n", DEFAULTS, 0},
+      {"symbols = shapes\n", DEFAULTS, 1},
+      {"colour = 3\n", DEFAULTS, 1},
       {"Scale = 3\n", DEFAULTS, 1},
       {"just words\n", DEFAULTS, 1},
       {"= on\n", DEFAULTS, 1},
       // The last good line of a key wins; a bad one does not undo a good one.
       {"scale = 2\nscale = 3\n", settings(3, false, true), 0},
       {"scale = 2\nscale = 99\n", settings(2, false, true), 1},
-      {"sound = off\nvolume = 3\nfullscreen = on\nscale = 4", settings(4, true, false), 1},
+      {"sound = off\ncolour = 3\nfullscreen = on\nscale = 4", settings(4, true, false), 1},
+      {"volume = 4\nvolume = 11\nsymbols = on\nsymbols = ?\n", settings(0, false, true, 4, true),
+       2},
   };
   for (const Case& c : cases) {
     std::vector<std::string> complaints;
@@ -98,22 +116,29 @@ TEST(SettingsText, ADamagedFileIsReadWithoutHarmAndItsComplaintsArePlainText) {
 TEST(SettingsText, WritesTheValuesIntoTheOldTextAndKeepsEveryOtherLineAsItStands) {
   const std::string header =
       "# Zirkulon's settings, rewritten by the game when one changes.\n"
-      "# scale = 1 to 16, fullscreen = on or off, sound = on or off\n";
+      "# scale = 1 to 16, fullscreen = on or off, sound = on or off\n"
+      "# volume = 0 to 10, symbols = on or off\n";
+  const std::string tail = "volume = 10\nsymbols = off\n";
   struct Case {
     const char* old_text;
     PlayerSettings values;
     std::string expected;
   };
   const Case cases[] = {
-      {"", settings(0, false, true), header + "fullscreen = off\nsound = on\n"},
-      {"", settings(3, true, false), header + "scale = 3\nfullscreen = on\nsound = off\n"},
-      {"sound=on", settings(0, false, false), "sound = off\nfullscreen = off\n"},
-      {"# mine\nvolume = 7\nsound = on\nscale = 99\n\n", settings(2, false, false),
-       "# mine\nvolume = 7\nsound = off\nscale = 99\n\nscale = 2\nfullscreen = off\n"},
+      {"", settings(0, false, true), header + "fullscreen = off\nsound = on\n" + tail},
+      {"", settings(3, true, false), header + "scale = 3\nfullscreen = on\nsound = off\n" + tail},
+      {"sound=on", settings(0, false, false), "sound = off\nfullscreen = off\n" + tail},
+      {"# mine\ncolour = 7\nsound = on\nscale = 99\n\n", settings(2, false, false),
+       "# mine\ncolour = 7\nsound = off\nscale = 99\n\nscale = 2\nfullscreen = off\n" + tail},
       {"scale = 2\r\nfullscreen = on\n", settings(1, false, true),
-       "scale = 1\nfullscreen = off\nsound = on\n"},
+       "scale = 1\nfullscreen = off\nsound = on\n" + tail},
       // A scale the player wrote by hand stays while none has been chosen.
-      {"scale = 4\n", settings(0, true, true), "scale = 4\nfullscreen = on\nsound = on\n"},
+      {"scale = 4\n", settings(0, true, true), "scale = 4\nfullscreen = on\nsound = on\n" + tail},
+      // Volume and symbols take their lines where they stand, a bad one too.
+      {"symbols = maybe\nvolume=3\nsound = off\n", settings(0, false, true, 0, true),
+       "symbols = maybe\nvolume = 0\nsound = on\nfullscreen = off\nsymbols = on\n"},
+      {"volume = 12\n", settings(0, false, true, 7),
+       "volume = 12\nfullscreen = off\nsound = on\nvolume = 7\nsymbols = off\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(format_settings(c.old_text, c.values), c.expected) << c.old_text;
@@ -123,6 +148,8 @@ TEST(SettingsText, WritesTheValuesIntoTheOldTextAndKeepsEveryOtherLineAsItStands
     const PlayerSettings back = parse_settings(c.expected, DEFAULTS, &complaints);
     EXPECT_EQ(back.full_screen, c.values.full_screen);
     EXPECT_EQ(back.sound_on, c.values.sound_on);
+    EXPECT_EQ(back.volume, c.values.volume);
+    EXPECT_EQ(back.symbols, c.values.symbols);
     if (c.values.window_scale != 0) {
       EXPECT_EQ(back.window_scale, c.values.window_scale);
     }
@@ -197,11 +224,12 @@ TEST_F(SettingsFile, AMissingFileGivesTheDefaultsAndTheFirstSaveMakesPrivateFold
 
 TEST_F(SettingsFile, LinesTheGameDoesNotKnowSurviveASaveAsTheyStand) {
   make_folder();
-  put(path, "# my own notes\nvolume = 7\nscale = 99\nsound = on\n");
+  put(path, "# my own notes\ncolour = 7\nscale = 99\nsound = on\n");
   EXPECT_EQ(load_settings(path, DEFAULTS), DEFAULTS);
   ASSERT_TRUE(save_settings(base, path, settings(2, false, false)));
   EXPECT_EQ(contents(path),
-            "# my own notes\nvolume = 7\nscale = 99\nsound = off\nscale = 2\nfullscreen = off\n");
+            "# my own notes\ncolour = 7\nscale = 99\nsound = off\nscale = 2\nfullscreen = off\n"
+            "volume = 10\nsymbols = off\n");
   EXPECT_EQ(load_settings(path, DEFAULTS), settings(2, false, false));
 }
 

@@ -45,7 +45,7 @@ class StandInArt {
     g_images[SLOT_GAME_OVER_PICTURE] = own(SCREEN_WIDTH, SCREEN_HEIGHT, PICTURE);
 
     // Bubble strip: a plain cell, then the two pop frames as rings.
-    BITMAP* strip = own(3 * BUBBLE_SIZE, BUBBLE_SIZE, 0);
+    BITMAP* strip = own(BUBBLE_STRIP_CELLS * BUBBLE_SIZE, BUBBLE_SIZE, 0);
     circle(strip, BUBBLE_SIZE + 15, 15, 14, MARK_FRAME);
     circle(strip, 2 * BUBBLE_SIZE + 15, 15, 14, BURST_FRAME);
     g_images[SLOT_BUBBLE_STRIP] = strip;
