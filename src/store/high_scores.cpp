@@ -29,9 +29,13 @@ void forget_new_rows() {
   g_new_replays.clear();
 }
 
+// A new row goes below the rows it ties with, as the recordings of tied rows
+// are ordered: stable, which qsort need not be.
 void insert_row(HighScoreEntry* table, const HighScoreEntry& row) {
   table[CANDIDATE_ROW] = row;
-  std::qsort(table, ALL_ROWS, sizeof(HighScoreEntry), compare_high_scores);
+  std::stable_sort(table, table + ALL_ROWS, [](const HighScoreEntry& a, const HighScoreEntry& b) {
+    return compare_high_scores(&a, &b) < 0;
+  });
 }
 
 }  // namespace

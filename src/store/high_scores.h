@@ -29,8 +29,9 @@ int load_high_scores(const char* file_name);
 // flush of the folder failed. A file that exists but cannot be read is never
 // replaced; nor is a directory, FIFO or device at the name. A link is
 // followed only when it is the player's own, and the file it leads to is
-// replaced. On a failure `reason`, when given, says in a few words what
-// failed and why.
+// replaced. A new row's recording that was not written fails the save too,
+// though the table is in place. On a failure `reason`, when given, says in a
+// few words what failed and why.
 int save_high_scores(const char* file_name, std::string* reason = nullptr);
 void insert_high_score(const char* name, int score);
 int compare_high_scores(const void* a, const void* b);

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <cerrno>
+#include <cstring>
 
 #include "app/grey_ramp.h"
 #include "front/title.h"
@@ -212,7 +214,7 @@ TEST_F(ScreenCycleTest, TheTitleComesBackUntilItAnswersQuit) {
 }
 
 // Saves that fail the way a player meets it: the folder gone, the disk full,
-// the lock held by a game that hangs.
+// the lock held by a game that hangs, the row's game alone not written.
 struct FailedSaveCase {
   const char* name;
   void (*break_it)(const std::string& dir);
@@ -224,6 +226,15 @@ void fill_the_disk(const std::string&) {
   g_file_calls.write = [](int, const void*, size_t) -> ssize_t {
     errno = ENOSPC;
     return -1;
+  };
+}
+void refuse_the_replay(const std::string&) {
+  g_file_calls.open = [](const char* at, int flags, mode_t mode) {
+    if ((flags & O_CREAT) && std::strstr(at, ".replay-")) {
+      errno = ENOSPC;
+      return -1;
+    }
+    return REAL_FILE_CALLS.open(at, flags, mode);
   };
 }
 void hold_the_lock(const std::string&) {
@@ -295,7 +306,10 @@ INSTANTIATE_TEST_SUITE_P(
                        "the new copy could not be written: No space left on device"},
         FailedSaveCase{
             "LockHeld", hold_the_lock,
-            "its folder could not be opened and locked: Resource temporarily unavailable"}),
+            "its folder could not be opened and locked: Resource temporarily unavailable"},
+        FailedSaveCase{"ReplayNotWritten", refuse_the_replay,
+                       "the replay of a new row could not be written: no new file could be "
+                       "made beside it: No space left on device"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // Without a failure the table never carries the line, and stderr stays quiet.
