@@ -90,6 +90,14 @@ std::string next_replay_path(const std::string& target, std::uint64_t last, cons
   return path;
 }
 
+// The recordings of rows in the table at `target` that a save could not
+// write: the next save tries them again, as it does the rows of a failed save.
+struct UnwrittenReplays {
+  std::string target;
+  std::vector<std::string> recordings;
+};
+UnwrittenReplays g_unwritten;
+
 std::vector<const Recording*> recordings_of(const std::vector<KeptReplay>& kept) {
   std::vector<const Recording*> recordings;
   recordings.reserve(kept.size());
@@ -222,7 +230,12 @@ ReplayPlan write_replays_of_table(const std::string& target, const HighScoreEntr
     plan.to_remove.push_back(r.path);
   }
   const std::size_t old_count = kept.size();
-  for (const std::string& bytes : new_row_replays()) {
+  // Those an earlier save could not write came before the new rows' own.
+  std::vector<std::string> waiting = new_row_replays();
+  if (g_unwritten.target == target)
+    waiting.insert(waiting.begin(), g_unwritten.recordings.begin(), g_unwritten.recordings.end());
+  g_unwritten = UnwrittenReplays{target, {}};
+  for (const std::string& bytes : waiting) {
     KeptReplay fresh{"", Recording()};
     if (decode_recording(bytes, &fresh.recording).empty()) kept.push_back(std::move(fresh));
   }
@@ -240,10 +253,10 @@ ReplayPlan write_replays_of_table(const std::string& target, const HighScoreEntr
     const std::string path = next_replay_path(target, last_id, kept[k].recording);
     last_id = id_of(path);
     std::string why;
-    if (replace_file(path, encode_recording(kept[k].recording), folder, &why) ==
-            Replaced::NOTHING &&
-        plan.failure.empty())
-      plan.failure = why;
+    std::string bytes = encode_recording(kept[k].recording);
+    if (replace_file(path, bytes, folder, &why) != Replaced::NOTHING) continue;
+    if (plan.failure.empty()) plan.failure = why;
+    g_unwritten.recordings.push_back(std::move(bytes));
   }
   return plan;
 }

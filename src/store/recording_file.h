@@ -62,7 +62,8 @@ void keep_replay_with_last_row(Recording recording);
 // `table` now, beside `target`, and returns the paths of the kept ones no row
 // takes any more and of the refused ones (each named in a line on stderr),
 // for removal once the table is in place. The table may still be saved when
-// a recording could not be written; `failure` then says why.
+// a recording could not be written; `failure` then says why, and the next
+// save to `target` tries it again while its row is in the table.
 struct ReplayPlan {
   std::vector<std::string> to_remove;
   std::string failure;

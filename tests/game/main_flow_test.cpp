@@ -278,7 +278,8 @@ class FailedSave : public ScreenCycleTest, public ::testing::WithParamInterface<
 };
 
 // The table says the scores were not saved, stderr says why in one line, and
-// the game goes on; the row is written by the next save that can.
+// the game goes on; the row and its game are written by the next save that
+// can.
 TEST_P(FailedSave, IsToldAndTheRowIsSavedLater) {
   g_failure = &GetParam();
   std::ifstream before(score_file_, std::ios::binary);
@@ -295,6 +296,7 @@ TEST_P(FailedSave, IsToldAndTheRowIsSavedLater) {
   EXPECT_EQ(said, "zirkulon: the scores were not saved to " + score_file_ + ": " +
                       GetParam().reason + "\n");
   EXPECT_EQ(scores_on_disk(), (std::vector<int>{900, 700, 500, 450, 300}));
+  EXPECT_NE(replays_of_rows(score_file_.c_str(), g_high_scores)[3], "") << "the row's game";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -281,7 +281,7 @@ TEST_F(RecordingFiles, RefusedGamesAreNamedAndRemovedNewerOnesAreLeftAlone) {
 }
 
 // A recording that cannot be written is told as a failed save is; the table
-// is written all the same.
+// is written all the same, and the next save writes the recording.
 TEST_F(RecordingFiles, AGameThatCannotBeWrittenIsAFailedSave) {
   g_file_calls.open = [](const char* at, int flags, mode_t mode) {
     if ((flags & O_CREAT) && std::strstr(at, ".replay-")) {
@@ -302,6 +302,10 @@ TEST_F(RecordingFiles, AGameThatCannotBeWrittenIsAFailedSave) {
   EXPECT_EQ(read_file("hiscores.bin"),
             file_of({{"AMY", 900}, {"BOB", 700}, {"MINE", 600}, {"CAT", 500}, {"DAN", 300}}));
   EXPECT_TRUE(replay_files().empty());
+  // The next save writes it, as it would the rows of a failed save.
+  ASSERT_EQ(save_high_scores(table().c_str()), -1);
+  EXPECT_EQ(rows_and_games()[2], "MINE 600 MINE/600/91");
+  EXPECT_EQ(replay_files().size(), 1u);
 }
 
 }  // namespace
