@@ -1034,6 +1034,8 @@ from window_cases import LARGE_SCALE, LARGE_SCREEN, WINDOW_CASES  # noqa: E402,F
 CASES.update(WINDOW_CASES)
 from settings_cases import SETTINGS_CASES  # noqa: E402
 CASES.update(SETTINGS_CASES)
+from replay_store_cases import REPLAY_STORE_CASES  # noqa: E402
+CASES.update(REPLAY_STORE_CASES)
 
 
 # -- what the world outside does to a running game ----------------------------
