@@ -114,7 +114,8 @@ std::vector<std::string> new_row_replays() { return g_new_replays; }
 int row_of_last_insertion(const HighScoreEntry* rows) {
   if (!g_any_inserted) return -1;
   const std::string name = high_score_name(g_last_inserted);
-  for (int i = 0; i < HIGH_SCORE_ROWS; ++i)
+  // A row goes in below the rows it ties with, so it is the last of them.
+  for (int i = HIGH_SCORE_ROWS - 1; i >= 0; --i)
     if (rows[i].score == g_last_inserted.score && high_score_name(rows[i]) == name) return i;
   return -1;
 }

@@ -51,11 +51,12 @@ void forget_new_high_scores();
 // The recording of a game goes with the row inserted last (`encoded` is its
 // file); a save writes it beside the table while that row is in it.
 void attach_replay_to_last_new_row(std::string encoded);
-// The recordings of the rows waiting to be added, in no particular order.
+// The recordings of the rows waiting to be added, in the order the rows were
+// inserted.
 std::vector<std::string> new_row_replays();
 // The row of the table that the last insertion of the run made, by name and
-// score (the first of equal ones), or -1 when it has left the table or none
-// was made.
+// score (the last of equal ones, as a tie goes in below), or -1 when it has
+// left the table or none was made.
 int row_of_last_insertion(const HighScoreEntry* rows);
 
 // Copies plain text: at most 16 characters, then a zero when there is room;

@@ -171,6 +171,20 @@ TEST_F(ScreenCycleTest, TheTableOpensOnTheNewRowWithItsGame) {
   EXPECT_EQ(g_script.chosen_replay, "") << "row 0 has no game";
 }
 
+// A row tied with one of the same name goes in below it: the table opens on
+// the new one, and that row plays the game just played.
+TEST_F(ScreenCycleTest, TheTableOpensOnTheNewTiedRowWithItsGame) {
+  g_script.game_scores = {650, 650};
+  play_one_game(FAKE_SCREENS, score_file_.c_str());
+  play_one_game(FAKE_SCREENS, score_file_.c_str());
+  EXPECT_EQ(g_script.chosen, 3);
+  Recording game;
+  ASSERT_TRUE(load_replay(g_script.chosen_replay, &game));
+  EXPECT_EQ(game.seed, 1002u);
+  ASSERT_TRUE(load_replay(replays_of_rows(score_file_.c_str(), g_high_scores)[2], &game));
+  EXPECT_EQ(game.seed, 1001u);
+}
+
 TEST_F(ScreenCycleTest, ATitleLeftAloneShowsTheDemoThenComesBack) {
   g_script.title_answers = {TITLE_IDLE, TITLE_IDLE, TITLE_QUIT};
   run_screen_cycle(FAKE_SCREENS, score_file_.c_str());
