@@ -23,7 +23,7 @@ constexpr unsigned TEMP_NAME_ALPHABET_SIZE = sizeof TEMP_NAME_ALPHABET - 1;
 const char* const TEMP_INFIX = ".tmp-";
 const char TEMP_PID_END = '-';
 const char DIGITS[] = "0123456789";
-// A pid_t in decimal.
+// The most digits a pid_t has in decimal.
 constexpr std::size_t PID_DIGITS_MAX = 10;
 // The one fixed name that older versions wrote through.
 const char* const OLD_TEMP_SUFFIX = ".tmp";
