@@ -32,9 +32,13 @@ void forget_new_rows() {
   g_new_replays.clear();
 }
 
+// A new row goes below the rows it ties with, as the recordings of tied rows
+// are ordered: stable, which qsort need not be.
 void insert_row(HighScoreEntry* table, const HighScoreEntry& row) {
   table[CANDIDATE_ROW] = row;
-  std::qsort(table, ALL_ROWS, sizeof(HighScoreEntry), compare_high_scores);
+  std::stable_sort(table, table + ALL_ROWS, [](const HighScoreEntry& a, const HighScoreEntry& b) {
+    return compare_high_scores(&a, &b) < 0;
+  });
 }
 
 }  // namespace
@@ -120,7 +124,8 @@ std::vector<std::string> new_row_replays() { return g_new_replays; }
 int row_of_last_insertion(const HighScoreEntry* rows) {
   if (!g_any_inserted) return -1;
   const std::string name = high_score_name(g_last_inserted);
-  for (int i = 0; i < HIGH_SCORE_ROWS; ++i)
+  // A row goes in below the rows it ties with, so it is the last of them.
+  for (int i = HIGH_SCORE_ROWS - 1; i >= 0; --i)
     if (!rows[i].empty && rows[i].score == g_last_inserted.score &&
         high_score_name(rows[i]) == name)
       return i;

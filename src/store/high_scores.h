@@ -37,8 +37,9 @@ int load_high_scores(const char* file_name);
 // replaced; nor is a directory, FIFO or device at the name. A link is
 // followed only when it is the player's own, and the file it leads to is
 // replaced. A file that is no table is kept aside, as the load does, and the
-// new rows go on the default table. On a failure `reason`, when given, says
-// in a few words what failed and why.
+// new rows go on the default table. A new row's recording that was not
+// written fails the save too, though the table is in place. On a failure
+// `reason`, when given, says in a few words what failed and why.
 int save_high_scores(const char* file_name, std::string* reason = nullptr);
 void insert_high_score(const char* name, int score);
 int compare_high_scores(const void* a, const void* b);
@@ -58,11 +59,12 @@ void forget_new_high_scores();
 // The recording of a game goes with the row inserted last (`encoded` is its
 // file); a save writes it beside the table while that row is in it.
 void attach_replay_to_last_new_row(std::string encoded);
-// The recordings of the rows waiting to be added, in no particular order.
+// The recordings of the rows waiting to be added, in the order the rows were
+// inserted.
 std::vector<std::string> new_row_replays();
 // The row of the table that the last insertion of the run made, by name and
-// score (the first of equal ones), or -1 when it has left the table or none
-// was made.
+// score (the last of equal ones, as a tie goes in below), or -1 when it has
+// left the table or none was made.
 int row_of_last_insertion(const HighScoreEntry* rows);
 
 // Copies plain text: at most 16 characters, then a zero when there is room;

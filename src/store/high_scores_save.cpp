@@ -92,5 +92,10 @@ int save_high_scores(const char* file_name, std::string* reason) {
     if (reason) *reason = why;
     return 0;
   }
+  // The rows are in, but a game of theirs is not: told as a failed save is.
+  if (!replays.failure.empty()) {
+    if (reason) *reason = "the replay of a new row could not be written: " + replays.failure;
+    return 0;
+  }
   return -1;
 }

@@ -11,6 +11,7 @@ constexpr unsigned char LAST_PRINTABLE = 0x7E;
 constexpr std::uint32_t CRC_POLYNOMIAL = 0xEDB88320U;
 constexpr int BYTE_BITS = 8;
 constexpr std::size_t OFFSET_VERSION = 10;
+constexpr std::size_t VERSION_BYTES = 2;
 constexpr std::size_t OFFSET_SEED = 12;
 constexpr std::size_t OFFSET_SCORE = 16;
 constexpr std::size_t OFFSET_TICKS = 20;
@@ -111,6 +112,13 @@ std::string encode_recording(const Recording& r) {
   }
   put_long(out, crc32_of(reinterpret_cast<const unsigned char*>(out.data()), out.size()));
   return out;
+}
+
+bool is_newer_recording(const std::string& bytes) {
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  return bytes.size() >= OFFSET_VERSION + VERSION_BYTES &&
+         std::memcmp(b, RECORDING_NAME, RECORDING_NAME_BYTES) == 0 &&
+         get_word(b + OFFSET_VERSION) > RECORDING_VERSION;
 }
 
 std::string decode_recording(const std::string& bytes, Recording* out) {

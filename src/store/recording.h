@@ -72,6 +72,11 @@ std::string encode_recording(const Recording& recording);
 // file; otherwise one line says what is wrong, and `out` is untouched.
 std::string decode_recording(const std::string& bytes, Recording* out);
 
+// Whether `bytes` begin as a recording of a later version than this game
+// reads: whatever else they hold, a newer game wrote them, and they are its
+// to judge.
+bool is_newer_recording(const std::string& bytes);
+
 // The same check on fields already in memory.
 std::string check_recording(const Recording& recording);
 

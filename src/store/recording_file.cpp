@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "store/file_calls.h"
@@ -19,6 +21,10 @@ namespace {
 
 constexpr int ID_HEX_DIGITS = 16;
 constexpr std::uint64_t ID_MIX = 0x9E3779B97F4A7C15ULL;
+constexpr int HEX = 16;
+// Of an id's 64 bits, the low ones drawn at random.
+constexpr unsigned DRAWN_ID_BITS = 16;
+constexpr std::uint64_t LAST_ID_STEP = ~std::uint64_t{0} >> DRAWN_ID_BITS;
 
 struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
@@ -39,19 +45,58 @@ bool is_replay_name(const std::string& name, const std::string& prefix) {
   return name.find_first_not_of("0123456789abcdef", prefix.size()) == std::string::npos;
 }
 
-// A name no recording in the folder has: the game's seed, its length, the
-// time and the process, mixed.
-std::string fresh_replay_path(const std::string& target, const Recording& r, int attempt) {
-  std::uint64_t id =
-      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  for (const std::uint64_t part :
-       {static_cast<std::uint64_t>(r.seed), static_cast<std::uint64_t>(r.ticks),
-        static_cast<std::uint64_t>(getpid()), static_cast<std::uint64_t>(attempt)})
-    id = (id ^ part) * ID_MIX;
+bool exists(const std::string& path) {
+  struct stat info;
+  return g_file_calls.lstat(path.c_str(), &info) == 0;
+}
+
+std::uint64_t id_of(const std::string& name) {
+  return std::strtoull(name.c_str() + name.size() - ID_HEX_DIGITS, nullptr, HEX);
+}
+
+std::string replay_path(const std::string& target, std::uint64_t id) {
   char hex[ID_HEX_DIGITS + 1];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(id));
   return target + REPLAY_INFIX + hex;
 }
+
+// Bits no two games writing at once are likely to share: the game's seed, its
+// length, the time and the process, mixed.
+std::uint64_t drawn_bits(const Recording& r, int attempt) {
+  std::uint64_t bits =
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  for (const std::uint64_t part :
+       {static_cast<std::uint64_t>(r.seed), static_cast<std::uint64_t>(r.ticks),
+        static_cast<std::uint64_t>(getpid()), static_cast<std::uint64_t>(attempt)})
+    bits = (bits ^ part) * ID_MIX;
+  return bits;
+}
+
+// Names count up in the order recordings are written, which is the order
+// their rows entered the table: so the name order of tied rows' recordings
+// is the order of the rows. Above the highest id in the folder (`last`), the
+// low bits are drawn, so two saves in a folder that cannot be locked do not
+// pick one name. Only a planted name can leave no room above; the new name is
+// then drawn anywhere, and ties may lose their order.
+std::string next_replay_path(const std::string& target, std::uint64_t last, const Recording& r) {
+  const std::uint64_t step = last >> DRAWN_ID_BITS;
+  const std::uint64_t drawn_mask = (std::uint64_t{1} << DRAWN_ID_BITS) - 1;
+  std::string path;
+  for (int attempt = 0; path.empty() || exists(path); ++attempt) {
+    const std::uint64_t bits = drawn_bits(r, attempt);
+    path = replay_path(
+        target, step == LAST_ID_STEP ? bits : ((step + 1) << DRAWN_ID_BITS) | (bits & drawn_mask));
+  }
+  return path;
+}
+
+// The recordings of rows in the table at `target` that a save could not
+// write: the next save tries them again, as it does the rows of a failed save.
+struct UnwrittenReplays {
+  std::string target;
+  std::vector<std::string> recordings;
+};
+UnwrittenReplays g_unwritten;
 
 std::vector<const Recording*> recordings_of(const std::vector<KeptReplay>& kept) {
   std::vector<const Recording*> recordings;
@@ -60,9 +105,42 @@ std::vector<const Recording*> recordings_of(const std::vector<KeptReplay>& kept)
   return recordings;
 }
 
-bool exists(const std::string& path) {
-  struct stat info;
-  return g_file_calls.lstat(path.c_str(), &info) == 0;
+// The recordings beside `score_target` that can be read, in the order of
+// their ids; `refused` gets those that fail their check, and `last_id` the
+// highest id of any name of the pattern, read or not.
+std::vector<KeptReplay> scan_replays(const std::string& score_target,
+                                     std::vector<RefusedReplay>* refused, std::uint64_t* last_id) {
+  std::vector<KeptReplay> kept;
+  const std::string folder = folder_of(score_target);
+  const std::string prefix = base_name(score_target) + REPLAY_INFIX;
+  std::vector<std::string> names;
+  {
+    const std::unique_ptr<DIR, DirCloser> dir(g_file_calls.opendir(folder.c_str()));
+    if (!dir) return kept;
+    while (const dirent* entry = g_file_calls.readdir(dir.get()))
+      if (is_replay_name(entry->d_name, prefix)) names.emplace_back(entry->d_name);
+  }
+  // Ids are fixed-width hex, so the order of the names is the order of the ids.
+  std::sort(names.begin(), names.end());
+  if (last_id && !names.empty()) *last_id = id_of(names.back());
+  for (const std::string& name : names) {
+    const std::string path = folder + "/" + name;
+    std::string bytes;
+    // Unreadable files are left alone: they may not be ours to judge. So are
+    // the files of a newer game, which a game that goes back a version must
+    // not destroy.
+    if (read_kept_file(path.c_str(), O_NOFOLLOW, RECORDING_MAX_BYTES + 1, &bytes) !=
+            KeptRead::READ ||
+        is_newer_recording(bytes))
+      continue;
+    KeptReplay replay{path, Recording()};
+    std::string problem = decode_recording(bytes, &replay.recording);
+    if (problem.empty())
+      kept.push_back(std::move(replay));
+    else if (refused)
+      refused->push_back(RefusedReplay{path, std::move(problem)});
+  }
+  return kept;
 }
 
 }  // namespace
@@ -79,31 +157,8 @@ bool is_replay_of(const std::string& name, const std::string& score_target) {
 }
 
 std::vector<KeptReplay> find_kept_replays(const std::string& score_target,
-                                          std::vector<std::string>* damaged) {
-  std::vector<KeptReplay> kept;
-  const std::string folder = folder_of(score_target);
-  const std::string prefix = base_name(score_target) + REPLAY_INFIX;
-  std::vector<std::string> names;
-  {
-    const std::unique_ptr<DIR, DirCloser> dir(g_file_calls.opendir(folder.c_str()));
-    if (!dir) return kept;
-    while (const dirent* entry = g_file_calls.readdir(dir.get()))
-      if (is_replay_name(entry->d_name, prefix)) names.emplace_back(entry->d_name);
-  }
-  std::sort(names.begin(), names.end());
-  for (const std::string& name : names) {
-    const std::string path = folder + "/" + name;
-    std::string bytes;
-    // Unreadable files are left alone: they may not be ours to judge.
-    if (read_kept_file(path.c_str(), O_NOFOLLOW, RECORDING_MAX_BYTES + 1, &bytes) != KeptRead::READ)
-      continue;
-    KeptReplay replay{path, Recording()};
-    if (decode_recording(bytes, &replay.recording).empty())
-      kept.push_back(std::move(replay));
-    else if (damaged)
-      damaged->push_back(path);
-  }
-  return kept;
+                                          std::vector<RefusedReplay>* refused) {
+  return scan_replays(score_target, refused, nullptr);
 }
 
 std::array<int, HIGH_SCORE_ROWS> match_replays(const HighScoreEntry* rows,
@@ -165,9 +220,22 @@ void keep_replay_with_last_row(Recording recording) {
 ReplayPlan write_replays_of_table(const std::string& target, const HighScoreEntry* table,
                                   const FolderLock& folder) {
   ReplayPlan plan;
-  std::vector<KeptReplay> kept = find_kept_replays(target, &plan.to_remove);
+  std::vector<RefusedReplay> refused;
+  std::uint64_t last_id = 0;
+  std::vector<KeptReplay> kept = scan_replays(target, &refused, &last_id);
+  // Said before anything removes it, so the player knows what went.
+  for (const RefusedReplay& r : refused) {
+    std::fprintf(stderr, "zirkulon: replay %s refused: %s; the save removes it\n", r.path.c_str(),
+                 r.problem.c_str());
+    plan.to_remove.push_back(r.path);
+  }
   const std::size_t old_count = kept.size();
-  for (const std::string& bytes : new_row_replays()) {
+  // Those an earlier save could not write came before the new rows' own.
+  std::vector<std::string> waiting = new_row_replays();
+  if (g_unwritten.target == target)
+    waiting.insert(waiting.begin(), g_unwritten.recordings.begin(), g_unwritten.recordings.end());
+  g_unwritten = UnwrittenReplays{target, {}};
+  for (const std::string& bytes : waiting) {
     KeptReplay fresh{"", Recording()};
     if (decode_recording(bytes, &fresh.recording).empty()) kept.push_back(std::move(fresh));
   }
@@ -182,11 +250,13 @@ ReplayPlan write_replays_of_table(const std::string& target, const HighScoreEntr
       continue;
     }
     if (!taken[k]) continue;
-    std::string path;
-    for (int attempt = 0; path.empty() || exists(path); ++attempt)
-      path = fresh_replay_path(target, kept[k].recording, attempt);
-    if (replace_file(path, encode_recording(kept[k].recording), folder) == Replaced::NOTHING)
-      plan.all_written = false;
+    const std::string path = next_replay_path(target, last_id, kept[k].recording);
+    last_id = id_of(path);
+    std::string why;
+    std::string bytes = encode_recording(kept[k].recording);
+    if (replace_file(path, bytes, folder, &why) != Replaced::NOTHING) continue;
+    if (plan.failure.empty()) plan.failure = why;
+    g_unwritten.recordings.push_back(std::move(bytes));
   }
   return plan;
 }

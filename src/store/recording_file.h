@@ -1,8 +1,11 @@
 // The recordings kept beside the score file: one file per row that has one,
 // named "<score file>.replay-<16 hex digits>". A recording holds its row's
 // name and score, so rows and files are matched by those: each row takes the
-// first file of its name and score that no row above it took. A file that no
-// row takes is removed at the next save, under the score file's lock.
+// first file of its name and score that no row above it took. The ids count
+// up as files are written, and a tied row enters the table below the rows it
+// ties with, so tied rows and their files keep one order. A file that no row
+// takes, or that fails its check, is removed at the next save, under the
+// score file's lock; one of a newer version, or unreadable, is left alone.
 #pragma once
 
 #include <array>
@@ -27,10 +30,15 @@ struct KeptReplay {
   std::string path;
   Recording recording;
 };
-// The recordings beside `score_target` that can be read, by file name; files
-// of that name pattern that are damaged go to `damaged` when it is given.
+struct RefusedReplay {
+  std::string path;
+  std::string problem;
+};
+// The recordings beside `score_target` that can be read, in the order they
+// were written; files of that name pattern that fail their check go to
+// `refused` when it is given. Files of a newer version are in neither.
 std::vector<KeptReplay> find_kept_replays(const std::string& score_target,
-                                          std::vector<std::string>* damaged = nullptr);
+                                          std::vector<RefusedReplay>* refused = nullptr);
 
 // For rows 0-4, the index into `kept` of the recording each row takes, or -1.
 std::array<int, HIGH_SCORE_ROWS> match_replays(const HighScoreEntry* rows,
@@ -52,11 +60,13 @@ void keep_replay_with_last_row(Recording recording);
 
 // Under the lock of a save: writes the recordings of the new rows that are in
 // `table` now, beside `target`, and returns the paths of the kept ones no row
-// takes any more, for removal once the table is in place. False when a
-// recording could not be written; the table may still be saved.
+// takes any more and of the refused ones (each named in a line on stderr),
+// for removal once the table is in place. The table may still be saved when
+// a recording could not be written; `failure` then says why, and the next
+// save to `target` tries it again while its row is in the table.
 struct ReplayPlan {
   std::vector<std::string> to_remove;
-  bool all_written = true;
+  std::string failure;
 };
 class FolderLock;
 ReplayPlan write_replays_of_table(const std::string& target, const HighScoreEntry* table,

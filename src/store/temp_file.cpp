@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 
 #include "store/file_calls.h"
@@ -18,12 +17,14 @@ namespace {
 
 constexpr mode_t NEW_FILE_MODE = 0666;  // narrowed by the umask
 constexpr int TEMP_NAME_TRIES = 100;
-constexpr int TEMP_NAME_LETTERS = 8;
+constexpr std::size_t TEMP_NAME_LETTERS = 8;
 const char TEMP_NAME_ALPHABET[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 constexpr unsigned TEMP_NAME_ALPHABET_SIZE = sizeof TEMP_NAME_ALPHABET - 1;
 const char* const TEMP_INFIX = ".tmp-";
 const char TEMP_PID_END = '-';
-constexpr int DECIMAL = 10;
+const char DIGITS[] = "0123456789";
+// The most digits a pid_t has in decimal.
+constexpr std::size_t PID_DIGITS_MAX = 10;
 // The one fixed name that older versions wrote through.
 const char* const OLD_TEMP_SUFFIX = ".tmp";
 
@@ -33,7 +34,7 @@ std::string random_letters(unsigned try_number) {
   bits ^= static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   bits ^= 0x9E3779B97F4A7C15ull * (try_number + 1);
   std::string letters;
-  for (int i = 0; i < TEMP_NAME_LETTERS; ++i) {
+  for (std::size_t i = 0; i < TEMP_NAME_LETTERS; ++i) {
     letters += TEMP_NAME_ALPHABET[bits % TEMP_NAME_ALPHABET_SIZE];
     bits /= TEMP_NAME_ALPHABET_SIZE;
   }
@@ -47,13 +48,19 @@ void remove_if_file_or_link(const std::string& path) {
     g_file_calls.unlink(path.c_str());
 }
 
-// True for the name of one of the careful write's temporary files of `target`.
+// True for the name of one of the careful write's temporary files of `target`,
+// exactly as TempFile makes them: a process number in plain digits, then the
+// letters. Anything else at a like name is not ours to remove.
 bool is_temp_name(const std::string& name, const std::string& prefix) {
-  if (name.compare(0, prefix.size(), prefix) != 0) return false;
-  const char* digits = name.c_str() + prefix.size();
-  char* end = nullptr;
-  const long pid = std::strtol(digits, &end, DECIMAL);
-  return end != digits && *end == TEMP_PID_END && pid > 0;
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+  const std::size_t pid_end = name.find(TEMP_PID_END, prefix.size());
+  if (pid_end == std::string::npos) return false;
+  const std::string pid = name.substr(prefix.size(), pid_end - prefix.size());
+  const std::string letters = name.substr(pid_end + 1);
+  return !pid.empty() && pid.size() <= PID_DIGITS_MAX && pid[0] != '0' &&
+         pid.find_first_not_of(DIGITS) == std::string::npos &&
+         letters.size() == TEMP_NAME_LETTERS &&
+         letters.find_first_not_of(TEMP_NAME_ALPHABET) == std::string::npos;
 }
 
 // A temporary file is being written for as long as its writer holds the lock

@@ -36,7 +36,8 @@ class TempFile {
 
 // Clears what earlier saves left: the fixed "<file_name>.tmp" of older
 // versions, and the temporary files that no writer holds locked of `target`
-// and of the files beside it whose names `also_kept` accepts. Only files and
+// and of the files beside it whose names `also_kept` accepts, named exactly
+// as TempFile names them. Only files and
 // links are removed, never followed; a directory is not ours.
 void remove_stale_temps(const std::string& file_name, const std::string& target,
                         bool (*also_kept)(const std::string& name,

@@ -1049,6 +1049,8 @@ from title_cases import TITLE_CASES  # noqa: E402
 CASES.update(TITLE_CASES)
 from symbols_cases import SYMBOLS_CASES  # noqa: E402
 CASES.update(SYMBOLS_CASES)
+from replay_store_cases import REPLAY_STORE_CASES  # noqa: E402
+CASES.update(REPLAY_STORE_CASES)
 
 
 # -- what the world outside does to a running game ----------------------------

@@ -14,8 +14,10 @@
 #include <tuple>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <cerrno>
+#include <cstring>
 
 #include "app/close_request.h"
 #include "app/grey_ramp.h"
@@ -248,6 +250,20 @@ TEST_F(ScreenCycleTest, TheTableOpensOnTheNewRowWithItsGame) {
   EXPECT_EQ(g_script.chosen_replay, "") << "row 0 has no game";
 }
 
+// A row tied with one of the same name goes in below it: the table opens on
+// the new one, and that row plays the game just played.
+TEST_F(ScreenCycleTest, TheTableOpensOnTheNewTiedRowWithItsGame) {
+  g_script.game_scores = {650, 650};
+  play_one_game(FAKE_SCREENS, score_file_.c_str());
+  play_one_game(FAKE_SCREENS, score_file_.c_str());
+  EXPECT_EQ(g_script.chosen, 3);
+  Recording game;
+  ASSERT_TRUE(load_replay(g_script.chosen_replay, &game));
+  EXPECT_EQ(game.seed, 1002u);
+  ASSERT_TRUE(load_replay(replays_of_rows(score_file_.c_str(), g_high_scores)[2], &game));
+  EXPECT_EQ(game.seed, 1001u);
+}
+
 TEST_F(ScreenCycleTest, ATitleLeftAloneShowsTheDemoThenComesBack) {
   g_script.title_answers = {TITLE_IDLE, TITLE_IDLE, TITLE_QUIT};
   run_screen_cycle(FAKE_SCREENS, score_file_.c_str());
@@ -303,7 +319,7 @@ TEST_F(ScreenCycleTest, TheTitleComesBackUntilItAnswersQuit) {
 }
 
 // Saves that fail the way a player meets it: the folder gone, the disk full,
-// the lock held by a game that hangs.
+// the lock held by a game that hangs, the row's game alone not written.
 struct FailedSaveCase {
   const char* name;
   void (*break_it)(const std::string& dir);
@@ -315,6 +331,15 @@ void fill_the_disk(const std::string&) {
   g_file_calls.write = [](int, const void*, size_t) -> ssize_t {
     errno = ENOSPC;
     return -1;
+  };
+}
+void refuse_the_replay(const std::string&) {
+  g_file_calls.open = [](const char* at, int flags, mode_t mode) {
+    if ((flags & O_CREAT) && std::strstr(at, ".replay-")) {
+      errno = ENOSPC;
+      return -1;
+    }
+    return REAL_FILE_CALLS.open(at, flags, mode);
   };
 }
 void hold_the_lock(const std::string&) {
@@ -365,7 +390,8 @@ class SaveBreakingTest : public ScreenCycleTest {
 class FailedSave : public SaveBreakingTest, public ::testing::WithParamInterface<FailedSaveCase> {};
 
 // The table says the scores were not saved, stderr says why in one line, and
-// the game goes on; the row is written by the next save that can.
+// the game goes on; the row and its game are written by the next save that
+// can.
 TEST_P(FailedSave, IsToldAndTheRowIsSavedLater) {
   g_failure = &GetParam();
   std::ifstream before(score_file_, std::ios::binary);
@@ -382,6 +408,7 @@ TEST_P(FailedSave, IsToldAndTheRowIsSavedLater) {
   EXPECT_EQ(said, "zirkulon: the scores were not saved to " + score_file_ + ": " +
                       GetParam().reason + "\n");
   EXPECT_EQ(scores_on_disk(), (std::vector<int>{900, 700, 500, 450, 300}));
+  EXPECT_NE(replays_of_rows(score_file_.c_str(), g_high_scores)[3], "") << "the row's game";
 }
 
 const FailedSaveCase FAILED_SAVES[] = {
@@ -389,7 +416,10 @@ const FailedSaveCase FAILED_SAVES[] = {
      "its folder could not be opened and locked: No such file or directory"},
     {"DiskFull", fill_the_disk, "the new copy could not be written: No space left on device"},
     {"LockHeld", hold_the_lock,
-     "its folder could not be opened and locked: Resource temporarily unavailable"}};
+     "its folder could not be opened and locked: Resource temporarily unavailable"},
+    {"ReplayNotWritten", refuse_the_replay,
+     "the replay of a new row could not be written: no new file could be made beside it: No "
+     "space left on device"}};
 
 INSTANTIATE_TEST_SUITE_P(Failures, FailedSave, ::testing::ValuesIn(FAILED_SAVES),
                          [](const auto& test) { return std::string(test.param.name); });

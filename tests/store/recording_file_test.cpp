@@ -2,16 +2,18 @@
 // under the save's lock, and removed once that row has left the table, so
 // that rows and recordings stay matched through inserts, ties, merges of two
 // games and removals.
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "score_file_support.h"
+#include "store/file_calls.h"
 #include "store/recording.h"
 #include "store/recording_file.h"
 
@@ -39,6 +41,7 @@ class RecordingFiles : public HighScoreFiles {
     write_file("old.bin", file_of(OLD_ROWS));
     ASSERT_EQ(load_high_scores(table().c_str()), -1);
   }
+  void TearDown() override { g_file_calls = REAL_FILE_CALLS; }
   std::string table() const { return path("hiscores.bin"); }
 
   // A game entered in the table with its recording, then saved.
@@ -120,11 +123,10 @@ TEST_F(RecordingFiles, TiedRowsOfOneNameEachKeepAGameOfTheirOwn) {
   ASSERT_EQ(enter("TIE", 650, 21), -1);
   become_another_game();
   ASSERT_EQ(enter("TIE", 650, 22), -1);
-  const std::vector<std::string> shown = rows_and_games();
-  EXPECT_EQ(shown[0], "AMY 900 -");
-  EXPECT_EQ(shown[1], "BOB 700 -");
-  const std::set<std::string> ties = {shown[2], shown[3]};
-  EXPECT_EQ(ties, (std::set<std::string>{"TIE 650 TIE/650/21", "TIE 650 TIE/650/22"}));
+  // The tie entered later stands below, and each plays its own game.
+  EXPECT_EQ(rows_and_games(),
+            (std::vector<std::string>{"AMY 900 -", "BOB 700 -", "TIE 650 TIE/650/21",
+                                      "TIE 650 TIE/650/22", "CAT 500 -"}));
   EXPECT_EQ(replay_files().size(), 2u);
   // Higher rows push both ties out, and their games go with them.
   for (int i = 0; i < 4; ++i) ASSERT_EQ(enter("UP", 2000 + i, 23 + i), -1);
@@ -132,6 +134,36 @@ TEST_F(RecordingFiles, TiedRowsOfOneNameEachKeepAGameOfTheirOwn) {
             (std::vector<std::string>{"UP 2003 UP/2003/26", "UP 2002 UP/2002/25",
                                       "UP 2001 UP/2001/24", "UP 2000 UP/2000/23", "AMY 900 -"}));
   EXPECT_EQ(replay_files().size(), 4u);
+}
+
+// A whole table of one name and score, entered by one game or by games that
+// each loaded the table before any of them saved, whatever the seeds' order:
+// the rows stand in the order they came, each with its own game.
+TEST_F(RecordingFiles, EveryTiedRowPlaysItsOwnGameInTheOrderTheRowsCame) {
+  const struct {
+    const char* what;
+    std::vector<std::uint32_t> seeds;
+    bool each_another_game;
+  } cases[] = {
+      {"rising seeds", {71, 72, 73, 74, 75}, false},
+      {"falling seeds", {75, 74, 73, 72, 71}, false},
+      {"rising seeds, each game apart", {71, 72, 73, 74, 75}, true},
+      {"falling seeds, each game apart", {75, 74, 73, 72, 71}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& name : replay_files()) fs::remove(path(name));
+    write_file("hiscores.bin", file_of(OLD_ROWS));
+    ASSERT_EQ(load_high_scores(table().c_str()), -1);
+    std::vector<std::string> expected;
+    for (const std::uint32_t seed : c.seeds) {
+      if (c.each_another_game) become_another_game();
+      ASSERT_EQ(enter("TIE", 950, seed), -1);
+      expected.push_back("TIE 950 TIE/950/" + std::to_string(seed));
+    }
+    EXPECT_EQ(rows_and_games(), expected);
+    EXPECT_EQ(replay_files().size(), 5u);
+  }
 }
 
 TEST_F(RecordingFiles, TwoGamesSharingTheFolderKeepRowsAndGamesMatched) {
@@ -212,6 +244,68 @@ TEST_F(RecordingFiles, ADamagedGameIsShownAsNone) {
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("refused: the file is damaged"), std::string::npos) << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+// A recording that fails its check is named on stderr, then removed; one of
+// a newer version is never removed, whatever its size: a game that goes back
+// a version must not destroy a newer game's replays.
+TEST_F(RecordingFiles, RefusedGamesAreNamedAndRemovedNewerOnesAreLeftAlone) {
+  ASSERT_EQ(enter("MINE", 600, 81), -1);
+  const std::string kept = replay_files().at(0);
+  std::string damaged = encode_recording(game(82, 600));
+  damaged[50] = static_cast<char>(damaged[50] ^ 1);
+  const std::string good = encode_recording(game(83, 600));
+  auto newer = [&](std::size_t size) {
+    std::string bytes = good;
+    bytes.resize(size, '\x5a');
+    bytes[10] = static_cast<char>(RECORDING_VERSION + 1);
+    return Bytes(bytes.begin(), bytes.end());
+  };
+  write_file("hiscores.bin.replay-00000000000000a1", Bytes(damaged.begin(), damaged.end()));
+  write_file("hiscores.bin.replay-00000000000000a2", newer(good.size()));
+  write_file("hiscores.bin.replay-00000000000000a3", newer(12));
+  write_file("hiscores.bin.replay-00000000000000a4", newer(RECORDING_MAX_BYTES + 100));
+
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(save_high_scores(table().c_str()), -1);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "zirkulon: replay " + path("hiscores.bin.replay-00000000000000a1") +
+                      " refused: the file is damaged (its check sum does not match); the save "
+                      "removes it\n");
+  std::vector<std::string> expected = {kept, "hiscores.bin.replay-00000000000000a2",
+                                       "hiscores.bin.replay-00000000000000a3",
+                                       "hiscores.bin.replay-00000000000000a4"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(replay_files(), expected);
+  EXPECT_EQ(rows_and_games()[2], "MINE 600 MINE/600/81");
+}
+
+// A recording that cannot be written is told as a failed save is; the table
+// is written all the same, and the next save writes the recording.
+TEST_F(RecordingFiles, AGameThatCannotBeWrittenIsAFailedSave) {
+  g_file_calls.open = [](const char* at, int flags, mode_t mode) {
+    if ((flags & O_CREAT) && std::strstr(at, ".replay-")) {
+      errno = ENOSPC;
+      return -1;
+    }
+    return REAL_FILE_CALLS.open(at, flags, mode);
+  };
+  insert_high_score("MINE", 600);
+  keep_replay_with_last_row(game(91, 600));
+  std::string reason;
+  const int saved = save_high_scores(table().c_str(), &reason);
+  g_file_calls = REAL_FILE_CALLS;
+  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(reason,
+            "the replay of a new row could not be written: no new file could be made beside it: "
+            "No space left on device");
+  EXPECT_EQ(read_file("hiscores.bin"),
+            file_of({{"AMY", 900}, {"BOB", 700}, {"MINE", 600}, {"CAT", 500}, {"DAN", 300}}));
+  EXPECT_TRUE(replay_files().empty());
+  // The next save writes it, as it would the rows of a failed save.
+  ASSERT_EQ(save_high_scores(table().c_str()), -1);
+  EXPECT_EQ(rows_and_games()[2], "MINE 600 MINE/600/91");
+  EXPECT_EQ(replay_files().size(), 1u);
 }
 
 }  // namespace

@@ -366,6 +366,40 @@ TEST_F(ScoreFileFaults, OnlyATemporaryFileNoWriterHoldsIsCleared) {
   EXPECT_EQ(entries(), std::vector<std::string>{"hiscores.bin"});
 }
 
+// A save clears only names of exactly the temporary files' own pattern: a
+// process number in plain digits and the whole of the random part. Whatever
+// else stands at a like name was not left by a save.
+TEST_F(ScoreFileFaults, OnlyNamesOfTheTemporaryFilesOwnPatternAreCleared) {
+  const std::vector<std::string> ours = {
+      "hiscores.bin.tmp-5-abcdefgh",
+      "hiscores.bin.tmp-4194304-a1b2c3d4",
+      "hiscores.bin.replay-0123456789abcdef.tmp-77-zz00zz00",
+  };
+  const std::vector<std::string> not_ours = {
+      "hiscores.bin.tmp- 5-abcdefgh",
+      "hiscores.bin.tmp-+5-abcdefgh",
+      "hiscores.bin.tmp--5-abcdefgh",
+      "hiscores.bin.tmp-05-abcdefgh",
+      "hiscores.bin.tmp-5x-abcdefgh",
+      "hiscores.bin.tmp--abcdefgh",
+      "hiscores.bin.tmp-5-",
+      "hiscores.bin.tmp-5-abc",
+      "hiscores.bin.tmp-5-abcdefghi",
+      "hiscores.bin.tmp-5-ABCDEFGH",
+      "hiscores.bin.tmp-5-abcd.fgh",
+      "hiscores.bin.tmp-12345678901-abcdefgh",
+      "hiscores.bin.replay-0123456789abcdef.tmp-+77-zz00zz00",
+      "hiscores.bin.replay-0123456789abcdef.tmp-77-",
+  };
+  for (const std::string& name : ours) std::ofstream(scratch_ / name) << "half";
+  for (const std::string& name : not_ours) std::ofstream(scratch_ / name) << "theirs";
+  EXPECT_EQ(save(), -1);
+  std::vector<std::string> expected = not_ours;
+  expected.push_back("hiscores.bin");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entries(), expected);
+}
+
 // ---- files that cannot be read ----------------------------------------------
 
 TEST_F(ScoreFileFaults, AFileThatCannotBeReadIsNeverReplaced) {
