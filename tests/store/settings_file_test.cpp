@@ -417,7 +417,7 @@ TEST_F(SettingsFile, SomethingElseAtTheNameIsLeftAlone) {
 constexpr std::size_t READ_LIMIT = std::size_t{64} * 1024;
 
 // A file whose lines fill it to `size` bytes: a comment of the right length,
-// then the three keys.
+// then the keys.
 std::string file_of_size(std::size_t size, const std::string& keys) {
   const std::size_t comment = size - keys.size() - 1;
   return "#" + std::string(comment - 1, 'x') + "\n" + keys;
@@ -428,7 +428,7 @@ std::string file_of_size(std::size_t size, const std::string& keys) {
 // way the load then reads the file, never the defaults of a refused one.
 TEST_F(SettingsFile, ASaveNeverGrowsTheFilePastWhatTheLoadReads) {
   make_folder();
-  const std::string keys = "scale = 9\nfullscreen = off\nsound = off\n";
+  const std::string keys = "scale = 9\nfullscreen = off\nsound = off\nvolume = 10\nsymbols = off\n";
   const std::string blank_lines_then_keys = std::string(READ_LIMIT - keys.size(), '\n') + keys;
   struct Case {
     const char* what;
