@@ -9,7 +9,6 @@ from screens import NAME_ENTRY, PLAY, SCORE_TABLE, TITLE_PLAY, press_to_leave, w
 
 # One row of the score file, and the way out of a signal's.
 ROW_BYTES = 18
-TABLE_BYTES = 5 * ROW_BYTES
 GONE_WITHIN_SECONDS = 5
 
 CLOSING_CASES = {}
@@ -30,7 +29,8 @@ def a_signal_at_the_unsaved_table_saves_the_row(s):
     """Another game holds the folder's lock through the save after the name
     entry: the table says the scores were not saved. Once the lock is let go,
     SIGTERM at the table ends the game with status 0, and the row is on disk."""
-    # Empty: every row reads as missing, so a score of 0 earns one.
+    # Empty: every row is empty, so a score of 0 earns one, and the file
+    # then holds that row alone.
     open(s.hiscores_path, "wb").close()
     s.start_game()
     s.wait_for_window()
@@ -51,4 +51,4 @@ def a_signal_at_the_unsaved_table_saves_the_row(s):
     status = s.wait_for_exit(GONE_WITHIN_SECONDS)
     expect(status == 0, "status %d, output %r" % (status, s.output_text()))
     size = os.path.getsize(s.hiscores_path)
-    expect(size == TABLE_BYTES, "the score file holds %d bytes after the signal" % size)
+    expect(size == ROW_BYTES, "the score file holds %d bytes after the signal" % size)
