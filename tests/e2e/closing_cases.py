@@ -5,23 +5,13 @@ import fcntl
 import os
 import signal
 
-from screens import NAME_ENTRY, PLAY, SCORE_TABLE, TITLE_PLAY, press_to_leave, wait_for_screen
+from screens import NAME_ENTRY, PLAY, SCORE_TABLE, TITLE_PLAY, case_table, expect, press_to_leave, wait_for_screen
 
 # One row of the score file, and the way out of a signal's.
 ROW_BYTES = 18
 GONE_WITHIN_SECONDS = 5
 
-CLOSING_CASES = {}
-
-
-def closing_case(fn):
-    CLOSING_CASES[fn.__name__] = fn
-    return fn
-
-
-def expect(condition, message):
-    if not condition:
-        raise AssertionError(message)
+CLOSING_CASES, closing_case = case_table()
 
 
 @closing_case

@@ -17,6 +17,7 @@ import time
 sys.dont_write_bytecode = True
 
 from game_session import GameSession
+from screens import expect
 from screens import (COLUMN_PITCH, FIGURE_LAST_X, FIGURE_START_X, GAME_OVER, INTRO_PICTURES, NAME_ENTRY, NAME_FIELD_BOX,
                      PLAY, PLAY_BACKGROUND, PLAY_BORDER, POLL_SECONDS, SCORE_TABLE, SCREEN_SIZE, TITLE_PLAY,
                      TITLE_PLAY_ROW, TITLE_QUIT, TITLE_QUIT_ROW,
@@ -65,11 +66,6 @@ def read_rows(path):
         record = data[18 * i:18 * i + 18]
         rows.append((record[:16].split(b"\0")[0].decode("ascii"), struct.unpack("<H", record[16:])[0]))
     return rows
-
-
-def expect(condition, message):
-    if not condition:
-        raise AssertionError(message)
 
 
 def reach_title(s, shot="title"):

@@ -5,17 +5,12 @@ player's would; only the pointer is where the player left it."""
 import re
 import time
 
-from screens import SCREEN_SIZE, TITLE_QUIT, wait_for_screen
+from screens import SCREEN_SIZE, TITLE_QUIT, case_table, wait_for_screen
 from settings_cases import (CHANGE_SECONDS, FULL_ORIGIN, FULL_SCALE, SCREEN, SCREEN_H, SCREEN_W, expect,
                             settings_text, start_at_title, wait_for_size, window_manager, window_place)
 from window_cases import window_size
 
-FULL_SCREEN_CASES = {}
-
-
-def full_screen_case(fn):
-    FULL_SCREEN_CASES[fn.__name__] = fn
-    return fn
+FULL_SCREEN_CASES, full_screen_case = case_table()
 
 
 WINDOW = (SCREEN_SIZE, SCREEN_SIZE)

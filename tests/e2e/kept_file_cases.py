@@ -7,20 +7,11 @@ import struct
 import time
 
 from settings_cases import config_home, quit_from_title, settings_file, start_at_title
+from screens import case_table, expect
 
-KEPT_FILE_CASES = {}
+KEPT_FILE_CASES, kept_file_case = case_table()
 # How long a key's change may take to reach stderr.
 SAID_WITHIN_SECONDS = 10
-
-
-def kept_file_case(fn):
-    KEPT_FILE_CASES[fn.__name__] = fn
-    return fn
-
-
-def expect(condition, message):
-    if not condition:
-        raise AssertionError(message)
 
 
 def table_of(rows):

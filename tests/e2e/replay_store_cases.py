@@ -6,24 +6,14 @@ import os
 import struct
 import zlib
 
-from screens import TITLE_PLAY, TITLE_QUIT, press_to_leave, press_to_reach, wait_for_screen
+from screens import TITLE_PLAY, TITLE_QUIT, case_table, expect, press_to_leave, press_to_reach, wait_for_screen
 
-REPLAY_STORE_CASES = {}
+REPLAY_STORE_CASES, replay_store_case = case_table()
 
 # The recording's file, as the game writes it: name, version, seed, score,
 # ticks, the row's name, the runs, and a CRC-32 of all before it.
 MAGIC = b"ZIRKREPLAY"
 VERSION = 1
-
-
-def replay_store_case(fn):
-    REPLAY_STORE_CASES[fn.__name__] = fn
-    return fn
-
-
-def expect(condition, message):
-    if not condition:
-        raise AssertionError(message)
 
 
 def recording(name, score, version=VERSION, seed=7, ticks=30):

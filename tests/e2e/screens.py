@@ -6,6 +6,23 @@ a busy machine can make the game miss one."""
 import subprocess
 import time
 
+
+
+def expect(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def case_table():
+    """A table of cases by name, and the decorator that puts a case in it."""
+    cases = {}
+
+    def case(fn):
+        cases[fn.__name__] = fn
+        return fn
+    return cases, case
+
+
 # How often a wait looks at the window again.
 POLL_SECONDS = 0.05
 # How long a key press may take to show on screen before it counts as lost.

@@ -8,6 +8,7 @@ import re
 import subprocess
 import time
 
+from screens import case_table, expect
 from screens import (PLAY, SCORE_TABLE, SCREEN_SIZE, TITLE_PLAY, TITLE_PLAY_ROW, TITLE_QUIT, TITLE_QUIT_ROW, capture_of,
                      press_to_leave, press_to_reach, wait_for_screen)
 from window_cases import window_size
@@ -24,17 +25,7 @@ BLACK = "000000"
 # Within the note at the picture's foot: "SOUND OFF" / "SOUND ON" on a box.
 NOTE_BOX = (150, 372, 100, 16)
 
-SETTINGS_CASES = {}
-
-
-def settings_case(fn):
-    SETTINGS_CASES[fn.__name__] = fn
-    return fn
-
-
-def expect(condition, message):
-    if not condition:
-        raise AssertionError(message)
+SETTINGS_CASES, settings_case = case_table()
 
 
 def config_home(s):

@@ -6,10 +6,10 @@ import os
 import re
 import time
 
-from screens import TITLE_PLAY, wait_for_screen
+from screens import TITLE_PLAY, case_table, wait_for_screen
 from settings_cases import CHANGE_SECONDS, expect, quit_from_title, settings_file, settings_text, start_at_title
 
-SYMBOLS_CASES = {}
+SYMBOLS_CASES, symbols_case = case_table()
 
 # The bubbles under the title's keys: the ring around the figure and the heap.
 BUBBLES_BOX = (0, 290, 400, 110)
@@ -17,11 +17,6 @@ WHITE = "ffffff"
 # Ten bubbles of the ring and those of the heap, a shape on each.
 MARKED_BUBBLES_SEEN = 12
 SHAPE_PIXELS = 20
-
-
-def symbols_case(fn):
-    SYMBOLS_CASES[fn.__name__] = fn
-    return fn
 
 
 def write_settings(s, text):

@@ -8,22 +8,13 @@ import struct
 import subprocess
 import time
 
+from screens import case_table, expect
 from screens import (PLAY, SCREEN_SIZE, TITLE_PLAY, TITLE_PLAY_ROW, TITLE_QUIT, TITLE_QUIT_ROW, press_to_reach,
                      shows_within, wait_for_screen)
 from settings_cases import (FULL_ORIGIN, FULL_SCALE, SCREEN, SCREEN_H, SCREEN_W, quit_from_title, settings_text,
                             start_at_title, wait_for_size)
 
-TITLE_CASES = {}
-
-
-def title_case(fn):
-    TITLE_CASES[fn.__name__] = fn
-    return fn
-
-
-def expect(condition, message):
-    if not condition:
-        raise AssertionError(message)
+TITLE_CASES, title_case = case_table()
 
 
 # Long enough for a click to have started a game or ended this one.

@@ -9,6 +9,7 @@ import subprocess
 import zlib
 
 from game_session import GameSession
+from screens import case_table, expect
 from screens import (GAME_OVER, PLAY, SCORE_TABLE, SCREEN_SIZE, TITLE_PLAY, capture_of, press_to_leave,
                      wait_for_any, wait_for_screen)
 
@@ -21,17 +22,7 @@ ICON_PICTURE_SIZE = 48
 # The older picture shows the pixels at least this opaque.
 ICON_PICTURE_OPAQUE_FROM = 128
 
-WINDOW_CASES = {}
-
-
-def window_case(fn):
-    WINDOW_CASES[fn.__name__] = fn
-    return fn
-
-
-def expect(condition, message):
-    if not condition:
-        raise AssertionError(message)
+WINDOW_CASES, window_case = case_table()
 
 
 def read_png(path):
