@@ -1,6 +1,8 @@
 #include "store/settings_text.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 
 namespace {
 
@@ -151,48 +153,35 @@ PlayerSettings parse_settings(const std::string& text, const PlayerSettings& def
 }
 
 std::string format_settings(const std::string& old_text, const PlayerSettings& values) {
-  const std::string scale_line =
-      std::string(KEY_SCALE) + " = " + std::to_string(values.window_scale);
-  const std::string full_screen_line =
-      std::string(KEY_FULL_SCREEN) + " = " + flag_text(values.full_screen);
-  const std::string sound_line = std::string(KEY_SOUND) + " = " + flag_text(values.sound_on);
-  const std::string volume_line = std::string(KEY_VOLUME) + " = " + std::to_string(values.volume);
-  const std::string symbols_line = std::string(KEY_SYMBOLS) + " = " + flag_text(values.symbols);
-  bool scale_written = values.window_scale == 0;
-  bool full_screen_written = false, sound_written = false;
-  bool volume_written = false, symbols_written = false;
+  struct KeyLine {
+    Key key;
+    std::string line;
+    bool written;
+  };
+  KeyLine lines[] = {
+      {Key::SCALE, std::string(KEY_SCALE) + " = " + std::to_string(values.window_scale),
+       values.window_scale == 0},
+      {Key::FULL_SCREEN, std::string(KEY_FULL_SCREEN) + " = " + flag_text(values.full_screen),
+       false},
+      {Key::SOUND, std::string(KEY_SOUND) + " = " + flag_text(values.sound_on), false},
+      {Key::VOLUME, std::string(KEY_VOLUME) + " = " + std::to_string(values.volume), false},
+      {Key::SYMBOLS, std::string(KEY_SYMBOLS) + " = " + flag_text(values.symbols), false},
+  };
   std::string out = old_text.empty() ? HEADER : "";
   for (const std::string& raw : split_lines(old_text)) {
-    switch (read_line(raw).key) {
-      case Key::SCALE:
-        // A chosen scale is never taken back to "none": the line stays.
-        out += values.window_scale == 0 ? raw : scale_line;
-        scale_written = true;
-        break;
-      case Key::FULL_SCREEN:
-        out += full_screen_line;
-        full_screen_written = true;
-        break;
-      case Key::SOUND:
-        out += sound_line;
-        sound_written = true;
-        break;
-      case Key::VOLUME:
-        out += volume_line;
-        volume_written = true;
-        break;
-      case Key::SYMBOLS:
-        out += symbols_line;
-        symbols_written = true;
-        break;
-      case Key::NONE: out += raw; break;
+    const Key key = read_line(raw).key;
+    KeyLine* known = std::find_if(std::begin(lines), std::end(lines),
+                                  [key](const KeyLine& k) { return k.key == key; });
+    if (known == std::end(lines)) {
+      out += raw;
+    } else {
+      // A chosen scale is never taken back to "none": the line stays.
+      out += key == Key::SCALE && values.window_scale == 0 ? raw : known->line;
+      known->written = true;
     }
     out += '\n';
   }
-  if (!scale_written) out += scale_line + '\n';
-  if (!full_screen_written) out += full_screen_line + '\n';
-  if (!sound_written) out += sound_line + '\n';
-  if (!volume_written) out += volume_line + '\n';
-  if (!symbols_written) out += symbols_line + '\n';
+  for (const KeyLine& k : lines)
+    if (!k.written) out += k.line + '\n';
   return out;
 }
