@@ -1009,6 +1009,43 @@ def packager_flags_reach_the_compiler_alone(args, scratch):
                    "%s: %s hardened is not %s" % (what, entry["file"], own_hardening))
 
 
+# Flathub's limit for the one line under the name in a software centre.
+SUMMARY_LIMIT = 35
+
+
+@case
+def metainfo_is_what_flathub_asks_for(args, scratch):
+    """The metainfo's summary fits Flathub's limit, its launchable is the
+    desktop entry named after the app id, whose icon is the app id too, and
+    its screenshots are the README's pictures at their own sizes, under the
+    homepage, each with a caption; it names a contact for updates."""
+    import xml.etree.ElementTree as ElementTree
+    version, date, homepage = release()
+    root = ElementTree.parse(os.path.join(args.build, "packaging", APP_ID + ".metainfo.xml")).getroot()
+    summary = root.findtext("summary")
+    expect(len(summary) <= SUMMARY_LIMIT, "the summary has %d characters: %r" % (len(summary), summary))
+    expect(root.findtext("launchable") == APP_ID + ".desktop", "launchable %r" % root.findtext("launchable"))
+    expect(root.find("icon") is None, "the metainfo names its own icon")
+    desktop = open(os.path.join(source_dir(), "packaging", APP_ID + ".desktop")).read()
+    expect("\nIcon=%s\n" % APP_ID in desktop, "the desktop entry's icon is not %s" % APP_ID)
+    expect(re.fullmatch(r"[^@\s]+@[^@\s]+\.\w+", root.findtext("update_contact") or ""),
+           "update_contact %r" % root.findtext("update_contact"))
+    readme = open(os.path.join(source_dir(), "README.md")).read()
+    shots = root.findall("screenshots/screenshot")
+    expect(len(shots) == len(re.findall(r"!\[[^]]*\]\(docs/[\w.]+\.png\)", readme)) and shots,
+           "%d screenshots for the README's pictures" % len(shots))
+    for shot in shots:
+        image = shot.find("image")
+        url = image.text
+        expect(url.startswith(homepage + "docs/"), "a screenshot outside the homepage: %s" % url)
+        picture = url[len(homepage):]
+        expect("](%s)" % picture in readme, "the README does not show %s" % picture)
+        width, height, _ = png_size_and_type(os.path.join(source_dir(), picture))
+        expect((image.get("width"), image.get("height")) == (str(width), str(height)),
+               "%s is %dx%d, the metainfo says %sx%s" % (picture, width, height, image.get("width"), image.get("height")))
+        expect(shot.findtext("caption"), "%s has no caption" % picture)
+
+
 def flatpak_manifest():
     import yaml
     with open(os.path.join(source_dir(), "packaging", APP_ID + ".yml")) as f:
