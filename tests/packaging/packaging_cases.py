@@ -870,9 +870,11 @@ def destdir_install(build, destdir, prefix):
     it names lands under DESTDIR and none outside."""
     already = {path: os.path.lexists(path) for path in (prefix + "/games/zirkulon", prefix + "/bin/zirkulon")}
     run("cmake", "--install", build, env=dict(os.environ, DESTDIR=destdir))
+    # The manifest names each file as the installed system will see it.
     manifest = open(os.path.join(build, "install_manifest.txt")).read().splitlines()
-    expect(manifest and all(path.startswith(destdir + prefix + "/") for path in manifest),
-           "installed outside %s: %r" % (destdir + prefix, [p for p in manifest if not p.startswith(destdir + prefix)]))
+    expect(manifest and all(path.startswith(prefix + "/") and os.path.lexists(destdir + path) for path in manifest),
+           "not installed under %s: %r" % (destdir + prefix,
+                                           [p for p in manifest if not os.path.lexists(destdir + p)]))
     for path, was in already.items():
         expect(os.path.lexists(path) == was, "the install touched %s outside DESTDIR" % path)
     return files_under(destdir)
@@ -926,16 +928,24 @@ def release_tarball_builds_offline_with_gtest_alone(args, scratch):
     expect(result.returncode == 0, "the headless tests failed:\n%s%s" % (result.stdout[-6000:], result.stderr))
     expect("100% tests passed" in result.stdout, "not every test passed")
 
-    # GNUInstallDirs' libdir for /usr: lib/<multiarch> on Debian, else lib.
-    arch = re.search(r"^CMAKE_LIBRARY_ARCHITECTURE:\w+=(.+)$", cache, re.M)
-    libdir = "lib/" + arch.group(1) if arch else "lib"
+    expect_both_layouts_in_place(source, build, env, scratch)
+
+
+def expect_both_layouts_in_place(source, build, env, scratch):
+    """The build, configured for the prefix /usr, installed with DESTDIR in
+    each layout: every file in its place, and the command finds its game."""
+    cache = open(os.path.join(build, "CMakeCache.txt")).read()
+    # GNUInstallDirs' libdir for /usr: lib/<multiarch> on Debian, lib or lib64
+    # elsewhere; the games layout puts the game under it.
+    libdir = re.search(r"^CMAKE_INSTALL_LIBDIR:\w+=(.+)$", cache, re.M).group(1)
+    expect(re.fullmatch(r"lib(64)?|lib/[\w-]+", libdir), "libdir %r" % libdir)
     layouts = [
         # (layout, command folder, game folder, data folder)
         ("games", "games", libdir + "/games/zirkulon", "share/games/zirkulon"),
         ("libexec", "bin", "libexec/zirkulon", "share/zirkulon"),
     ]
     for layout, command_dir, game_dir, data_dir in layouts:
-        run("cmake", "-B", build, "-DZIRK_INSTALL_LAYOUT=" + layout, env=env)
+        run("cmake", "-S", source, "-B", build, "-DZIRK_INSTALL_LAYOUT=" + layout, env=env)
         destdir = os.path.join(scratch, "destdir-" + layout)
         placed = destdir_install(build, destdir, "/usr")
         wanted = ["usr/" + path for path in installed_files(command_dir, game_dir, data_dir)]
