@@ -1225,7 +1225,11 @@ def package_is_reproducible(args, scratch):
     and in different time zones, give the same package byte for byte, dated
     by the commit, with no trace of either folder."""
     source = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-    env = {k: v for k, v in os.environ.items() if k not in ("SOURCE_DATE_EPOCH", "CXXFLAGS", "LDFLAGS", "CPPFLAGS")}
+    # ccache's CCACHE_BASEDIR hands the compiler source paths relative to the
+    # build folder, which the source folder's -ffile-prefix-map no longer
+    # matches: the debug paths, and so the build ID, would follow the folder.
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("SOURCE_DATE_EPOCH", "CXXFLAGS", "LDFLAGS", "CPPFLAGS", "CCACHE_BASEDIR")}
     first = build_package(source, os.path.join(scratch, "one"), os.path.join(scratch, "out1"), dict(env, TZ="UTC"))
     second = build_package(source, os.path.join(scratch, "elsewhere", "second-build"), os.path.join(scratch, "out2"),
                            dict(env, TZ="Pacific/Kiritimati"))
