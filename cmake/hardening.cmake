@@ -2,9 +2,16 @@
 # the flags come from dpkg-buildflags with every hardening feature on, or
 # from a plain equivalent list where there is no dpkg. Debug and sanitizer
 # builds keep their own flags (fortification needs optimisation, and the
-# sanitizers do not mix with it).
+# sanitizers do not mix with it). A packager who gives CXXFLAGS or LDFLAGS
+# (ZIRK_PACKAGER_CXXFLAGS / _LDFLAGS, from the top) has hardened them already:
+# that kind gets nothing more, or dpkg's flags would come twice and put -O2
+# back after the packager's own optimisation.
 option(ZIRK_HARDEN "Harden release builds (dpkg-buildflags, or a plain equivalent)" ON)
 if(NOT ZIRK_HARDEN OR ZIRK_SANITIZE OR ZIRK_TSAN)
+  return()
+endif()
+if(NOT ZIRK_PACKAGER_CXXFLAGS STREQUAL "" AND NOT ZIRK_PACKAGER_LDFLAGS STREQUAL "")
+  message(STATUS "Hardened flags: the packager's alone")
   return()
 endif()
 
@@ -56,6 +63,13 @@ endforeach()
 # different folders give the same bytes. Of several matching maps the last
 # one counts, so this one wins for a build folder inside the sources.
 list(APPEND zirk_compile_flags -ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
+
+if(NOT ZIRK_PACKAGER_CXXFLAGS STREQUAL "")
+  set(zirk_compile_flags "")
+endif()
+if(NOT ZIRK_PACKAGER_LDFLAGS STREQUAL "")
+  set(zirk_link_flags "")
+endif()
 
 set(zirk_hardened_config "$<NOT:$<CONFIG:Debug>>")
 add_compile_options("$<${zirk_hardened_config}:${zirk_compile_flags}>")

@@ -13,7 +13,9 @@ if [ "${1:-}" = "test" ]; then
   packages="$packages libgtest-dev libbenchmark-dev python3 xvfb xdotool x11-utils imagemagick libx11-dev"
   # a window manager, for the full screen case that needs one
   packages="$packages openbox"
-  packages="$packages desktop-file-utils appstream"
+  packages="$packages desktop-file-utils appstream appstream-util"
+  # flatpak-builder reads the Flatpak manifest (no runtime needed for that)
+  packages="$packages flatpak-builder python3-yaml"
   # hardening-check (devscripts), lintian and man check the package
   packages="$packages devscripts lintian man-db git"
   # setfacl and getfacl: the command's check of folders' access lists

@@ -29,14 +29,26 @@ CASES = {}
 DATA_FILES = ["gfx.dat", "peng.wav", "up.wav", "paper.wav", "orc.wav", "allegro.tga", "demo.replay"]
 ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
 COMMAND = "bin/zirkulon"
-INSTALLED_FILES = sorted(
-    [COMMAND, "lib/games/zirkulon/zirkulon",
-     "share/applications/zirkulon.desktop",
-     "share/metainfo/org.zirkulon.Zirkulon.metainfo.xml",
-     "share/man/man6/zirkulon.6.gz",
-     "share/doc/zirkulon/copyright", "share/doc/zirkulon/changelog.gz"]
-    + ["share/games/zirkulon/" + name for name in DATA_FILES]
-    + ["share/icons/hicolor/%dx%d/apps/zirkulon.png" % (n, n) for n in ICON_SIZES])
+APP_ID = "org.zirkulon.Zirkulon"
+# Upstream's documents; the Debian package swaps LICENSE for its copyright
+# file and adds its changelog.
+UPSTREAM_DOCS = ["README.md", "NEWS.md", "LICENSE"]
+DEBIAN_DOCS = ["README.md", "NEWS.md", "copyright", "changelog.gz"]
+
+
+def installed_files(command_dir, game_dir, data_dir, docs=UPSTREAM_DOCS):
+    """Every file an install puts under its prefix, for a layout's folders."""
+    return sorted(
+        [command_dir + "/zirkulon", game_dir + "/zirkulon",
+         "share/applications/%s.desktop" % APP_ID,
+         "share/metainfo/%s.metainfo.xml" % APP_ID,
+         "share/man/man6/zirkulon.6.gz"]
+        + ["share/doc/zirkulon/" + name for name in docs]
+        + [data_dir + "/" + name for name in DATA_FILES]
+        + ["share/icons/hicolor/%dx%d/apps/%s.png" % (n, n, APP_ID) for n in ICON_SIZES])
+
+
+INSTALLED_FILES = installed_files("bin", "lib/games/zirkulon", "share/games/zirkulon")
 EXECUTABLES = {COMMAND, "lib/games/zirkulon/zirkulon"}
 # What dpkg-shlibdeps may find in the game binary: Allegro and the C and C++
 # runtimes; anything more means the binary links something it should not.
@@ -196,7 +208,8 @@ def install_puts_every_file_in_place(args, scratch):
         executable = os.stat(os.path.join(prefix, path)).st_mode & 0o111 != 0
         expect(executable == (path in EXECUTABLES), "%s: executable is %s" % (path, executable))
     for n in ICON_SIZES:
-        width, height, colour_type = png_size_and_type(os.path.join(prefix, "share/icons/hicolor/%dx%d/apps/zirkulon.png" % (n, n)))
+        width, height, colour_type = png_size_and_type(
+            os.path.join(prefix, "share/icons/hicolor/%dx%d/apps/%s.png" % (n, n, APP_ID)))
         expect((width, height, colour_type) == (n, n, 6), "%d px icon is %dx%d, colour type %d" % (n, width, height, colour_type))
     run("appstreamcli", "validate-tree", "--no-net", prefix)
     with gzip.open(os.path.join(prefix, "share/man/man6/zirkulon.6.gz"), "rt") as f:
@@ -310,7 +323,7 @@ def debian_package_installs_and_runs_unpacked(args, scratch):
         mode, owner, _, _, _, path = line.split(None, 5)
         if not mode.startswith("d"):
             listing[path] = (mode, owner)
-    expected = ["./usr/" + (p.replace("bin/", "games/") if p == COMMAND else p) for p in INSTALLED_FILES]
+    expected = ["./usr/" + p for p in installed_files("games", "lib/games/zirkulon", "share/games/zirkulon", DEBIAN_DOCS)]
     expect(sorted(listing) == sorted(expected), "the package holds:\n  %s" % "\n  ".join(sorted(listing)))
     for path, (mode, owner) in listing.items():
         wanted = "-rwxr-xr-x" if path in ("./usr/games/zirkulon", "./usr/lib/games/zirkulon/zirkulon") else "-rw-r--r--"
@@ -1019,26 +1032,91 @@ def offline():
 TOOLS_OF_OTHER_OPTIONS = ["ZIRK_CLANGXX", "DESKTOP_FILE_VALIDATE", "APPSTREAMCLI", "benchmark_DIR"]
 
 
+# A packager's flags, as dh or rpmbuild hands them over: their own
+# optimisation and hardening, each flag once.
+PACKAGER_CXXFLAGS = "-O3 -g -fstack-protector-strong -Wformat -Werror=format-security -D_FORTIFY_SOURCE=2"
+PACKAGER_LDFLAGS = "-Wl,-z,relro -Wl,-z,now"
+
+
+def optimisations(command):
+    return [word for word in shlex.split(command) if re.fullmatch(r"-O.?", word)]
+
+
+def expect_packager_flags_alone(build):
+    """Every compile and the game's link got the packager's flags once, and
+    nothing after them undoes their optimisation."""
+    with open(os.path.join(build, "compile_commands.json")) as f:
+        import json
+        entries = json.load(f)
+    expect(entries, "no compile commands")
+    for entry in entries:
+        command = entry.get("command") or " ".join(entry["arguments"])
+        words = shlex.split(command)
+        expect(optimisations(command)[-1:] == ["-O3"],
+               "%s is compiled with %r" % (entry["file"], optimisations(command)))
+        for flag in PACKAGER_CXXFLAGS.split():
+            expect(words.count(flag) == 1, "%s gets %s %d times" % (entry["file"], flag, words.count(flag)))
+    links = glob.glob(os.path.join(build, "**/zirkulon.dir/link.txt"), recursive=True)
+    expect(len(links) == 1, "the game's link commands: %r" % links)
+    words = shlex.split(open(links[0]).read())
+    for flag in PACKAGER_LDFLAGS.split():
+        expect(words.count(flag) == 1, "the game's link gets %s %d times" % (flag, words.count(flag)))
+
+
+def destdir_install(build, destdir, prefix):
+    """cmake --install with DESTDIR, as a package build stages it; every file
+    it names lands under DESTDIR and none outside."""
+    already = {path: os.path.lexists(path) for path in (prefix + "/games/zirkulon", prefix + "/bin/zirkulon")}
+    run("cmake", "--install", build, env=dict(os.environ, DESTDIR=destdir))
+    # The manifest names each file as the installed system will see it.
+    manifest = open(os.path.join(build, "install_manifest.txt")).read().splitlines()
+    expect(manifest and all(path.startswith(prefix + "/") and os.path.lexists(destdir + path) for path in manifest),
+           "not installed under %s: %r" % (destdir + prefix,
+                                           [p for p in manifest if not os.path.lexists(destdir + p)]))
+    for path, was in already.items():
+        expect(os.path.lexists(path) == was, "the install touched %s outside DESTDIR" % path)
+    return files_under(destdir)
+
+
+def expect_command_finds_its_game(root, command_dir, game_dir, data_dir, scratch):
+    """The installed command, with a stand-in for the game, starts it in the
+    player's folder with links into this install's data."""
+    with open(os.path.join(root, game_dir, "zirkulon"), "w") as f:
+        f.write(STAND_IN_GAME)
+    home = tempfile.mkdtemp(dir=scratch)
+    mark = os.path.join(scratch, "mark")
+    result, ran_in = run_command(os.path.join(root, command_dir, "zirkulon"), [],
+                                 {"HOME": home, "DISPLAY": ":99"}, scratch, mark)
+    folder = os.path.join(home, ".local/share/zirkulon")
+    expect(ran_in == os.path.realpath(folder), "the command ran the game in %r: %s" % (ran_in, result.stderr))
+    expect_links_into(folder, os.path.join(root, data_dir))
+
+
 @case
 def release_tarball_builds_offline_with_gtest_alone(args, scratch):
     """The dist target packs the last commit into zirkulon-<version>.tar.gz
     under one top folder; unpacked into a fresh folder it configures with gcc
     and the headless tests alone (no clang, no desktop tools, no benchmark
-    library looked for), builds without the network and passes its tests."""
+    library looked for), builds without the network and passes its tests.
+    It is built as a packager builds it: the prefix /usr, the build type
+    None and the packager's flags, which reach the compiler alone; a DESTDIR
+    install lays out Debian's games, and the same build installed with the
+    libexec layout lays out Fedora's, the command finding its game in each."""
     source = unpacked_tarball(args, scratch)
     build = os.path.join(scratch, "build")
-    env = dict(os.environ, CC="gcc", CXX="g++")
-    for flags in ("CXXFLAGS", "LDFLAGS", "CPPFLAGS", "SOURCE_DATE_EPOCH"):
+    env = dict(os.environ, CC="gcc", CXX="g++", CXXFLAGS=PACKAGER_CXXFLAGS, LDFLAGS=PACKAGER_LDFLAGS)
+    for flags in ("CPPFLAGS", "SOURCE_DATE_EPOCH"):
         env.pop(flags, None)
     cut = offline()
-    run(*cut, "cmake", "-S", source, "-B", build, "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DZIRK_TESTS=ON",
-        "-DZIRK_FUZZ=OFF", "-DZIRK_STYLE_CHECKS=OFF", "-DZIRK_E2E_TESTS=OFF", "-DZIRK_PACKAGING_TESTS=OFF",
-        "-DZIRK_BENCH=OFF", env=env)
+    run(*cut, "cmake", "-S", source, "-B", build, "-DCMAKE_BUILD_TYPE=None", "-DCMAKE_INSTALL_PREFIX=/usr",
+        "-DZIRK_TESTS=ON", "-DZIRK_FUZZ=OFF", "-DZIRK_STYLE_CHECKS=OFF", "-DZIRK_E2E_TESTS=OFF",
+        "-DZIRK_PACKAGING_TESTS=OFF", "-DZIRK_BENCH=OFF", env=env)
     cache = open(os.path.join(build, "CMakeCache.txt")).read()
     expect("CMAKE_CXX_COMPILER:" in cache and re.search(r"^CMAKE_CXX_COMPILER:\w+=.*g\+\+", cache, re.M),
            "the build does not use g++")
     looked_for = [name for name in TOOLS_OF_OTHER_OPTIONS if re.search(r"^%s[:=]" % name, cache, re.M)]
     expect(looked_for == [], "the headless build looked for %r" % looked_for)
+    expect_packager_flags_alone(build)
     run(*cut, "cmake", "--build", build, "-j2", env=env)
     others = run("ctest", "--test-dir", build, "-N", "-LE", "headless")
     expect("Total Tests: 0" in others, "tests other than the headless ones:\n%s" % others)
@@ -1047,6 +1125,30 @@ def release_tarball_builds_offline_with_gtest_alone(args, scratch):
     print(result.stdout[-2000:])
     expect(result.returncode == 0, "the headless tests failed:\n%s%s" % (result.stdout[-6000:], result.stderr))
     expect("100% tests passed" in result.stdout, "not every test passed")
+
+    expect_both_layouts_in_place(source, build, env, scratch)
+
+
+def expect_both_layouts_in_place(source, build, env, scratch):
+    """The build, configured for the prefix /usr, installed with DESTDIR in
+    each layout: every file in its place, and the command finds its game."""
+    cache = open(os.path.join(build, "CMakeCache.txt")).read()
+    # GNUInstallDirs' libdir for /usr: lib/<multiarch> on Debian, lib or lib64
+    # elsewhere; the games layout puts the game under it.
+    libdir = re.search(r"^CMAKE_INSTALL_LIBDIR:\w+=(.+)$", cache, re.M).group(1)
+    expect(re.fullmatch(r"lib(64)?|lib/[\w-]+", libdir), "libdir %r" % libdir)
+    layouts = [
+        # (layout, command folder, game folder, data folder)
+        ("games", "games", libdir + "/games/zirkulon", "share/games/zirkulon"),
+        ("libexec", "bin", "libexec/zirkulon", "share/zirkulon"),
+    ]
+    for layout, command_dir, game_dir, data_dir in layouts:
+        run("cmake", "-S", source, "-B", build, "-DZIRK_INSTALL_LAYOUT=" + layout, env=env)
+        destdir = os.path.join(scratch, "destdir-" + layout)
+        placed = destdir_install(build, destdir, "/usr")
+        wanted = ["usr/" + path for path in installed_files(command_dir, game_dir, data_dir)]
+        expect(placed == wanted, "the %s layout installs:\n  %s" % (layout, "\n  ".join(placed)))
+        expect_command_finds_its_game(os.path.join(destdir, "usr"), command_dir, game_dir, data_dir, scratch)
 
 
 @case
@@ -1076,6 +1178,124 @@ def a_nocheck_build_has_no_tests(args, scratch):
     cache = open(os.path.join(build, "CMakeCache.txt")).read()
     expect("GTest_DIR:" not in cache, "a nocheck build looked for GoogleTest")
     expect(not os.path.exists(os.path.join(build, "tests")), "a nocheck build configured the tests")
+
+
+# -- what packagers build with: their flags, their layouts, Flatpak -----------
+
+@case
+def packager_flags_reach_the_compiler_alone(args, scratch):
+    """With a packager's CXXFLAGS and LDFLAGS and the build type None or none
+    at all, the compiler and the linker get those flags once each and no
+    optimisation of the build's own after them; with no flags, the build is
+    a hardened release build with debugging symbols. Configures only."""
+    cases = [
+        # (build type, packager's flags?, last optimisation, the build's own hardening?)
+        ("None", True, "-O3", False),
+        ("", True, "-O3", False),
+        ("", False, "-O2", True),
+        ("RelWithDebInfo", False, "-O2", True),
+    ]
+    for i, (build_type, packager, optimisation, own_hardening) in enumerate(cases):
+        build = os.path.join(scratch, "build%d" % i)
+        env = {k: v for k, v in os.environ.items() if k not in ("CXXFLAGS", "LDFLAGS", "CPPFLAGS")}
+        if packager:
+            env.update(CXXFLAGS=PACKAGER_CXXFLAGS, LDFLAGS=PACKAGER_LDFLAGS)
+        run("cmake", "-S", source_dir(), "-B", build, "-DCMAKE_BUILD_TYPE=" + build_type, "-DBUILD_TESTING=OFF",
+            env=env)
+        what = "build type %r, %s" % (build_type, "the packager's flags" if packager else "no flags")
+        if packager:
+            expect_packager_flags_alone(build)
+            continue
+        with open(os.path.join(build, "compile_commands.json")) as f:
+            import json
+            entries = json.load(f)
+        for entry in entries:
+            command = entry.get("command") or " ".join(entry["arguments"])
+            expect(optimisations(command)[-1:] == [optimisation],
+                   "%s: %s is compiled with %r" % (what, entry["file"], optimisations(command)))
+            expect(("-fstack-protector-strong" in shlex.split(command)) == own_hardening,
+                   "%s: %s hardened is not %s" % (what, entry["file"], own_hardening))
+
+
+# Flathub's limit for the one line under the name in a software centre.
+SUMMARY_LIMIT = 35
+
+
+@case
+def metainfo_is_what_flathub_asks_for(args, scratch):
+    """The metainfo's summary fits Flathub's limit, its launchable is the
+    desktop entry named after the app id, whose icon is the app id too, and
+    its screenshots are the README's pictures at their own sizes, under the
+    homepage, each with a caption; it names a contact for updates."""
+    import xml.etree.ElementTree as ElementTree
+    version, date, homepage = release()
+    root = ElementTree.parse(os.path.join(args.build, "packaging", APP_ID + ".metainfo.xml")).getroot()
+    summary = root.findtext("summary")
+    expect(len(summary) <= SUMMARY_LIMIT, "the summary has %d characters: %r" % (len(summary), summary))
+    expect(root.findtext("launchable") == APP_ID + ".desktop", "launchable %r" % root.findtext("launchable"))
+    expect(root.find("icon") is None, "the metainfo names its own icon")
+    desktop = open(os.path.join(source_dir(), "packaging", APP_ID + ".desktop")).read()
+    expect("\nIcon=%s\n" % APP_ID in desktop, "the desktop entry's icon is not %s" % APP_ID)
+    expect(re.fullmatch(r"[^@\s]+@[^@\s]+\.\w+", root.findtext("update_contact") or ""),
+           "update_contact %r" % root.findtext("update_contact"))
+    readme = open(os.path.join(source_dir(), "README.md")).read()
+    shots = root.findall("screenshots/screenshot")
+    expect(len(shots) == len(re.findall(r"!\[[^]]*\]\(docs/[\w.]+\.png\)", readme)) and shots,
+           "%d screenshots for the README's pictures" % len(shots))
+    for shot in shots:
+        image = shot.find("image")
+        url = image.text
+        expect(url.startswith(homepage + "docs/"), "a screenshot outside the homepage: %s" % url)
+        picture = url[len(homepage):]
+        expect("](%s)" % picture in readme, "the README does not show %s" % picture)
+        width, height, _ = png_size_and_type(os.path.join(source_dir(), picture))
+        expect((image.get("width"), image.get("height")) == (str(width), str(height)),
+               "%s is %dx%d, the metainfo says %sx%s" % (picture, width, height, image.get("width"), image.get("height")))
+        expect(shot.findtext("caption"), "%s has no caption" % picture)
+
+
+def flatpak_manifest():
+    import yaml
+    with open(os.path.join(source_dir(), "packaging", APP_ID + ".yml")) as f:
+        return yaml.safe_load(f)
+
+
+@case
+def flatpak_manifest_builds_the_game_as_packaged(args, scratch):
+    """flatpak-builder reads the manifest; it names the app after the
+    metainfo, runs the installed command, shares the display, the sound and
+    nothing else, builds Allegro 4.4 from its release, and the game from this
+    tree with the packager's flags and the libexec layout."""
+    # It keeps a state folder in its working directory, even for this.
+    shown = run("flatpak-builder", "--show-manifest", os.path.join(source_dir(), "packaging", APP_ID + ".yml"),
+                cwd=scratch)
+    import json
+    read = json.loads(shown)
+    manifest = flatpak_manifest()
+    expect(read.get("id") == APP_ID and read.get("finish-args") == manifest["finish-args"]
+           and [m["name"] for m in read.get("modules", [])] == [m["name"] for m in manifest["modules"]],
+           "flatpak-builder reads the manifest as %r" % read)
+    expect(manifest["app-id"] == APP_ID, "app-id %r" % manifest["app-id"])
+    metainfo = open(os.path.join(args.build, "packaging", APP_ID + ".metainfo.xml")).read()
+    expect("<id>%s</id>" % manifest["app-id"] in metainfo, "the metainfo names another id")
+    expect(manifest["command"] == "zirkulon", "command %r" % manifest["command"])
+    expect(manifest["runtime"] == "org.freedesktop.Platform" and manifest["sdk"] == "org.freedesktop.Sdk",
+           "runtime %r, sdk %r" % (manifest["runtime"], manifest["sdk"]))
+    expect(sorted(manifest["finish-args"]) == ["--share=ipc", "--socket=pulseaudio", "--socket=x11"],
+           "finish-args %r" % manifest["finish-args"])
+    modules = {module["name"]: module for module in manifest["modules"]}
+    expect(list(modules) == ["allegro4", "zirkulon"], "modules %r" % list(modules))
+    allegro = modules["allegro4"]["sources"]
+    expect(len(allegro) == 1 and allegro[0]["type"] == "archive"
+           and allegro[0]["url"].endswith("/allegro-4.4.3.1.tar.gz") and "sha256" in allegro[0],
+           "Allegro's source %r" % allegro)
+    game = modules["zirkulon"]
+    expect(game["sources"] == [{"type": "dir", "path": ".."}], "the game's source %r" % game["sources"])
+    expect(os.path.exists(os.path.join(source_dir(), "packaging", game["sources"][0]["path"], "CMakeLists.txt")),
+           "the game's source is not the top of the tree")
+    for option in ("-DCMAKE_BUILD_TYPE=None", "-DZIRK_INSTALL_LAYOUT=libexec", "-DBUILD_TESTING=OFF"):
+        expect(option in game["config-opts"], "the game is configured without %s: %r" % (option, game["config-opts"]))
+    expect("-DWANT_TOOLS=ON" in modules["allegro4"]["config-opts"], "Allegro is built without its dat tool")
 
 
 def manual_source(args):
@@ -1203,7 +1423,11 @@ def package_is_reproducible(args, scratch):
     and in different time zones, give the same package byte for byte, dated
     by the commit, with no trace of either folder."""
     source = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-    env = {k: v for k, v in os.environ.items() if k not in ("SOURCE_DATE_EPOCH", "CXXFLAGS", "LDFLAGS", "CPPFLAGS")}
+    # ccache's CCACHE_BASEDIR hands the compiler source paths relative to the
+    # build folder, which the source folder's -ffile-prefix-map no longer
+    # matches: the debug paths, and so the build ID, would follow the folder.
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("SOURCE_DATE_EPOCH", "CXXFLAGS", "LDFLAGS", "CPPFLAGS", "CCACHE_BASEDIR")}
     first = build_package(source, os.path.join(scratch, "one"), os.path.join(scratch, "out1"), dict(env, TZ="UTC"))
     second = build_package(source, os.path.join(scratch, "elsewhere", "second-build"), os.path.join(scratch, "out2"),
                            dict(env, TZ="Pacific/Kiritimati"))
