@@ -154,18 +154,18 @@ PlayerSettings parse_settings(const std::string& text, const PlayerSettings& def
 
 std::string format_settings(const std::string& old_text, const PlayerSettings& values) {
   struct KeyLine {
-    Key key;
     std::string line;
+    Key key;
     bool written;
   };
   KeyLine lines[] = {
-      {Key::SCALE, std::string(KEY_SCALE) + " = " + std::to_string(values.window_scale),
+      {std::string(KEY_SCALE) + " = " + std::to_string(values.window_scale), Key::SCALE,
        values.window_scale == 0},
-      {Key::FULL_SCREEN, std::string(KEY_FULL_SCREEN) + " = " + flag_text(values.full_screen),
+      {std::string(KEY_FULL_SCREEN) + " = " + flag_text(values.full_screen), Key::FULL_SCREEN,
        false},
-      {Key::SOUND, std::string(KEY_SOUND) + " = " + flag_text(values.sound_on), false},
-      {Key::VOLUME, std::string(KEY_VOLUME) + " = " + std::to_string(values.volume), false},
-      {Key::SYMBOLS, std::string(KEY_SYMBOLS) + " = " + flag_text(values.symbols), false},
+      {std::string(KEY_SOUND) + " = " + flag_text(values.sound_on), Key::SOUND, false},
+      {std::string(KEY_VOLUME) + " = " + std::to_string(values.volume), Key::VOLUME, false},
+      {std::string(KEY_SYMBOLS) + " = " + flag_text(values.symbols), Key::SYMBOLS, false},
   };
   std::string out = old_text.empty() ? HEADER : "";
   for (const std::string& raw : split_lines(old_text)) {
