@@ -1286,8 +1286,7 @@ def flatpak_manifest_builds_the_game_as_packaged(args, scratch):
     modules = {module["name"]: module for module in manifest["modules"]}
     expect(list(modules) == ["allegro4", "zirkulon"], "modules %r" % list(modules))
     allegro = modules["allegro4"]["sources"]
-    expect(len(allegro) == 1 and allegro[0]["type"] == "archive"
-           and allegro[0]["url"].endswith("/allegro-4.4.3.1.tar.gz") and "sha256" in allegro[0],
+    expect(len(allegro) == 1 and allegro[0]["type"] == "git" and allegro[0].get("tag") == "4.4.3.1",
            "Allegro's source %r" % allegro)
     game = modules["zirkulon"]
     expect(game["sources"] == [{"type": "dir", "path": ".."}], "the game's source %r" % game["sources"])
