@@ -1,6 +1,7 @@
 """Starts an Xvfb server for the scripts and tests that run the real game."""
 
 import os
+import socket
 import subprocess
 import time
 
@@ -9,9 +10,24 @@ import time
 DEFAULT_SIZE = "640x480"
 
 
+# Tries at a server that answers, and how long one may take to.
+START_ATTEMPTS = 3
+ANSWER_SECONDS = 5
+
+
 def start_xvfb(size=DEFAULT_SIZE):
     """Returns the server's process and its display name (":N"). `size` is
     the screen's "WIDTHxHEIGHT"."""
+    for _ in range(START_ATTEMPTS):
+        server, number = start_one_xvfb(size)
+        if number and answers(server, number):
+            return server, ":" + number
+        server.kill()
+        server.wait()
+    raise RuntimeError("could not start Xvfb")
+
+
+def start_one_xvfb(size):
     # Xvfb picks a free display itself and tells us which, so runs side by
     # side never share a server.
     read_end, write_end = os.pipe()
@@ -20,12 +36,23 @@ def start_xvfb(size=DEFAULT_SIZE):
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     with os.fdopen(read_end) as reply:
-        number = reply.readline().strip()
-    if not number:
-        server.kill()
-        server.wait()
-        raise RuntimeError("could not start Xvfb")
-    return server, ":" + number
+        return server, reply.readline().strip()
+
+
+def answers(server, number):
+    """True once the server takes a connection on its socket. Seen on a busy
+    suite: a server that named its display and then went away, so that the
+    first client of the case could not open it."""
+    path = "/tmp/.X11-unix/X" + number
+    deadline = time.time() + ANSWER_SECONDS
+    while server.poll() is None and time.time() < deadline:
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as probe:
+            try:
+                probe.connect(path)
+                return server.poll() is None
+            except OSError:
+                time.sleep(0.05)
+    return False
 
 
 class SweepDisplay:
