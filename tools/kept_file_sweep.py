@@ -163,25 +163,36 @@ def kind_of(path):
         return None
 
 
-def judge_settings(probe, scratch, data, not_a_file):
-    folder = os.path.join(scratch, "config", "zirkulon")
-    os.makedirs(folder, mode=0o700)
-    os.chmod(os.path.dirname(folder), 0o700)
-    path = os.path.join(folder, "settings.ini")
+def probe_copy(probe, kind, path, data, not_a_file):
+    """Puts the copy (or the thing that is no file) at `path` and runs the
+    probe on it: (what stood there before, (status, out, err)), or a verdict
+    instead of the run when it hung, crashed or said too much."""
     if not_a_file:
         make_not_a_file(not_a_file, path)
     else:
         with open(path, "wb") as f:
             f.write(data)
     before = kind_of(path)
-    ran = run(probe, "settings", path)
+    ran = run(probe, kind, path)
     if ran is None:
-        return "hang"
-    status, out, err = ran
+        return before, "hang"
+    status, _, err = ran
     if status != 0:
-        return "crash"
+        return before, "crash"
     if len(err.splitlines()) > MOST_STDERR_LINES:
-        return "noisy"
+        return before, "noisy"
+    return before, ran
+
+
+def judge_settings(probe, scratch, data, not_a_file):
+    folder = os.path.join(scratch, "config", "zirkulon")
+    os.makedirs(folder, mode=0o700)
+    os.chmod(os.path.dirname(folder), 0o700)
+    path = os.path.join(folder, "settings.ini")
+    before, ran = probe_copy(probe, "settings", path, data, not_a_file)
+    if isinstance(ran, str):
+        return ran
+    status, out, err = ran
     if out.splitlines()[-1] == "saved":
         with open(path, "rb") as f:
             now = f.read()
@@ -205,20 +216,10 @@ def judge_settings(probe, scratch, data, not_a_file):
 
 def judge_scores(probe, scratch, data, not_a_file):
     path = os.path.join(scratch, "hiscores.bin")
-    if not_a_file:
-        make_not_a_file(not_a_file, path)
-    else:
-        with open(path, "wb") as f:
-            f.write(data)
-    before = kind_of(path)
-    ran = run(probe, "scores", path)
-    if ran is None:
-        return "hang"
+    before, ran = probe_copy(probe, "scores", path, data, not_a_file)
+    if isinstance(ran, str):
+        return ran
     status, out, err = ran
-    if status != 0:
-        return "crash"
-    if len(err.splitlines()) > MOST_STDERR_LINES:
-        return "noisy"
     lines = out.splitlines()
     loaded = lines[0] == "loaded -1"
     saved = lines[-1] == "saved"
