@@ -9,6 +9,7 @@
 
 #include "app/display_mode.h"
 #include "app/images.h"
+#include "app/player_choices.h"
 #include "app/screen_note.h"
 #include "app/sound.h"
 
@@ -88,10 +89,14 @@ void handle_global_keys() {
   GlobalKey k;
   bool changed = false;
   while (pop(&k)) changed = apply(k) || changed;
-  if (changed && g_settings_hook) g_settings_hook(current_settings());
+  if (changed) settings_changed();
 }
 
 void on_settings_changed(void (*hook)(const PlayerSettings&)) { g_settings_hook = hook; }
+
+void settings_changed() {
+  if (g_settings_hook) g_settings_hook(current_settings());
+}
 
 PlayerSettings current_settings() {
   PlayerSettings s;
@@ -100,6 +105,8 @@ PlayerSettings current_settings() {
   s.sound_on = sound_on();
   s.volume = sound_volume();
   s.symbols = bubble_symbols_on();
+  s.title_demo = title_demo_on();
+  s.keys = play_keys();
   return s;
 }
 

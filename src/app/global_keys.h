@@ -33,6 +33,9 @@ void handle_global_keys();
 
 // Called with the settings after each change the keys made.
 void on_settings_changed(void (*hook)(const PlayerSettings& settings));
+// Hands the settings as they are now to that hook: for changes made
+// elsewhere than by these keys (the options screen).
+void settings_changed();
 PlayerSettings current_settings();
 
 // While one lives, letters are text: M is no sound key.

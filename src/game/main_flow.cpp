@@ -17,6 +17,7 @@
 #include "app/images.h"
 #include "app/platform/window.h"
 #include "app/player_activity.h"
+#include "app/player_choices.h"
 #include "app/sound.h"
 #include "app/system.h"
 #include "app/waits.h"
@@ -63,6 +64,8 @@ void apply_settings() {
   set_sound_on(settings.sound_on);
   set_sound_volume(settings.volume);
   set_bubble_symbols(settings.symbols);
+  set_title_demo(settings.title_demo);
+  set_play_keys(settings.keys);
   on_settings_changed(keep_settings);
 }
 

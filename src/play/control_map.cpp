@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "app/platform/key_presses.h"
+#include "app/player_choices.h"
 
 ControlMap g_controls;
 
@@ -22,22 +23,12 @@ constexpr int POSITIVE_DIRECTION = 1;
 constexpr bool HELD_COUNTS = true;
 constexpr bool PRESSES_ONLY = false;
 
-// Adding a key is one row here.
-constexpr KeyRow KEY_ROWS[] = {
-    {ACTION_UP, KEY_UP, HELD_COUNTS},
-    {ACTION_DOWN, KEY_DOWN, HELD_COUNTS},
-    {ACTION_LEFT, KEY_LEFT, HELD_COUNTS},
-    {ACTION_RIGHT, KEY_RIGHT, HELD_COUNTS},
-    {ACTION_FIRE, KEY_SPACE, HELD_COUNTS},
-    {ACTION_ENTER, KEY_ENTER, HELD_COUNTS},
-    {ACTION_M, KEY_M, HELD_COUNTS},
-    {ACTION_I, KEY_I, HELD_COUNTS},
-    {ACTION_ESC, KEY_ESC, HELD_COUNTS},
-    {ACTION_NEXT_ROW, KEY_0, HELD_COUNTS},
-    {ACTION_PAUSE, KEY_P, HELD_COUNTS},
-    // key[KEY_PAUSE] turns over at every press: only its presses count.
-    {ACTION_PAUSE, KEY_PAUSE, PRESSES_ONLY},
-};
+// The action of each of the player's keys, in the order of PlayKey.
+constexpr ControlAction BOUND_ACTIONS[PLAY_KEY_COUNT] = {ACTION_LEFT, ACTION_RIGHT, ACTION_FIRE,
+                                                        ACTION_NEXT_ROW, ACTION_PAUSE};
+
+// key[KEY_PAUSE] turns over at every press: only its presses count.
+bool counts_held(int scancode) { return scancode == KEY_PAUSE ? PRESSES_ONLY : HELD_COUNTS; }
 
 ControlBinding default_binding(int action) {
   switch (action) {
@@ -76,11 +67,29 @@ int* joystick_flag(const ControlBinding& b) {
 
 }  // namespace
 
-const KeyRow* key_rows_begin() { return std::begin(KEY_ROWS); }
-const KeyRow* key_rows_end() { return std::end(KEY_ROWS); }
+KeyRows key_rows(const PlayKeys& keys) {
+  KeyRows rows{};
+  std::size_t n = 0;
+  for (int i = 0; i < PLAY_KEY_COUNT; ++i) {
+    const int scancode = keys.scancode[static_cast<std::size_t>(i)];
+    rows[n++] = {BOUND_ACTIONS[i], scancode, counts_held(scancode)};
+  }
+  // The Pause key pauses whatever else does. Up, Down, Enter and I are read
+  // by no play; M never reaches a screen. They stay bound, below the
+  // player's keys, so a joystick keeps its buttons in their places.
+  const KeyRow fixed_rows[] = {
+      {ACTION_ESC, KEY_ESC, HELD_COUNTS},    {ACTION_PAUSE, KEY_PAUSE, PRESSES_ONLY},
+      {ACTION_UP, KEY_UP, HELD_COUNTS},      {ACTION_DOWN, KEY_DOWN, HELD_COUNTS},
+      {ACTION_ENTER, KEY_ENTER, HELD_COUNTS}, {ACTION_M, KEY_M, HELD_COUNTS},
+      {ACTION_I, KEY_I, HELD_COUNTS},
+  };
+  static_assert(PLAY_KEY_COUNT + std::size(fixed_rows) == KEY_ROW_COUNT, "a key row has no room");
+  for (const KeyRow& row : fixed_rows) rows[n++] = row;
+  return rows;
+}
 
-int action_of_key(int scancode) {
-  for (const KeyRow& row : KEY_ROWS)
+int action_of_key(const KeyRows& rows, int scancode) {
+  for (const KeyRow& row : rows)
     if (row.scancode == scancode) return row.action;
   return ACTION_COUNT;
 }
@@ -134,7 +143,8 @@ ControlBinding::ControlBinding(int joystick_index, int stick_index, int axis_ind
 ControlBinding::ControlBinding(int joystick_index, int button)
     : joystick(joystick_index), stick(-1), axis(-1), direction_or_button(button) {}
 
-ControlMap::ControlMap(const KeyLatch& latch) : pressed(), reader(latch), joy_was() {
+ControlMap::ControlMap(const KeyLatch& latch, const PlayKeys& keys)
+    : pressed(), rows(key_rows(keys)), reader(latch), joy_was() {
   for (int i = 0; i < ACTION_COUNT; ++i) {
     const ControlBinding wanted = default_binding(i);
     joy_flag[i] = joystick_flag(wanted);
@@ -145,10 +155,10 @@ ControlMap::ControlMap(const KeyLatch& latch) : pressed(), reader(latch), joy_wa
 void ControlMap::poll() {
   poll_joystick();
   for (int i = 0; i < ACTION_COUNT; ++i) pressed[i] = 0;
-  for (const KeyRow& row : KEY_ROWS)
+  for (const KeyRow& row : rows)
     if (row.held_counts && key[row.scancode]) pressed[row.action] = 1;
   for (int scancode = reader.next(); scancode != 0; scancode = reader.next()) {
-    const int action = action_of_key(scancode);
+    const int action = action_of_key(rows, scancode);
     if (action != ACTION_COUNT) presses.push(static_cast<ControlAction>(action));
   }
   for (int i = 0; i < ACTION_COUNT; ++i) {
@@ -159,10 +169,12 @@ void ControlMap::poll() {
   }
 }
 
+void ControlMap::use_keys(const PlayKeys& keys) { rows = key_rows(keys); }
+
 void ControlMap::forget_presses() {
   reader.forget_presses();
   presses.clear();
   for (int i = 0; i < ACTION_COUNT; ++i) joy_was[i] = joy_flag[i] ? *joy_flag[i] : 0;
 }
 
-void set_up_controls() { g_controls = ControlMap(); }
+void set_up_controls() { g_controls = ControlMap(game_key_latch(), play_keys()); }

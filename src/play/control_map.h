@@ -1,6 +1,6 @@
 // Keyboard and joystick 0 behind the logical actions: the one table of every
-// key the play screen reads, and the presses of those keys in the order they
-// came.
+// key the play screen reads, the player's own keys among them, and the
+// presses of those keys in the order they came.
 #pragma once
 
 #include <array>
@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "app/platform/key_presses.h"
+#include "app/player_settings.h"
 
 enum ControlAction {
   ACTION_UP,
@@ -33,11 +34,14 @@ struct KeyRow {
   bool held_counts;
 };
 
-// Every key the control map reads, one row each.
-const KeyRow* key_rows_begin();
-const KeyRow* key_rows_end();
+// Every key the control map reads, one row each: the player's keys first,
+// so that a key bound to an action of a game is that action's alone, then
+// the fixed ones (Esc, the Pause key, the keys no play reads).
+constexpr int KEY_ROW_COUNT = PLAY_KEY_COUNT + 7;
+using KeyRows = std::array<KeyRow, KEY_ROW_COUNT>;
+KeyRows key_rows(const PlayKeys& keys);
 // The action of a key, or ACTION_COUNT for a key in no row.
-int action_of_key(int scancode);
+int action_of_key(const KeyRows& rows, int scancode);
 
 struct ControlBinding {
   int joystick;
@@ -93,12 +97,15 @@ bool is_figure_action(int action);
 
 class ControlMap {
  public:
-  // Reads the keys through `latch`: the game's own unless a test gives one.
-  explicit ControlMap(const KeyLatch& latch = game_key_latch());
+  // Reads the keys through `latch`: the game's own unless a test gives one;
+  // the actions of a game answer to `keys`.
+  explicit ControlMap(const KeyLatch& latch = game_key_latch(), const PlayKeys& keys = PlayKeys{});
   // An action is pressed while one of its keys is down or its joystick
   // input is active. The presses since the last poll join `presses` in the
   // order they came: the keys', then a joystick input that became active.
   void poll();
+  // The actions of a game answer to these keys from now on.
+  void use_keys(const PlayKeys& keys);
   // Presses made so far, before a game began, are nobody's.
   void forget_presses();
 
@@ -106,6 +113,7 @@ class ControlMap {
   PressQueue presses;
   ControlBinding binding[ACTION_COUNT];
   int* joy_flag[ACTION_COUNT];
+  KeyRows rows;
 
  private:
   PressReader reader;
@@ -114,6 +122,7 @@ class ControlMap {
 
 extern ControlMap g_controls;
 
-// Binds g_controls against the joysticks present; call once the keyboard and
-// joystick drivers are installed.
+// Binds g_controls against the joysticks present and to the player's keys
+// (play_keys()); call once the keyboard and joystick drivers are installed,
+// and again whenever the keys change.
 void set_up_controls();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/images.h"
+#include "app/key_names.h"
 #include "app/palette_indices.h"
 #include "app/random.h"
 #include "board/board.h"
@@ -128,9 +129,14 @@ void dim_bitmap(BITMAP* target, const RGB* palette) {
     }
 }
 
-void draw_pause(BITMAP* target, const RGB* palette) {
+std::string pause_hint(const PlayKeys& keys) {
+  const char* name = key_name(keys.scancode[PLAY_KEY_PAUSE]);
+  return std::string(name ? name : "Pause") + ": go on";
+}
+
+void draw_pause(BITMAP* target, const RGB* palette, const std::string& hint) {
   dim_bitmap(target, palette);
-  const char* const lines[] = {PAUSE_TITLE, PAUSE_HINT, PAUSE_KEYS[0], PAUSE_KEYS[1]};
+  const char* const lines[] = {PAUSE_TITLE, hint.c_str(), PAUSE_KEYS[0], PAUSE_KEYS[1]};
   constexpr int LINES = sizeof lines / sizeof lines[0];
   const int line_h = text_height(g_font);
   int text_w = 0;

@@ -4,6 +4,9 @@
 
 #include <allegro.h>
 
+#include <string>
+
+#include "app/player_settings.h"
 #include "app/screen_layout.h"
 #include "play/play_state.h"
 
@@ -23,14 +26,15 @@ void draw_opening_frame(BITMAP* target, const PlayState& state, const Board& boa
 void draw_play_frame(BITMAP* target, const PlayState& state, const Board& board);
 
 // The paused picture over the frame in `target`: the frame dimmed, and in
-// the middle a panel that says the game is paused and which key goes on.
-// `palette` is the one the frame shows in; an 8-bit frame is dimmed to the
-// nearest of its colours, any other depth by its own components.
-void draw_pause(BITMAP* target, const RGB* palette);
+// the middle a panel that says the game is paused and, in `hint`, which key
+// goes on. `palette` is the one the frame shows in; an 8-bit frame is dimmed
+// to the nearest of its colours, any other depth by its own components.
+void draw_pause(BITMAP* target, const RGB* palette, const std::string& hint);
 // The dimming alone.
 void dim_bitmap(BITMAP* target, const RGB* palette);
 constexpr const char* PAUSE_TITLE = "PAUSED";
-constexpr const char* PAUSE_HINT = "P: go on";
+// "P: go on", with the key that pauses as bound.
+std::string pause_hint(const PlayKeys& keys);
 // The keys of every screen, under the hint.
 constexpr const char* PAUSE_KEYS[] = {"F11: full screen   M: sound", "Ctrl + or -: window size"};
 // What is left of each colour component, in percent.

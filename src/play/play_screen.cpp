@@ -7,6 +7,7 @@
 #include "app/focus_watch.h"
 #include "app/images.h"
 #include "app/platform/key_presses.h"
+#include "app/player_choices.h"
 #include "app/random.h"
 #include "app/sound.h"
 #include "app/system.h"
@@ -112,7 +113,7 @@ void PlayScreen::show_pause(bool on) {
   // frame back undimmed whichever way the pause ends.
   last_frame.reset(copy_bitmap(g_back_buffer));
   if (!last_frame) throw std::bad_alloc();
-  draw_pause(g_back_buffer, data_palette(OBJ_GAME_PALETTE));
+  draw_pause(g_back_buffer, data_palette(OBJ_GAME_PALETTE), pause_hint(play_keys()));
   present();
 }
 
@@ -138,6 +139,8 @@ int play_game(Recording* recorded) {
   state.row_key_latch = false;
   state.row_period = state.row_timer;
 
+  // The keys may have changed on the options screen since the last game.
+  g_controls.use_keys(play_keys());
   DeviceCommands player(focus_losses_at_start);
   PlayScreen game(state, board, sounds, player);
   GameRecorder recorder(seed);

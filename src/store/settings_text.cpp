@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <array>
 #include <iterator>
+
+#include "app/key_binding.h"
+#include "app/key_names.h"
 
 namespace {
 
@@ -11,20 +15,44 @@ const char* const KEY_FULL_SCREEN = "fullscreen";
 const char* const KEY_SOUND = "sound";
 const char* const KEY_VOLUME = "volume";
 const char* const KEY_SYMBOLS = "symbols";
+const char* const KEY_DEMO = "demo";
+// In the order of PlayKey.
+const char* const PLAY_KEY_NAMES[PLAY_KEY_COUNT] = {"key_left", "key_right", "key_fire",
+                                                    "key_next_row", "key_pause"};
 const char* const HEADER =
     "# Zirkulon's settings, rewritten by the game when one changes.\n"
     "# scale = 1 to 16, fullscreen = on or off, sound = on or off\n"
-    "# volume = 0 to 10, symbols = on or off\n";
+    "# volume = 0 to 10, symbols = on or off, demo = on or off\n"
+    "# key_left, key_right, key_fire, key_next_row, key_pause = a key's name\n";
 // A number longer than this is out of range whatever its digits.
 constexpr std::size_t MAX_NUMBER_DIGITS = 2;
 
-enum class Key { NONE, SCALE, FULL_SCREEN, SOUND, VOLUME, SYMBOLS };
+// The play keys' lines follow one another in the order of PlayKey.
+enum class Key {
+  NONE,
+  SCALE,
+  FULL_SCREEN,
+  SOUND,
+  VOLUME,
+  SYMBOLS,
+  DEMO,
+  PLAY_KEY_FIRST,
+  PLAY_KEY_LAST = PLAY_KEY_FIRST + PLAY_KEY_COUNT - 1
+};
+
+Key play_key_line(int action) { return static_cast<Key>(static_cast<int>(Key::PLAY_KEY_FIRST) + action); }
+
+// The action of a play key's line, or -1 for any other line.
+int action_of_line(Key line_key) {
+  const int offset = static_cast<int>(line_key) - static_cast<int>(Key::PLAY_KEY_FIRST);
+  return offset >= 0 && offset < PLAY_KEY_COUNT ? offset : -1;
+}
 
 struct Line {
   Key key = Key::NONE;
   // Blank lines and comments are no settings and no complaint either.
   bool quiet = false;
-  int number = 0;
+  int number = 0;  // a scale, a volume or a key's scancode
   bool flag = false;
   std::string complaint;
 };
@@ -66,6 +94,12 @@ bool read_scale(const std::string& value, int* scale) {
   return read_number(value, 1, MAX_WINDOW_SCALE, scale);
 }
 
+int play_key_of_name(const std::string& name) {
+  for (int i = 0; i < PLAY_KEY_COUNT; ++i)
+    if (name == PLAY_KEY_NAMES[i]) return i;
+  return -1;
+}
+
 // Only printable text is quoted back in a complaint.
 std::string shown(const std::string& s) {
   constexpr std::size_t SHOWN_CHARS = 40;
@@ -86,30 +120,37 @@ Line read_line(const std::string& raw) {
     line.complaint = "no \"key = value\" in \"" + shown(text) + "\"";
     return line;
   }
-  const std::string key = trimmed(text.substr(0, equals));
+  const std::string name = trimmed(text.substr(0, equals));
   const std::string value = trimmed(text.substr(equals + 1));
   bool good = false;
-  if (key == KEY_SCALE) {
+  if (name == KEY_SCALE) {
     line.key = Key::SCALE;
     good = read_scale(value, &line.number);
-  } else if (key == KEY_FULL_SCREEN) {
+  } else if (name == KEY_FULL_SCREEN) {
     line.key = Key::FULL_SCREEN;
     good = read_flag(value, &line.flag);
-  } else if (key == KEY_SOUND) {
+  } else if (name == KEY_SOUND) {
     line.key = Key::SOUND;
     good = read_flag(value, &line.flag);
-  } else if (key == KEY_VOLUME) {
+  } else if (name == KEY_VOLUME) {
     line.key = Key::VOLUME;
     good = read_number(value, 0, MAX_SOUND_VOLUME, &line.number);
-  } else if (key == KEY_SYMBOLS) {
+  } else if (name == KEY_SYMBOLS) {
     line.key = Key::SYMBOLS;
     good = read_flag(value, &line.flag);
+  } else if (name == KEY_DEMO) {
+    line.key = Key::DEMO;
+    good = read_flag(value, &line.flag);
+  } else if (const int action = play_key_of_name(name); action >= 0) {
+    line.key = play_key_line(action);
+    line.number = key_of_name(value);
+    good = line.number != 0 && key_can_be_bound(static_cast<PlayKey>(action), line.number);
   } else {
-    line.complaint = "unknown key \"" + shown(key) + "\"";
+    line.complaint = "unknown name \"" + shown(name) + "\"";
     return line;
   }
   if (!good) {
-    line.complaint = "\"" + shown(value) + "\" is no value for " + key;
+    line.complaint = "\"" + shown(value) + "\" is no value for " + name;
     line.key = Key::NONE;
   }
   return line;
@@ -135,18 +176,37 @@ PlayerSettings parse_settings(const std::string& text, const PlayerSettings& def
                               std::vector<std::string>* complaints) {
   PlayerSettings values = defaults;
   const std::vector<std::string> lines = split_lines(text);
+  // Which line bound each play key, for a file that gives one key twice.
+  std::array<std::size_t, PLAY_KEY_COUNT> bound_on_line{};
+  const auto complain = [complaints](std::size_t i, const std::string& why) {
+    if (complaints) complaints->push_back("line " + std::to_string(i + 1) + " ignored: " + why);
+  };
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const Line line = read_line(lines[i]);
+    if (const int action = action_of_line(line.key); action >= 0) {
+      const int holder = action_bound_to(values.keys, line.number);
+      if (holder >= 0 && holder != action && bound_on_line[static_cast<std::size_t>(holder)]) {
+        complain(i, std::string(key_name(line.number)) + " is " + PLAY_KEY_NAMES[holder] +
+                        " already, on line " +
+                        std::to_string(bound_on_line[static_cast<std::size_t>(holder)]));
+        continue;
+      }
+      // A key a default holds changes places with this action's.
+      bind_play_key(values.keys, static_cast<PlayKey>(action), line.number);
+      bound_on_line[static_cast<std::size_t>(action)] = i + 1;
+      continue;
+    }
     switch (line.key) {
       case Key::SCALE: values.window_scale = line.number; break;
       case Key::FULL_SCREEN: values.full_screen = line.flag; break;
       case Key::SOUND: values.sound_on = line.flag; break;
       case Key::VOLUME: values.volume = line.number; break;
       case Key::SYMBOLS: values.symbols = line.flag; break;
+      case Key::DEMO: values.title_demo = line.flag; break;
       case Key::NONE:
-        if (!line.quiet && complaints)
-          complaints->push_back("line " + std::to_string(i + 1) + " ignored: " + line.complaint);
+        if (!line.quiet) complain(i, line.complaint);
         break;
+      default: break;
     }
   }
   return values;
@@ -158,7 +218,7 @@ std::string format_settings(const std::string& old_text, const PlayerSettings& v
     Key key;
     bool written;
   };
-  KeyLine lines[] = {
+  std::vector<KeyLine> lines = {
       {std::string(KEY_SCALE) + " = " + std::to_string(values.window_scale), Key::SCALE,
        values.window_scale == 0},
       {std::string(KEY_FULL_SCREEN) + " = " + flag_text(values.full_screen), Key::FULL_SCREEN,
@@ -166,17 +226,23 @@ std::string format_settings(const std::string& old_text, const PlayerSettings& v
       {std::string(KEY_SOUND) + " = " + flag_text(values.sound_on), Key::SOUND, false},
       {std::string(KEY_VOLUME) + " = " + std::to_string(values.volume), Key::VOLUME, false},
       {std::string(KEY_SYMBOLS) + " = " + flag_text(values.symbols), Key::SYMBOLS, false},
+      {std::string(KEY_DEMO) + " = " + flag_text(values.title_demo), Key::DEMO, false},
   };
+  for (int i = 0; i < PLAY_KEY_COUNT; ++i) {
+    const char* name = key_name(values.keys.scancode[static_cast<std::size_t>(i)]);
+    lines.push_back({std::string(PLAY_KEY_NAMES[i]) + " = " + (name ? name : ""), play_key_line(i),
+                     name == nullptr});
+  }
   std::string out = old_text.empty() ? HEADER : "";
   for (const std::string& raw : split_lines(old_text)) {
-    const Key key = read_line(raw).key;
-    KeyLine* known = std::find_if(std::begin(lines), std::end(lines),
-                                  [key](const KeyLine& k) { return k.key == key; });
-    if (known == std::end(lines)) {
+    const Key line_key = read_line(raw).key;
+    const auto known = std::find_if(lines.begin(), lines.end(),
+                                    [line_key](const KeyLine& k) { return k.key == line_key; });
+    if (known == lines.end()) {
       out += raw;
     } else {
       // A chosen scale is never taken back to "none": the line stays.
-      out += key == Key::SCALE && values.window_scale == 0 ? raw : known->line;
+      out += line_key == Key::SCALE && values.window_scale == 0 ? raw : known->line;
       known->written = true;
     }
     out += '\n';

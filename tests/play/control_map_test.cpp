@@ -139,21 +139,78 @@ TEST_F(ControlMapTest, AcceptedBindingsKeepTheirFields) {
   }
 }
 
-TEST_F(ControlMapTest, EveryKeyOfThePlayScreenHasItsRow) {
+// The player's keys come first, so a key bound to an action of a game is
+// that action's alone, even a key a fixed row also names (Up, Enter); the
+// keys they replaced are nobody's.
+TEST_F(ControlMapTest, EveryKeyOfThePlayScreenHasItsRowThePlayersOwnFirst) {
   struct Expected {
     int scancode, action;
   };
-  const Expected keys[] = {
-      {KEY_UP, ACTION_UP},       {KEY_DOWN, ACTION_DOWN},  {KEY_LEFT, ACTION_LEFT},
-      {KEY_RIGHT, ACTION_RIGHT}, {KEY_SPACE, ACTION_FIRE}, {KEY_ENTER, ACTION_ENTER},
-      {KEY_M, ACTION_M},         {KEY_I, ACTION_I},        {KEY_ESC, ACTION_ESC},
-      {KEY_0, ACTION_NEXT_ROW},  {KEY_P, ACTION_PAUSE},    {KEY_PAUSE, ACTION_PAUSE},
-      {KEY_A, ACTION_COUNT},     {KEY_1, ACTION_COUNT}};
-  for (const Expected& e : keys) EXPECT_EQ(action_of_key(e.scancode), e.action) << e.scancode;
-  EXPECT_EQ(key_rows_end() - key_rows_begin(), 12);
-  for (const KeyRow* row = key_rows_begin(); row != key_rows_end(); ++row)
-    EXPECT_EQ(row->held_counts, row->scancode != KEY_PAUSE)
-        << row->scancode << ": the library turns key[KEY_PAUSE] over at every press";
+  struct Case {
+    const char* what;
+    PlayKeys keys;
+    std::vector<Expected> expected;
+  };
+  PlayKeys rebound;
+  rebound.scancode = {KEY_A, KEY_D, KEY_UP, KEY_ENTER, KEY_PAUSE};
+  const Case cases[] = {
+      {"the defaults",
+       PlayKeys{},
+       {{KEY_UP, ACTION_UP},
+        {KEY_DOWN, ACTION_DOWN},
+        {KEY_LEFT, ACTION_LEFT},
+        {KEY_RIGHT, ACTION_RIGHT},
+        {KEY_SPACE, ACTION_FIRE},
+        {KEY_ENTER, ACTION_ENTER},
+        {KEY_M, ACTION_M},
+        {KEY_I, ACTION_I},
+        {KEY_ESC, ACTION_ESC},
+        {KEY_0, ACTION_NEXT_ROW},
+        {KEY_P, ACTION_PAUSE},
+        {KEY_PAUSE, ACTION_PAUSE},
+        {KEY_A, ACTION_COUNT},
+        {KEY_1, ACTION_COUNT}}},
+      {"rebound",
+       rebound,
+       {{KEY_A, ACTION_LEFT},
+        {KEY_D, ACTION_RIGHT},
+        {KEY_UP, ACTION_FIRE},
+        {KEY_ENTER, ACTION_NEXT_ROW},
+        {KEY_PAUSE, ACTION_PAUSE},
+        {KEY_ESC, ACTION_ESC},
+        {KEY_DOWN, ACTION_DOWN},
+        {KEY_LEFT, ACTION_COUNT},
+        {KEY_RIGHT, ACTION_COUNT},
+        {KEY_SPACE, ACTION_COUNT},
+        {KEY_0, ACTION_COUNT},
+        {KEY_P, ACTION_COUNT}}},
+  };
+  for (const Case& c : cases) {
+    const KeyRows rows = key_rows(c.keys);
+    for (const Expected& e : c.expected)
+      EXPECT_EQ(action_of_key(rows, e.scancode), e.action) << c.what << ": " << e.scancode;
+    for (const KeyRow& row : rows)
+      EXPECT_EQ(row.held_counts, row.scancode != KEY_PAUSE)
+          << c.what << ": " << row.scancode
+          << ": the library turns key[KEY_PAUSE] over at every press";
+  }
+}
+
+// A rebound key walks, fires and pauses through the same queue, and the key
+// it replaced does nothing.
+TEST_F(ControlMapTest, ReboundKeysQueueTheirActionsAndTheOldKeysNone) {
+  KeyLatch latch;
+  PlayKeys keys;
+  keys.scancode = {KEY_A, KEY_D, KEY_LCONTROL, KEY_N, KEY_SPACE};
+  ControlMap map(latch, keys);
+  const auto at = KeyLatch::Clock::now();
+  for (int code : {KEY_D, KEY_LEFT, KEY_LCONTROL, KEY_0, KEY_A, KEY_SPACE, KEY_N, KEY_P})
+    latch.event(code, at);
+  map.poll();
+  const ControlAction expected[] = {ACTION_RIGHT, ACTION_FIRE, ACTION_LEFT, ACTION_PAUSE,
+                                    ACTION_NEXT_ROW};
+  ASSERT_EQ(map.presses.size(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(map.presses[i].action, expected[i]) << i;
 }
 
 // Presses of different keys, and a joystick input that became active, wait

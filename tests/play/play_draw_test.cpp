@@ -255,7 +255,7 @@ TEST_F(PlayDrawTest, ThePauseNoteAndTheKeysOfEveryScreenSitInAPanelInTheMiddle) 
     palette[i] = RGB{grey, grey, grey, 0};
   }
   draw();
-  draw_pause(target.get(), palette);
+  draw_pause(target.get(), palette, pause_hint(PlayKeys{}));
   // The stand-in font is 8 pixels a letter, 8 high: the longest line, of
   // the keys of every screen, is 216 wide, so the panel of four lines is
   // 242 x 88 with its corner at (79, 156).

@@ -24,7 +24,9 @@
 
 inline std::ostream& operator<<(std::ostream& os, const PlayerSettings& s) {
   return os << "{scale " << s.window_scale << ", full " << s.full_screen << ", sound " << s.sound_on
-            << ", volume " << s.volume << ", symbols " << s.symbols << "}";
+            << ", volume " << s.volume << ", symbols " << s.symbols << ", demo " << s.title_demo
+            << ", keys " << s.keys.scancode[0] << " " << s.keys.scancode[1] << " "
+            << s.keys.scancode[2] << " " << s.keys.scancode[3] << " " << s.keys.scancode[4] << "}";
 }
 
 namespace {
@@ -41,6 +43,23 @@ PlayerSettings settings(int scale, bool full, bool sound, int volume = MAX_SOUND
 }
 
 const PlayerSettings DEFAULTS = settings(0, false, true);
+
+PlayKeys keys(int left, int right, int fire, int next_row, int pause) {
+  PlayKeys k;
+  k.scancode = {left, right, fire, next_row, pause};
+  return k;
+}
+
+PlayerSettings with_keys(const PlayKeys& k, bool demo = true) {
+  PlayerSettings s = DEFAULTS;
+  s.keys = k;
+  s.title_demo = demo;
+  return s;
+}
+
+PlayerSettings rebound() {
+  return with_keys(keys(KEY_A, KEY_D, KEY_LCONTROL, KEY_ENTER, KEY_PAUSE), false);
+}
 
 TEST(SettingsText, ReadsEachKeyAtItsEdgesAndIgnoresTheRestWithOneComplaintPerLine) {
   struct Case {
@@ -99,6 +118,46 @@ TEST(SettingsText, ReadsEachKeyAtItsEdgesAndIgnoresTheRestWithOneComplaintPerLin
   }
 }
 
+// The keys by name, in any case; a key of every screen, a name no key has or
+// a key another line gave already is ignored with one complaint. A key a
+// default holds swaps with it, so no key serves two actions.
+TEST(SettingsText, ReadsThePlayKeysByNameAndNeverGivesOneKeyTwoActions) {
+  const PlayKeys d;
+  struct Case {
+    const char* text;
+    PlayerSettings expected;
+    std::size_t complaints;
+  };
+  const Case cases[] = {
+      {"key_left = A\n", with_keys(keys(KEY_A, KEY_RIGHT, KEY_SPACE, KEY_0, KEY_P)), 0},
+      {"key_right = d\nkey_fire=lctrl\n", with_keys(keys(KEY_LEFT, KEY_D, KEY_LCONTROL, KEY_0, KEY_P)), 0},
+      {"key_next_row = ENTER\n", with_keys(keys(KEY_LEFT, KEY_RIGHT, KEY_SPACE, KEY_ENTER, KEY_P)), 0},
+      {"key_fire = Pad5\nkey_next_row = 9\n",
+       with_keys(keys(KEY_LEFT, KEY_RIGHT, KEY_5_PAD, KEY_9, KEY_P)), 0},
+      {"key_pause = Pause\n", with_keys(keys(KEY_LEFT, KEY_RIGHT, KEY_SPACE, KEY_0, KEY_PAUSE)), 0},
+      {"key_left = Space\n", with_keys(keys(KEY_SPACE, KEY_RIGHT, KEY_LEFT, KEY_0, KEY_P)), 0},
+      {"key_left = Space\nkey_fire = Left\n",
+       with_keys(keys(KEY_SPACE, KEY_RIGHT, KEY_LEFT, KEY_0, KEY_P)), 0},
+      {"key_left = A\nkey_right = A\n", with_keys(keys(KEY_A, KEY_RIGHT, KEY_SPACE, KEY_0, KEY_P)), 1},
+      {"key_fire = Pause\n", with_keys(d), 1},
+      {"key_left = F11\n", with_keys(d), 1},
+      {"key_left = M\n", with_keys(d), 1},
+      {"key_fire = Esc\n", with_keys(d), 1},
+      {"key_fire = Minus\nkey_fire = Equals\nkey_fire = PadPlus\nkey_fire = PadMinus\n",
+       with_keys(d), 4},
+      {"key_left = Bogus\n", with_keys(d), 1},
+      {"key_left =\n", with_keys(d), 1},
+      {"key_up = W\n", with_keys(d), 1},
+      {"demo = off\n", with_keys(d, false), 0},
+      {"demo = sometimes\n", with_keys(d), 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> complaints;
+    EXPECT_EQ(parse_settings(c.text, DEFAULTS, &complaints), c.expected) << c.text;
+    EXPECT_EQ(complaints.size(), c.complaints) << c.text;
+  }
+}
+
 TEST(SettingsText, ADamagedFileIsReadWithoutHarmAndItsComplaintsArePlainText) {
   std::string junk = std::string("scale") + '\0' + "= 2\n\xff\xfe=\x01\x02\nsound = off\n";
   junk += std::string(5000, '=');
@@ -117,8 +176,12 @@ TEST(SettingsText, WritesTheValuesIntoTheOldTextAndKeepsEveryOtherLineAsItStands
   const std::string header =
       "# Zirkulon's settings, rewritten by the game when one changes.\n"
       "# scale = 1 to 16, fullscreen = on or off, sound = on or off\n"
-      "# volume = 0 to 10, symbols = on or off\n";
-  const std::string tail = "volume = 10\nsymbols = off\n";
+      "# volume = 0 to 10, symbols = on or off, demo = on or off\n"
+      "# key_left, key_right, key_fire, key_next_row, key_pause = a key's name\n";
+  const std::string keys_tail =
+      "demo = on\nkey_left = Left\nkey_right = Right\nkey_fire = Space\nkey_next_row = 0\n"
+      "key_pause = P\n";
+  const std::string tail = "volume = 10\nsymbols = off\n" + keys_tail;
   struct Case {
     const char* old_text;
     PlayerSettings values;
@@ -136,9 +199,15 @@ TEST(SettingsText, WritesTheValuesIntoTheOldTextAndKeepsEveryOtherLineAsItStands
       {"scale = 4\n", settings(0, true, true), "scale = 4\nfullscreen = on\nsound = on\n" + tail},
       // Volume and symbols take their lines where they stand, a bad one too.
       {"symbols = maybe\nvolume=3\nsound = off\n", settings(0, false, true, 0, true),
-       "symbols = maybe\nvolume = 0\nsound = on\nfullscreen = off\nsymbols = on\n"},
+       "symbols = maybe\nvolume = 0\nsound = on\nfullscreen = off\nsymbols = on\n" + keys_tail},
       {"volume = 12\n", settings(0, false, true, 7),
-       "volume = 12\nfullscreen = off\nsound = on\nvolume = 7\nsymbols = off\n"},
+       "volume = 12\nfullscreen = off\nsound = on\nvolume = 7\nsymbols = off\n" + keys_tail},
+      // The keys by name where they stand; a name the game does not know
+      // stays, and the key's line is added.
+      {"key_fire = enter\nkey_left = Nowhere\ndemo = off\n", rebound(),
+       "key_fire = LCtrl\nkey_left = Nowhere\ndemo = off\nfullscreen = off\nsound = on\n"
+       "volume = 10\nsymbols = off\nkey_left = A\nkey_right = D\nkey_next_row = Enter\n"
+       "key_pause = Pause\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(format_settings(c.old_text, c.values), c.expected) << c.old_text;
@@ -150,6 +219,8 @@ TEST(SettingsText, WritesTheValuesIntoTheOldTextAndKeepsEveryOtherLineAsItStands
     EXPECT_EQ(back.sound_on, c.values.sound_on);
     EXPECT_EQ(back.volume, c.values.volume);
     EXPECT_EQ(back.symbols, c.values.symbols);
+    EXPECT_EQ(back.title_demo, c.values.title_demo);
+    EXPECT_EQ(back.keys, c.values.keys);
     if (c.values.window_scale != 0) {
       EXPECT_EQ(back.window_scale, c.values.window_scale);
     }
@@ -229,7 +300,8 @@ TEST_F(SettingsFile, LinesTheGameDoesNotKnowSurviveASaveAsTheyStand) {
   ASSERT_TRUE(save_settings(base, path, settings(2, false, false)));
   EXPECT_EQ(contents(path),
             "# my own notes\ncolour = 7\nscale = 99\nsound = off\nscale = 2\nfullscreen = off\n"
-            "volume = 10\nsymbols = off\n");
+            "volume = 10\nsymbols = off\ndemo = on\nkey_left = Left\nkey_right = Right\n"
+            "key_fire = Space\nkey_next_row = 0\nkey_pause = P\n");
   EXPECT_EQ(load_settings(path, DEFAULTS), settings(2, false, false));
 }
 
@@ -428,7 +500,9 @@ std::string file_of_size(std::size_t size, const std::string& keys) {
 // way the load then reads the file, never the defaults of a refused one.
 TEST_F(SettingsFile, ASaveNeverGrowsTheFilePastWhatTheLoadReads) {
   make_folder();
-  const std::string keys = "scale = 9\nfullscreen = off\nsound = off\nvolume = 10\nsymbols = off\n";
+  const std::string keys =
+      "scale = 9\nfullscreen = off\nsound = off\nvolume = 10\nsymbols = off\ndemo = on\n"
+      "key_left = Left\nkey_right = Right\nkey_fire = Space\nkey_next_row = 0\nkey_pause = P\n";
   const std::string blank_lines_then_keys = std::string(READ_LIMIT - keys.size(), '\n') + keys;
   struct Case {
     const char* what;

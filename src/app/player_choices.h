@@ -1,0 +1,12 @@
+// The choices that no service of its own keeps: the keys of a game and the
+// demo on the title. Set from the settings at start and by the options
+// screen; read on the main thread.
+#pragma once
+
+#include "app/player_settings.h"
+
+const PlayKeys& play_keys();
+void set_play_keys(const PlayKeys& keys);
+
+bool title_demo_on();
+void set_title_demo(bool on);
