@@ -192,7 +192,8 @@ def walk(run_dir, screen_size, settings):
         w.key("x")
         time.sleep(SETTLE_S)
         peak = peak_resident_mb(w.game.pid)
-        w.key("Down", "Return")
+        # Down past OPTIONS to QUIT.
+        w.key("Down", "Down", "Return")
         if w.game.wait(timeout=10) != 0:
             raise RuntimeError("quit gave status %d" % w.game.returncode)
     finally:

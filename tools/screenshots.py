@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Pictures of the running game for the README: the title, a game in
-progress with a run of bubbles held, and the score table. The game is
+progress with a run of bubbles held, the score table and the options
+screen. The game is
 installed from a built tree into a scratch prefix and started through its
 zirkulon command under Xvfb, with a score table of its own.
 
@@ -21,7 +22,8 @@ sys.dont_write_bytecode = True
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 from game_session import GameSession  # noqa: E402
-from screens import PLAY, SCORE_TABLE, SCREEN_SIZE, TITLE_PLAY, TITLE_QUIT, capture_of, press_to_leave, press_to_reach, wait_for_screen  # noqa: E402
+from screens import (OPTIONS_SCREEN, PLAY, SCORE_TABLE, SCREEN_SIZE, TITLE_OPTIONS, TITLE_PLAY, TITLE_QUIT,  # noqa: E402
+                     capture_of, press_down_to_quit, press_to_leave, press_to_reach, wait_for_screen)
 
 # More than the timer bar alone changes in half a second: bubbles leave
 # their column for the figure's hands.
@@ -94,7 +96,13 @@ def main():
             take(s, args.out, "scores")
             press_to_leave(s, "x", SCORE_TABLE)
             wait_for_screen(s, TITLE_PLAY, 30)
-            press_to_reach(s, "Down", TITLE_QUIT)
+            press_to_reach(s, "Down", TITLE_OPTIONS)
+            press_to_leave(s, "Return", TITLE_OPTIONS)
+            wait_for_screen(s, OPTIONS_SCREEN, 20)
+            take(s, args.out, "options")
+            press_to_leave(s, "Escape", OPTIONS_SCREEN)
+            wait_for_screen(s, TITLE_PLAY, 30)
+            press_down_to_quit(s)
             press_to_leave(s, "Return", TITLE_QUIT)
             s.wait_for_exit(20)
     finally:

@@ -8,6 +8,7 @@ namespace gen {
 
 constexpr int GLYPH_COLUMNS = 5;
 constexpr int GLYPH_ROWS = 9;
+constexpr int GLYPH_CAP_ROWS = 7;
 constexpr int FIRST_CHAR = 32;
 constexpr int LAST_CHAR = 126;
 

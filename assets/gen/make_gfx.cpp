@@ -113,6 +113,14 @@ int main(int argc, char** argv) {
     std::snprintf(name, sizeof name, "o%02d_intro_symbols", OBJ_INTRO_SYMBOLS_FIRST + i);
     add(OBJ_INTRO_SYMBOLS_FIRST + i, name, "BMP", make_intro_frame(i, true), g_grey_palette);
   }
+  add(OBJ_OPTIONS_HIGHLIGHTED, "o44_options_lit", "BMP", make_menu_item("OPTIONS", true),
+      g_game_palette);
+  add(OBJ_OPTIONS_NORMAL, "o45_options", "BMP", make_menu_item("OPTIONS", false), g_game_palette);
+  add(OBJ_OPTIONS_BACKGROUND, "o46_options_screen", "BMP", make_options_background("OPTIONS"),
+      g_game_palette);
+  add(OBJ_CONTROLS_BACKGROUND, "o47_controls_screen", "BMP", make_options_background("CONTROLS"),
+      g_game_palette);
+  add(OBJ_OPTIONS_ROW_LIT, "o48_options_row_lit", "BMP", make_options_row_lit(), g_game_palette);
   std::fclose(g_manifest);
   if (g_next_object != DATA_OBJECT_COUNT) fail("the datafile is short of objects");
 

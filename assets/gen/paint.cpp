@@ -113,7 +113,7 @@ void headline(BITMAP* bmp, const char* text, int cx, int y, const Lettering& s) 
   paint_mask(bmp, rim, x - ow, y - ow, s.outline);
   // The fill ramp spans the cap height only, so descenders do not stretch it.
   Mask caps = m;
-  const int cap_h = 7 << s.doublings;
+  const int cap_h = GLYPH_CAP_ROWS << s.doublings;
   paint_mask_shaded(bmp, caps, x, y, s.fill, s.t_top,
                     s.t_top + (s.t_bottom - s.t_top) * double(m.h - 1) / (cap_h - 1));
 }

@@ -19,6 +19,11 @@ BITMAP* make_game_over_picture();
 BITMAP* make_title_background(bool symbols);
 BITMAP* make_menu_item(const char* label, bool highlighted);
 BITMAP* make_scores_background();
+// The options screen's background and its controls page's: `title` over the
+// sky, the rows left for the game to write.
+BITMAP* make_options_background(const char* title);
+// The chosen options row's panel, masked, drawn under its text.
+BITMAP* make_options_row_lit();
 BITMAP* make_name_background();
 BITMAP* make_intro_frame(int frame, bool symbols);
 BITMAP* make_font_sheet();
@@ -27,9 +32,10 @@ BITMAP* make_splash();
 // The font sheet's cell for one glyph.
 constexpr int FONT_CELL_W = 12;
 constexpr int FONT_CELL_H = 20;
-// The menu items' pictures; the play item must end above the quit item.
-constexpr int MENU_ITEM_H = 52;
-static_assert(PLAY_ITEM_Y + MENU_ITEM_H <= QUIT_ITEM_Y, "the title's menu items overlap");
+// The menu items' pictures, each ending above the next item's top.
+constexpr int MENU_ITEM_H = 46;
+static_assert(PLAY_ITEM_Y + MENU_ITEM_H <= OPTIONS_ITEM_Y, "the title's menu items overlap");
+static_assert(OPTIONS_ITEM_Y + MENU_ITEM_H <= QUIT_ITEM_Y, "the title's menu items overlap");
 static_assert(QUIT_ITEM_Y + MENU_ITEM_H <= TITLE_CONTROLS_Y, "the title's keys run into the menu");
 static_assert(TITLE_PANEL_Y + TITLE_PANEL_H < MENU_ITEM_H, "the lit panel overruns its item");
 

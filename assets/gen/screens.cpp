@@ -1,7 +1,7 @@
 // Full-screen pictures of the game palette: title, menu items, the two
-// score screens and the picture a lost game uncovers.
+// score screens, the options screens with their lit row, and the picture a
+// lost game uncovers.
 #include <cmath>
-#include <initializer_list>
 
 #include "glyphs.h"
 #include "paint.h"
@@ -57,6 +57,22 @@ void bubble_heap(BITMAP* b, int top, unsigned seed, bool symbols = false) {
   }
 }
 
+// Two rows of small bubbles along the bottom edge, none reaching above `top`.
+void bubble_bank(BITMAP* b, int top, unsigned seed) {
+  constexpr double R = 9;
+  Dice dice{seed};
+  for (int layer = 0; layer < 2; ++layer) {
+    const double y = b->h - 3 - layer * 14;
+    if (y - R - 1 < top) break;
+    for (int x = -4 + layer * 10 + dice.below(6); x < b->w + 10; x += 19 + dice.below(5)) {
+      const int colour = dice.below(BUBBLE_COLOURS);
+      // Gaps in the upper row, so the bank reads as a heap, not a border.
+      if (layer > 0 && dice.below(3) == 0) continue;
+      bubble(b, x, y, R, colour, false);
+    }
+  }
+}
+
 // A rounded box: a dark field with a light rim.
 void panel(BITMAP* b, int x0, int y0, int x1, int y1, int fill, int rim) {
   const int r = 8;
@@ -72,27 +88,11 @@ void panel(BITMAP* b, int x0, int y0, int x1, int y1, int fill, int rim) {
   }
 }
 
+// The height of small text's capitals: one smoothing step of the design grid.
+constexpr int SMALL_CAPS_H = GLYPH_CAP_ROWS * 2;
+
 void centred_small_text(BITMAP* b, const char* text, int y, int colour) {
   small_text(b, text, (b->w - small_text_width(text)) / 2, y, colour);
-}
-
-// A line of keys, each in the text colour and followed by what it does.
-struct Control {
-  const char* key;
-  const char* action;
-};
-void controls_line(BITMAP* b, std::initializer_list<Control> controls, int y) {
-  constexpr int AFTER_KEY = 8, AFTER_ACTION = 26;
-  int width = -AFTER_ACTION;
-  for (const Control& c : controls)
-    width += small_text_width(c.key) + AFTER_KEY + small_text_width(c.action) + AFTER_ACTION;
-  int x = (b->w - width) / 2;
-  for (const Control& c : controls) {
-    small_text(b, c.key, x, y, TEXT_COLOUR);
-    x += small_text_width(c.key) + AFTER_KEY;
-    small_text(b, c.action, x, y, LINE_COLOUR);
-    x += small_text_width(c.action) + AFTER_ACTION;
-  }
 }
 
 void stand_figure(BITMAP* b, bool worried, int x, int y) {
@@ -116,23 +116,29 @@ BITMAP* make_title_background(bool symbols) {
   big.outline_width = OUTLINE;
   big.shadow_offset = SHADOW;
   headline(b, "ZIRKULON", SCREEN_WIDTH / 2, TITLE_HEADLINE_Y, big);
-  centred_small_text(b, "A BUBBLE JUGGLING PUZZLE", 94, TEXT_COLOUR);
-  static_assert(TITLE_CONTROLS_LINES == 2, "the title paints two lines of keys");
-  // No stars among the keys, where they would read as dots of the text.
-  sky_rows(b, TITLE_CONTROLS_Y - 2,
-           TITLE_CONTROLS_Y + TITLE_CONTROLS_LINES * TITLE_CONTROLS_SPACING);
-  controls_line(b, {{"Left/Right", "walk"}, {"Space", "grab/throw"}}, TITLE_CONTROLS_Y);
-  controls_line(b, {{"0", "next row"}, {"P", "pause"}, {"Esc", "leave"}},
-                TITLE_CONTROLS_Y + TITLE_CONTROLS_SPACING);
-  // A flat circle of bubbles around the figure, below the keys.
-  const double cx = 200, cy = 338, r = 58;
+  // Just under the headline's shadow, clear of PLAY's lit panel.
+  constexpr int SUBTITLE_Y = 88;
+  static_assert(SUBTITLE_Y + SMALL_CAPS_H < PLAY_ITEM_Y + TITLE_PANEL_Y,
+                "the subtitle runs into PLAY's panel");
+  centred_small_text(b, "A BUBBLE JUGGLING PUZZLE", SUBTITLE_Y, TEXT_COLOUR);
+  // The game writes its keys under the menu as they are bound: no star may
+  // read as a dot of that text, and nothing below may reach into it.
+  constexpr int KEYS_END = TITLE_CONTROLS_Y + TITLE_CONTROLS_LINES * TITLE_CONTROLS_SPACING;
+  sky_rows(b, TITLE_CONTROLS_Y - 2, KEYS_END);
+  // A flat circle of bubbles around the figure, its top ball just below the
+  // keys.
+  constexpr double BALL = 14, RX = 110, RY = 45;
+  constexpr double CY = KEYS_END + 3 + RY + BALL;
   for (int k = 0; k < 10; ++k) {
     const double a = M_PI * (0.95 + k / 9.0 * 1.1);
-    bubble(b, cx + std::cos(a) * r * 1.9, cy + std::sin(a) * r * 0.78 + 4, 14, k % BUBBLE_COLOURS,
+    bubble(b, SCREEN_WIDTH / 2 + std::cos(a) * RX, CY + std::sin(a) * RY, BALL, k % BUBBLE_COLOURS,
            symbols);
   }
   bubble_heap(b, 320, 11, symbols);
-  stand_figure(b, false, 165, 300);
+  // Standing in the circle, its feet on the heap's lowest row.
+  constexpr int FIGURE_Y = static_cast<int>(CY) - 42;
+  static_assert(FIGURE_Y + FIGURE_H <= SCREEN_HEIGHT, "the title's figure is cut off");
+  stand_figure(b, false, (SCREEN_WIDTH - FIGURE_W) / 2, FIGURE_Y);
   return b;
 }
 
@@ -140,18 +146,23 @@ BITMAP* make_menu_item(const char* label, bool highlighted) {
   BITMAP* b = new_picture(SCREEN_WIDTH, MENU_ITEM_H);
   Lettering style;
   style.doublings = 2;
+  constexpr int MIDDLE = TITLE_PANEL_Y + TITLE_PANEL_H / 2;
   if (highlighted) {
     panel(b, TITLE_PANEL_X, TITLE_PANEL_Y, TITLE_PANEL_X + TITLE_PANEL_W - 1,
           TITLE_PANEL_Y + TITLE_PANEL_H - 1, NAVY.at(0.35), GOLD.at(0.7));
-    shaded_ball(b, 122, MENU_ITEM_H / 2, 11, bubble_ramp(1));
-    shaded_ball(b, SCREEN_WIDTH - 123, MENU_ITEM_H / 2, 11, bubble_ramp(1));
+    // Near the panel's ends, clear of the longest word, OPTIONS.
+    constexpr int BALL_INSET = 17, BALL = 10;
+    static_assert(BALL_INSET > BALL + 2, "the lit item's balls overrun its panel");
+    shaded_ball(b, TITLE_PANEL_X + BALL_INSET, MIDDLE, BALL, bubble_ramp(1));
+    shaded_ball(b, SCREEN_WIDTH - TITLE_PANEL_X - BALL_INSET, MIDDLE, BALL, bubble_ramp(1));
     style.fill = GOLD;
   } else {
     style.fill = GREY;
     style.t_top = 0.95;
     style.t_bottom = 0.55;
   }
-  headline(b, label, SCREEN_WIDTH / 2, (MENU_ITEM_H - 28) / 2, style);
+  const int caps_h = GLYPH_CAP_ROWS << style.doublings;
+  headline(b, label, SCREEN_WIDTH / 2, MIDDLE - caps_h / 2, style);
   return b;
 }
 
@@ -168,6 +179,31 @@ BITMAP* make_scores_background() {
   }
   // The game writes the keys over the heap: they change with what it can do.
   bubble_heap(b, SCORE_KEYS_Y, 23);
+  return b;
+}
+
+BITMAP* make_options_background(const char* title) {
+  BITMAP* b = new_picture(SCREEN_WIDTH, SCREEN_HEIGHT);
+  night_sky(b);
+  const Lettering style;
+  headline(b, title, SCREEN_WIDTH / 2, OPTIONS_HEADLINE_Y, style);
+  // A bubble either side, as on the title's lit item.
+  constexpr int BALL_X = 64, BALL = 12;
+  const int middle = OPTIONS_HEADLINE_Y + (GLYPH_CAP_ROWS << style.doublings) / 2;
+  shaded_ball(b, BALL_X, middle, BALL, bubble_ramp(1));
+  shaded_ball(b, SCREEN_WIDTH - BALL_X, middle, BALL, bubble_ramp(1));
+  // The game writes the rows and the keys line from the first row's panel
+  // down: plain sky there, so that no star reads as a dot of its text.
+  constexpr int TEXT_END = OPTIONS_KEYS_Y + FONT_CELL_H;
+  sky_rows(b, OPTIONS_FIRST_ROW_Y, TEXT_END);
+  bubble_bank(b, TEXT_END + 2, 29);
+  return b;
+}
+
+BITMAP* make_options_row_lit() {
+  BITMAP* b = new_picture(OPTIONS_ROW_W, OPTIONS_ROW_H);
+  // The title's lit panel, so that the chosen row reads as its chosen item.
+  panel(b, 0, 0, OPTIONS_ROW_W - 1, OPTIONS_ROW_H - 1, NAVY.at(0.35), GOLD.at(0.7));
   return b;
 }
 

@@ -36,6 +36,10 @@ Expected expected_object(int index) {
     case OBJ_TITLE_BACKGROUND: return {DAT_BITMAP, FULL_W, FULL_H, "the title background"};
     case OBJ_TITLE_SYMBOLS_BACKGROUND:
       return {DAT_BITMAP, FULL_W, FULL_H, "the title background with symbols"};
+    case OBJ_OPTIONS_BACKGROUND: return {DAT_BITMAP, FULL_W, FULL_H, "the options background"};
+    case OBJ_CONTROLS_BACKGROUND: return {DAT_BITMAP, FULL_W, FULL_H, "the controls background"};
+    case OBJ_OPTIONS_ROW_LIT:
+      return {DAT_BITMAP, OPTIONS_ROW_W, OPTIONS_ROW_H, "the lit options row"};
     default: break;
   }
   if (index >= OBJ_INTRO_FIRST && index < OBJ_INTRO_FIRST + INTRO_PICTURE_COUNT)

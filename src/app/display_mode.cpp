@@ -29,10 +29,19 @@ Desktop desktop() {
   return d;
 }
 
+}  // namespace
+
 int largest_window_scale() {
   const Desktop d = desktop();
   return d.width > 0 ? largest_scale_for_desktop(d.width, d.height) : 1;
 }
+
+int desktop_window_scale() {
+  const Desktop d = desktop();
+  return scale_for_desktop(d.width, d.height);
+}
+
+namespace {
 
 // The window's factor as chosen, or from the desktop's height, cut to what
 // the desktop holds.
@@ -150,6 +159,18 @@ bool toggle_full_screen() {
   const int scale = full ? largest_window_scale() : window_scale_for(g_choice.window_scale);
   if (!remake_display(scale, full)) return false;
   g_choice.full_screen = full;
+  return true;
+}
+
+bool choose_window_scale(int scale) {
+  const int to = stepped_scale(scale, 0, largest_window_scale());
+  // Full screen keeps it for the window it goes back to.
+  if (g_choice.full_screen) {
+    g_choice.window_scale = to;
+    return true;
+  }
+  if (to != display_scale() && !remake_display(to, false)) return false;
+  g_choice.window_scale = to;
   return true;
 }
 

@@ -27,3 +27,10 @@ bool toggle_full_screen();
 // seems to move right after one moved with the window, not by the player.
 unsigned display_changes();
 bool step_window_scale(int step);
+// The window's factor from now on, within what the desktop holds: at once in
+// a window; in full screen, for the window it goes back to. True when taken.
+bool choose_window_scale(int scale);
+// The largest factor the desktop holds (full screen's), and the one it
+// gives the window when the player has chosen none.
+int largest_window_scale();
+int desktop_window_scale();

@@ -30,7 +30,12 @@ enum DataObject {
   // With the symbols on, these take the places of the title and the intro.
   OBJ_TITLE_SYMBOLS_BACKGROUND = 31,
   OBJ_INTRO_SYMBOLS_FIRST = 32,  // 32..43
-  DATA_OBJECT_COUNT = 44
+  OBJ_OPTIONS_HIGHLIGHTED = 44,  // the title's third item
+  OBJ_OPTIONS_NORMAL = 45,
+  OBJ_OPTIONS_BACKGROUND = 46,   // "OPTIONS" over the sky, no rows: the game writes them
+  OBJ_CONTROLS_BACKGROUND = 47,  // the same with "CONTROLS"
+  OBJ_OPTIONS_ROW_LIT = 48,      // the chosen row's panel, masked, OPTIONS_ROW_W × OPTIONS_ROW_H
+  DATA_OBJECT_COUNT = 49
 };
 
 constexpr int INTRO_PICTURE_COUNT = 12;

@@ -33,17 +33,19 @@ constexpr int TITLE_HEADLINE_BOTTOM = 100;
 // The title menu's items: as wide as the screen, their top edges at these
 // rows of the title background.
 constexpr int TITLE_ITEM_X = 0;
-constexpr int PLAY_ITEM_Y = 126;
-constexpr int QUIT_ITEM_Y = 185;
+constexpr int PLAY_ITEM_Y = 106;
+constexpr int OPTIONS_ITEM_Y = 152;
+constexpr int QUIT_ITEM_Y = 198;
 // The lit item's panel within its picture, which the word lies on: the part
 // of an item that the pointer lights and clicks.
-constexpr int TITLE_PANEL_X = 96;
+constexpr int TITLE_PANEL_X = 80;
 constexpr int TITLE_PANEL_Y = 2;
 constexpr int TITLE_PANEL_W = SCREEN_WIDTH - 2 * TITLE_PANEL_X;
-constexpr int TITLE_PANEL_H = 48;
-// The keys under the title menu: lines of text, the first with its top at
-// this row, one every TITLE_CONTROLS_SPACING pixels.
-constexpr int TITLE_CONTROLS_Y = 240;
+constexpr int TITLE_PANEL_H = 42;
+// The keys under the title menu, written by the game as they are bound:
+// lines of text, the first with its top at this row, one every
+// TITLE_CONTROLS_SPACING pixels. The picture leaves the sky there starless.
+constexpr int TITLE_CONTROLS_Y = 248;
 constexpr int TITLE_CONTROLS_SPACING = 22;
 constexpr int TITLE_CONTROLS_LINES = 2;
 
@@ -63,3 +65,24 @@ constexpr int SCORE_MARKER_X = 68;
 constexpr int SCORE_NO_REPLAY_Y = 276;
 // The typed name is centred on the screen with its top at this row.
 constexpr int NAME_ENTRY_Y = 190;
+
+// The options screen and its controls page: a headline, then rows of a
+// label and a value, the first row's panel with its top at
+// OPTIONS_FIRST_ROW_Y, one every OPTIONS_ROW_SPACING pixels. The lit row's
+// panel is a picture of its own, OPTIONS_ROW_W × OPTIONS_ROW_H, drawn at
+// OPTIONS_ROW_X; text stands OPTIONS_TEXT_INSET in from its edges and
+// OPTIONS_TEXT_DROP down from its top. The keys line has its top at
+// OPTIONS_KEYS_Y, and the bubbles at the foot begin below it.
+constexpr int OPTIONS_HEADLINE_Y = 20;
+constexpr int OPTIONS_FIRST_ROW_Y = 84;
+constexpr int OPTIONS_ROW_SPACING = 28;
+constexpr int OPTIONS_MAX_ROWS = 9;
+constexpr int OPTIONS_ROW_X = 20;
+constexpr int OPTIONS_ROW_W = SCREEN_WIDTH - 2 * OPTIONS_ROW_X;
+constexpr int OPTIONS_ROW_H = 26;
+constexpr int OPTIONS_TEXT_INSET = 14;
+constexpr int OPTIONS_TEXT_DROP = 4;
+constexpr int OPTIONS_KEYS_Y = 346;
+static_assert(OPTIONS_FIRST_ROW_Y + (OPTIONS_MAX_ROWS - 1) * OPTIONS_ROW_SPACING + OPTIONS_ROW_H <
+                  OPTIONS_KEYS_Y,
+              "the options rows run into their keys line");

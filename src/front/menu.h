@@ -118,7 +118,9 @@ void menu_fire_event(MenuEvent* event);
 // when the window is closed.
 int run_menu(Menu* menu, BITMAP* target);
 
-// Takes the pointer a menu showed away again.
+// Shows the system's pointer over the picture, as a menu run does; and takes
+// it away again.
+void show_menu_pointer();
 void hide_menu_pointer();
 
 // Frees the nodes, the owned items and the menu; accepts null.

@@ -77,14 +77,7 @@ bool steer(int& direction, bool preferred_held, int preferred, bool other_held) 
 // drawing straight on the screen.
 BITMAP* default_target() { return display_scale() > 1 ? g_back_buffer : screen; }
 
-// The system's own pointer, followed where it is: the library's drawn one
-// moves by the pointer's steps and keeps it inside the window, and even its
-// hardware form keeps the library's timer waking a hundred times a second.
-void show_system_pointer() {
-  if (show_os_cursor(MOUSE_CURSOR_ARROW) == 0) return;
-  enable_hardware_cursor();
-  show_mouse(screen);
-}
+void show_system_pointer() { show_menu_pointer(); }
 
 class MenuRun {
  public:
@@ -382,6 +375,15 @@ class MenuRun {
 }  // namespace
 
 int run_menu(Menu* menu, BITMAP* target) { return MenuRun(menu, target).run(); }
+
+// The system's own pointer, followed where it is: the library's drawn one
+// moves by the pointer's steps and keeps it inside the window, and even its
+// hardware form keeps the library's timer waking a hundred times a second.
+void show_menu_pointer() {
+  if (show_os_cursor(MOUSE_CURSOR_ARROW) == 0) return;
+  enable_hardware_cursor();
+  show_mouse(screen);
+}
 
 void hide_menu_pointer() {
   show_mouse(nullptr);

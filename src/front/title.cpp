@@ -4,21 +4,32 @@
 
 #include <allegro.h>
 
+#include <new>
+
 #include "app/images.h"
 #include "app/platform/key_presses.h"
+#include "app/player_choices.h"
 #include "app/system.h"
 #include "app/waits.h"
 #include "front/title_menu.h"
 
 int run_title(bool demo_played) {
-  const int background = bubble_symbols_on() ? OBJ_TITLE_SYMBOLS_BACKGROUND : OBJ_TITLE_BACKGROUND;
-  const TitleImages images = {data_bitmap(background), data_bitmap(OBJ_PLAY_NORMAL),
-                              data_bitmap(OBJ_PLAY_HIGHLIGHTED), data_bitmap(OBJ_QUIT_NORMAL),
+  const int picture = bubble_symbols_on() ? OBJ_TITLE_SYMBOLS_BACKGROUND : OBJ_TITLE_BACKGROUND;
+  // The keys under the menu are the player's, so the game writes them.
+  const BitmapPtr background(copy_bitmap(data_bitmap(picture)));
+  if (!background) throw std::bad_alloc();
+  draw_title_keys(background.get(), g_font, play_keys());
+  const TitleImages images = {background.get(),
+                              data_bitmap(OBJ_PLAY_NORMAL),
+                              data_bitmap(OBJ_PLAY_HIGHLIGHTED),
+                              data_bitmap(OBJ_OPTIONS_NORMAL),
+                              data_bitmap(OBJ_OPTIONS_HIGHLIGHTED),
+                              data_bitmap(OBJ_QUIT_NORMAL),
                               data_bitmap(OBJ_QUIT_HIGHLIGHTED)};
   int result;
   {
     MenuPtr menu = build_title_menu(images);
-    menu->idle_ms = TITLE_IDLE_MS;
+    menu->idle_ms = title_demo_on() ? TITLE_IDLE_MS : 0;
     menu->idle_after_activity = demo_played ? 1 : 0;
     fade_between(g_white_palette, data_palette(OBJ_GAME_PALETTE), FADE_IN_SPEED);
     result = run_menu(menu.get(), g_back_buffer);

@@ -23,6 +23,7 @@
 #include "app/waits.h"
 #include "front/intro.h"
 #include "front/name_entry.h"
+#include "front/options_screen.h"
 #include "front/score_table.h"
 #include "front/title.h"
 #include "game/screen_cycle.h"
@@ -101,7 +102,8 @@ bool play_demo() {
   return left;
 }
 
-const CycleScreens GAME_SCREENS = {run_title, play_game, enter_name, show_scores, play_demo};
+const CycleScreens GAME_SCREENS = {run_title,   play_game, enter_name,
+                                   show_scores, play_demo, run_options};
 
 void release_data() {
   free_images();

@@ -63,6 +63,7 @@ void run_screen_cycle(const CycleScreens& screens, const char* score_file) {
       demo_played = false;
       if (choice == TITLE_PLAY) play_one_game_keeping(screens, score_file, rows_unsaved);
       if (choice == TITLE_IDLE) demo_played = !screens.play_demo();
+      if (choice == TITLE_OPTIONS && screens.run_options) screens.run_options();
     }
   } catch (const CloseRequested&) {
     // The close button and a signal to end keep the rows as quitting does.

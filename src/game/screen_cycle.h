@@ -17,6 +17,8 @@ struct CycleScreens {
   void (*show_high_scores)(int chosen_row, bool saved);
   // The title was left alone: the demo plays. True when the player ended it.
   bool (*play_demo)();
+  // The title's options item: the options screen, then the title again.
+  void (*run_options)();
 };
 
 // A score earns a row when it beats the last of the five kept rows, or that
@@ -32,8 +34,9 @@ bool save_scores(const char* score_file);
 // table opens on the row just entered, or on the best row. Returns whether
 // rows are still unsaved.
 bool play_one_game(const CycleScreens& screens, const char* score_file, bool rows_unsaved = false);
-// The title, and a game whenever it answers play, the demo whenever it was
-// left alone, until it answers quit. One demo for each spell of leaving the
+// The title, and a game whenever it answers play, the options screen when
+// it answers options, the demo whenever it was left alone, until it answers
+// quit. One demo for each spell of leaving the
 // title alone: one that plays to its end is not followed by another until
 // the player does something. A close request (CloseRequested) leaves it too,
 // once it has saved the rows a failed save left waiting.

@@ -25,7 +25,7 @@ constexpr bool PRESSES_ONLY = false;
 
 // The action of each of the player's keys, in the order of PlayKey.
 constexpr ControlAction BOUND_ACTIONS[PLAY_KEY_COUNT] = {ACTION_LEFT, ACTION_RIGHT, ACTION_FIRE,
-                                                        ACTION_NEXT_ROW, ACTION_PAUSE};
+                                                         ACTION_NEXT_ROW, ACTION_PAUSE};
 
 // key[KEY_PAUSE] turns over at every press: only its presses count.
 bool counts_held(int scancode) { return scancode == KEY_PAUSE ? PRESSES_ONLY : HELD_COUNTS; }
@@ -78,8 +78,8 @@ KeyRows key_rows(const PlayKeys& keys) {
   // by no play; M never reaches a screen. They stay bound, below the
   // player's keys, so a joystick keeps its buttons in their places.
   const KeyRow fixed_rows[] = {
-      {ACTION_ESC, KEY_ESC, HELD_COUNTS},    {ACTION_PAUSE, KEY_PAUSE, PRESSES_ONLY},
-      {ACTION_UP, KEY_UP, HELD_COUNTS},      {ACTION_DOWN, KEY_DOWN, HELD_COUNTS},
+      {ACTION_ESC, KEY_ESC, HELD_COUNTS},     {ACTION_PAUSE, KEY_PAUSE, PRESSES_ONLY},
+      {ACTION_UP, KEY_UP, HELD_COUNTS},       {ACTION_DOWN, KEY_DOWN, HELD_COUNTS},
       {ACTION_ENTER, KEY_ENTER, HELD_COUNTS}, {ACTION_M, KEY_M, HELD_COUNTS},
       {ACTION_I, KEY_I, HELD_COUNTS},
   };

@@ -1,8 +1,8 @@
 #include "store/settings_text.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <iterator>
 
 #include "app/key_binding.h"
@@ -40,7 +40,9 @@ enum class Key {
   PLAY_KEY_LAST = PLAY_KEY_FIRST + PLAY_KEY_COUNT - 1
 };
 
-Key play_key_line(int action) { return static_cast<Key>(static_cast<int>(Key::PLAY_KEY_FIRST) + action); }
+Key play_key_line(int action) {
+  return static_cast<Key>(static_cast<int>(Key::PLAY_KEY_FIRST) + action);
+}
 
 // The action of a play key's line, or -1 for any other line.
 int action_of_line(Key line_key) {
@@ -146,7 +148,7 @@ Line read_line(const std::string& raw) {
     line.number = key_of_name(value);
     good = line.number != 0 && key_can_be_bound(static_cast<PlayKey>(action), line.number);
   } else {
-    line.complaint = "unknown name \"" + shown(name) + "\"";
+    line.complaint = "unknown key \"" + shown(name) + "\"";
     return line;
   }
   if (!good) {

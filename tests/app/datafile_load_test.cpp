@@ -20,6 +20,7 @@
 
 #include "app/datafile_load.h"
 #include "app/datafile_structure.h"
+#include "app/images.h"
 #include "app/platform/open_file.h"
 #include "app/unique_fd.h"
 
@@ -134,20 +135,23 @@ TEST(DatafileStructure, TheSizeCapIsSixtyFourMebibytesExactly) {
 struct Damage {
   const char* what;
   std::function<void(Bytes&)> change;
-  const char* expected;  // the whole message, or the part that does not depend on the art
+  std::string expected;  // the whole message, or the part that does not depend on the art
 };
+
+// How many objects the real file holds, as its messages write it.
+const std::string OBJECTS = std::to_string(DATA_OBJECT_COUNT);
 
 const Damage DAMAGES[] = {
     {"magic", [](Bytes& b) { b[0] = 'B'; },
      "its contents do not begin with \"ALL.\": it is damaged or not an Allegro datafile"},
-    {"object count one short", [](Bytes& b) { put_be32(b, 4, 43); },
-     "the file announces 43 objects but "},
-    {"object count one over", [](Bytes& b) { put_be32(b, 4, 45); },
-     "the file announces 45 objects but ends after 44: it is truncated or the object count is "
-     "damaged"},
+    {"object count one short", [](Bytes& b) { put_be32(b, 4, DATA_OBJECT_COUNT - 1); },
+     "the file announces " + std::to_string(DATA_OBJECT_COUNT - 1) + " objects but "},
+    {"object count one over", [](Bytes& b) { put_be32(b, 4, DATA_OBJECT_COUNT + 1); },
+     "the file announces " + std::to_string(DATA_OBJECT_COUNT + 1) + " objects but ends after " +
+         OBJECTS + ": it is truncated or the object count is damaged"},
     {"object count's top byte", [](Bytes& b) { b[4] = 0x80; },
-     "the file announces 2147483692 objects but ends after 44: it is truncated or the object "
-     "count is damaged"},
+     "the file announces " + std::to_string(0x80000000u + DATA_OBJECT_COUNT) +
+         " objects but ends after " + OBJECTS + ": it is truncated or the object count is damaged"},
     {"property magic", [](Bytes& b) { b[place_of(b, 1).start + 3] = 'q'; },
      "object 1 (of type \"proq\") gives two different sizes"},
     {"property size", [](Bytes& b) { put_be32(b, place_of(b, 0).start + 8, 0x7FFFFFFF); },
@@ -239,13 +243,13 @@ TEST(DatafileStructure, PixelsAndPropertyTextMayHoldAnything) {
 TEST(DatafileStructure, EveryTruncationIsRefusedAsSuch) {
   struct Cut {
     std::size_t keep;
-    const char* expected;
+    std::string expected;
   };
   const Cut cuts[] = {
       {0, "its contents do not begin with \"ALL.\""},
       {3, "its contents do not begin with \"ALL.\""},
       {6, "the file ends before its object count: it is truncated"},
-      {8, "the file announces 44 objects but ends after 0: it is truncated"},
+      {8, "the file announces " + OBJECTS + " objects but ends after 0: it is truncated"},
       {14, "object 0: the file ends inside a property header: it is truncated"},
       {24,
        "object 0: its \"NAME\" property declares 15 bytes but only 4 remain: the file is "
@@ -262,8 +266,8 @@ TEST(DatafileStructure, EveryTruncationIsRefusedAsSuch) {
   const std::size_t after_palettes = place_of(real_bytes(), 22).start;
   const Bytes b(real_bytes().begin(), real_bytes().begin() + after_palettes);
   EXPECT_EQ(check(b),
-            "the file announces 44 objects but ends after 22: it is truncated or the "
-            "object count is damaged");
+            "the file announces " + OBJECTS +
+                " objects but ends after 22: it is truncated or the object count is damaged");
 
   // And a cut anywhere at all: a prime step lands in every kind of field.
   const Bytes& whole = real_bytes();
@@ -447,7 +451,7 @@ TEST_F(DatafileOnDisk, TheRealFileLoadsPackedPlainOrThroughALink) {
   ASSERT_NE(data, nullptr) << problem;
   int objects = 0;
   while (data[objects].type != DAT_END) ++objects;
-  EXPECT_EQ(objects, 44);
+  EXPECT_EQ(objects, DATA_OBJECT_COUNT);
   unload_datafile(data);
 }
 
@@ -527,11 +531,12 @@ TEST_F(DatafileOnDisk, TruncatedPackedCopiesAreRefusedAsTruncated) {
 
 TEST_F(DatafileOnDisk, DamageIsNamedInTheMessage) {
   Bytes b = real_bytes();
-  put_be32(b, 4, 45);
+  put_be32(b, 4, DATA_OBJECT_COUNT + 1);
   write_plain_datafile(b);
-  EXPECT_EQ(start_up_message(),
-            "Datafile gfx.dat cannot be used: the file announces 45 objects but ends after 44: "
-            "it is truncated or the object count is damaged.");
+  EXPECT_EQ(start_up_message(), "Datafile gfx.dat cannot be used: the file announces " +
+                                    std::to_string(DATA_OBJECT_COUNT + 1) +
+                                    " objects but ends after " + OBJECTS +
+                                    ": it is truncated or the object count is damaged.");
 
   b = real_bytes();
   put_be16(b, place_of(b, 8).data, 32);
@@ -542,12 +547,13 @@ TEST_F(DatafileOnDisk, DamageIsNamedInTheMessage) {
 }
 
 TEST_F(DatafileOnDisk, AWholeFileMissingAnObjectIsStillCheckedAfterLoading) {
-  // Forty-three objects and nothing after them: whole, but short of the last.
-  Bytes b(real_bytes().begin(), real_bytes().begin() + place_of(real_bytes(), 43).start);
-  put_be32(b, 4, 43);
+  // Every object but the last and nothing after them: whole, but short.
+  const int last = DATA_OBJECT_COUNT - 1;
+  Bytes b(real_bytes().begin(), real_bytes().begin() + place_of(real_bytes(), last).start);
+  put_be32(b, 4, last);
   write_plain_datafile(b);
-  EXPECT_EQ(start_up_message(),
-            "gfx.dat object 43 (an intro picture with symbols) is missing: the file is truncated");
+  EXPECT_EQ(start_up_message(), "gfx.dat object " + std::to_string(last) +
+                                    " (the lit options row) is missing: the file is truncated");
 }
 
 // ---------------------------------------------------------------------------

@@ -19,8 +19,9 @@ class FakeDatafile {
     for (int i = 0; i < DATA_OBJECT_COUNT; ++i) set_bitmap(i, 8, 8);
     set_bitmap(OBJ_BUBBLE_STRIP, BUBBLE_STRIP_CELLS * BUBBLE_SIZE, BUBBLE_SIZE);
     paint_strip(bitmap(OBJ_BUBBLE_STRIP));
-    for (int i : {OBJ_GAME_OVER_PICTURE, OBJ_SCORES_BACKGROUND, OBJ_NAME_BACKGROUND,
-                  OBJ_TITLE_BACKGROUND, OBJ_TITLE_SYMBOLS_BACKGROUND})
+    for (int i :
+         {OBJ_GAME_OVER_PICTURE, OBJ_SCORES_BACKGROUND, OBJ_NAME_BACKGROUND, OBJ_TITLE_BACKGROUND,
+          OBJ_TITLE_SYMBOLS_BACKGROUND, OBJ_OPTIONS_BACKGROUND, OBJ_CONTROLS_BACKGROUND})
       set_bitmap(i, 400, 400);
     for (int i = 0; i < INTRO_PICTURE_COUNT; ++i) {
       set_bitmap(OBJ_INTRO_FIRST + i, 400, 400);
@@ -28,6 +29,7 @@ class FakeDatafile {
     }
     set_bitmap(OBJ_FIGURE, 140, 75);
     set_bitmap(OBJ_FIGURE_WORRIED, 140, 75);
+    set_bitmap(OBJ_OPTIONS_ROW_LIT, OPTIONS_ROW_W, OPTIONS_ROW_H);
     set_object(OBJ_FONT, font, DAT_FONT);
     set_object(OBJ_INTRO_PALETTE, intro_palette, DAT_PALETTE);
     set_object(OBJ_GAME_PALETTE, game_palette, DAT_PALETTE);

@@ -167,6 +167,14 @@ TEST(DatafileCheck, NamesTheFirstObjectThatIsWrong) {
        "truncated"},
       {"figure sheet of one frame", [](FakeDatafile& f) { f.set_bitmap(25, 70, 75); },
        "gfx.dat object 25 (the worried figure sheet) should be at least 140 x 75 but is 70 x 75"},
+      // A file of the game before it had an options screen.
+      {"no options art", [](FakeDatafile& f) { f.truncate_at(44); },
+       "gfx.dat object 44 (a bitmap) is missing: the file is truncated"},
+      {"small controls background", [](FakeDatafile& f) { f.set_bitmap(47, 399, 400); },
+       "gfx.dat object 47 (the controls background) should be at least 400 x 400 but is 399 x "
+       "400"},
+      {"short options row", [](FakeDatafile& f) { f.set_bitmap(48, 360, 25); },
+       "gfx.dat object 48 (the lit options row) should be at least 360 x 26 but is 360 x 25"},
   };
   for (const Case& c : cases) {
     FakeDatafile fake;

@@ -35,10 +35,10 @@ TEST(KeyNames, EveryNameReadsBackAsItsKeyInAnyCaseAndNoTwoKeysShareOne) {
     const char* name;
     int scancode;
   };
-  const Known known[] = {{"A", KEY_A},         {"z", KEY_Z},         {"0", KEY_0},
-                         {"9", KEY_9},         {"Left", KEY_LEFT},   {"Right", KEY_RIGHT},
-                         {"Space", KEY_SPACE}, {"Enter", KEY_ENTER}, {"Pause", KEY_PAUSE},
-                         {"F12", KEY_F12},     {"F1", KEY_F1},       {"Pad7", KEY_7_PAD},
+  const Known known[] = {{"A", KEY_A},           {"z", KEY_Z},         {"0", KEY_0},
+                         {"9", KEY_9},           {"Left", KEY_LEFT},   {"Right", KEY_RIGHT},
+                         {"Space", KEY_SPACE},   {"Enter", KEY_ENTER}, {"Pause", KEY_PAUSE},
+                         {"F12", KEY_F12},       {"F1", KEY_F1},       {"Pad7", KEY_7_PAD},
                          {"lctrl", KEY_LCONTROL}};
   for (const Known& k : known) EXPECT_EQ(key_of_name(k.name), k.scancode) << k.name;
   for (const char* nobody : {"", "Nowhere", "F13", "Pad", "Left ", "AA", "10"})

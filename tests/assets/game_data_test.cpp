@@ -82,6 +82,11 @@ TEST_F(GameData, HoldsExactlyTheObjectsInTheirOrder) {
       {OBJ_PLAY_HIGHLIGHTED, DAT_BITMAP, 0, 0},
       {OBJ_PLAY_NORMAL, DAT_BITMAP, 0, 0},
       {OBJ_TITLE_SYMBOLS_BACKGROUND, DAT_BITMAP, 400, 400},
+      {OBJ_OPTIONS_HIGHLIGHTED, DAT_BITMAP, 0, 0},
+      {OBJ_OPTIONS_NORMAL, DAT_BITMAP, 0, 0},
+      {OBJ_OPTIONS_BACKGROUND, DAT_BITMAP, 400, 400},
+      {OBJ_CONTROLS_BACKGROUND, DAT_BITMAP, 400, 400},
+      {OBJ_OPTIONS_ROW_LIT, DAT_BITMAP, OPTIONS_ROW_W, OPTIONS_ROW_H},
   };
   for (const Expected& e : table) {
     SCOPED_TRACE("object " + std::to_string(e.object));
@@ -100,7 +105,8 @@ TEST_F(GameData, HoldsExactlyTheObjectsInTheirOrder) {
       EXPECT_EQ(bitmap(first + i)->w, 400);
       EXPECT_EQ(bitmap(first + i)->h, 400);
     }
-  EXPECT_EQ(data_[DATA_OBJECT_COUNT].type, DAT_END) << "nothing may follow object 43";
+  EXPECT_EQ(data_[DATA_OBJECT_COUNT].type, DAT_END)
+      << "nothing may follow object " << DATA_OBJECT_COUNT - 1;
 }
 
 TEST_F(GameData, GamePaletteKeepsTheColoursTheScreensRelyOn) {
@@ -208,6 +214,9 @@ TEST_F(GameData, SpritesHaveBothTransparentAndPaintedPixels) {
       {"play highlighted", OBJ_PLAY_HIGHLIGHTED, 0, 0, 0, 0},
       {"quit", OBJ_QUIT_NORMAL, 0, 0, 0, 0},
       {"quit highlighted", OBJ_QUIT_HIGHLIGHTED, 0, 0, 0, 0},
+      {"options", OBJ_OPTIONS_NORMAL, 0, 0, 0, 0},
+      {"options highlighted", OBJ_OPTIONS_HIGHLIGHTED, 0, 0, 0, 0},
+      {"lit options row", OBJ_OPTIONS_ROW_LIT, 0, 0, 0, 0},
   };
   for (const Sprite& s : table) {
     SCOPED_TRACE(s.what);
@@ -217,6 +226,18 @@ TEST_F(GameData, SpritesHaveBothTransparentAndPaintedPixels) {
     EXPECT_GT(c.painted, 20);
   }
 }
+
+// The title's items from the top down, each with the row of its top edge.
+struct TitleItem {
+  const char* what;
+  int normal, highlighted;
+  int y;
+};
+const TitleItem TITLE_ITEMS[] = {
+    {"play", OBJ_PLAY_NORMAL, OBJ_PLAY_HIGHLIGHTED, PLAY_ITEM_Y},
+    {"options", OBJ_OPTIONS_NORMAL, OBJ_OPTIONS_HIGHLIGHTED, OPTIONS_ITEM_Y},
+    {"quit", OBJ_QUIT_NORMAL, OBJ_QUIT_HIGHLIGHTED, QUIT_ITEM_Y},
+};
 
 TEST_F(GameData, FramesOfEachAnimationDiffer) {
   auto differs = [](BITMAP* a, int ax, BITMAP* b, int bx, int w, int h) {
@@ -237,10 +258,13 @@ TEST_F(GameData, FramesOfEachAnimationDiffer) {
     EXPECT_TRUE(differs(bitmap(sheet), 0, bitmap(sheet), 70, 70, 75))
         << "standing and stepping, object " << sheet;
   EXPECT_TRUE(differs(bitmap(OBJ_FIGURE), 0, bitmap(OBJ_FIGURE_WORRIED), 0, 140, 75));
-  EXPECT_TRUE(differs(bitmap(OBJ_PLAY_NORMAL), 0, bitmap(OBJ_PLAY_HIGHLIGHTED), 0, 400,
-                      bitmap(OBJ_PLAY_NORMAL)->h));
-  EXPECT_TRUE(differs(bitmap(OBJ_QUIT_NORMAL), 0, bitmap(OBJ_QUIT_HIGHLIGHTED), 0, 400,
-                      bitmap(OBJ_QUIT_NORMAL)->h));
+  for (const TitleItem& item : TITLE_ITEMS)
+    EXPECT_TRUE(
+        differs(bitmap(item.normal), 0, bitmap(item.highlighted), 0, 400, bitmap(item.normal)->h))
+        << item.what;
+  EXPECT_TRUE(differs(bitmap(OBJ_OPTIONS_BACKGROUND), 0, bitmap(OBJ_CONTROLS_BACKGROUND), 0, 400,
+                      OPTIONS_FIRST_ROW_Y))
+      << "the options screen and its controls page look alike";
 }
 
 // Text must read wherever the score screens print it: no background pixel
@@ -278,37 +302,153 @@ TEST_F(GameData, ScoreScreensLeaveTheTextPlacesReadable) {
   }
 }
 
-// The keys under the title menu: below the quit item, every line holding keys
-// (text colour) and what they do (line colour), and nothing else there as
-// bright as either, no bubble, figure or star.
-TEST_F(GameData, TitleShowsTheKeysReadablyBelowTheMenu) {
-  EXPECT_LE(QUIT_ITEM_Y + bitmap(OBJ_QUIT_HIGHLIGHTED)->h, TITLE_CONTROLS_Y);
-  BITMAP* title = bitmap(OBJ_TITLE_BACKGROUND);
-  const RGB* pal = game_palette();
-  for (int line = 0; line < TITLE_CONTROLS_LINES; ++line) {
-    SCOPED_TRACE("line " + std::to_string(line + 1));
-    const int top = TITLE_CONTROLS_Y + line * TITLE_CONTROLS_SPACING;
-    int keys = 0, actions = 0, close = 0, at_the_edges = 0;
-    for (int y = top; y < top + TEXT_ROW_HEIGHT; ++y)
-      for (int x = 0; x < SCREEN_WIDTH; ++x) {
-        const int c = getpixel(title, x, y);
-        // A line too long for the screen is cut off at its ends.
-        if ((c == TEXT_COLOUR || c == LINE_COLOUR) && (x < 4 || x >= SCREEN_WIDTH - 4))
-          ++at_the_edges;
-        if (c == TEXT_COLOUR)
-          ++keys;
-        else if (c == LINE_COLOUR)
-          ++actions;
-        else
-          close += luminance(pal[c]) >
-                   std::min(luminance(pal[TEXT_COLOUR]), luminance(pal[LINE_COLOUR])) - 25.0;
+// The items stack from under the headline to above the keys, each picture
+// as wide as the screen and painting nothing outside its panel, the part the
+// pointer takes. The word sits in the middle of the panel, the lit item's
+// two balls clear of it even for the longest word.
+TEST_F(GameData, TitleItemsStackAndKeepToTheirPanels) {
+  constexpr int PANEL_X1 = TITLE_PANEL_X + TITLE_PANEL_W - 1;
+  constexpr int PANEL_Y1 = TITLE_PANEL_Y + TITLE_PANEL_H - 1;
+  constexpr int MIDDLE = TITLE_PANEL_Y + TITLE_PANEL_H / 2;
+  // The word's outline and shadow are not the balls; between them lies panel.
+  constexpr int CLEAR_COLUMNS = 3;
+  int bottom_of_last = TITLE_HEADLINE_BOTTOM;
+  for (const TitleItem& item : TITLE_ITEMS) {
+    SCOPED_TRACE(item.what);
+    BITMAP* normal = bitmap(item.normal);
+    BITMAP* lit = bitmap(item.highlighted);
+    ASSERT_EQ(normal->w, SCREEN_WIDTH);
+    ASSERT_EQ(lit->w, SCREEN_WIDTH);
+    ASSERT_EQ(lit->h, normal->h);
+    ASSERT_GT(normal->h, PANEL_Y1);
+    EXPECT_LE(bottom_of_last, item.y) << "runs into the item above";
+    bottom_of_last = item.y + normal->h;
+    for (BITMAP* b : {normal, lit}) {
+      int outside = 0;
+      for (int y = 0; y < b->h; ++y)
+        for (int x = 0; x < b->w; ++x)
+          outside += (x < TITLE_PANEL_X || x > PANEL_X1 || y < TITLE_PANEL_Y || y > PANEL_Y1) &&
+                     getpixel(b, x, y) != MASK_COLOUR;
+      EXPECT_EQ(outside, 0) << "pixels painted outside the panel";
+    }
+    const int rim = getpixel(lit, TITLE_PANEL_X, MIDDLE);
+    EXPECT_NE(rim, MASK_COLOUR);
+    EXPECT_EQ(getpixel(lit, PANEL_X1, MIDDLE), rim);
+    EXPECT_EQ(getpixel(lit, SCREEN_WIDTH / 2, TITLE_PANEL_Y), rim);
+    EXPECT_EQ(getpixel(lit, SCREEN_WIDTH / 2, PANEL_Y1), rim);
+
+    // The word: its outline and shadow, and the rows of its fill.
+    int word_x0 = SCREEN_WIDTH, word_x1 = -1, fill_y0 = normal->h, fill_y1 = -1;
+    for (int y = 0; y < normal->h; ++y)
+      for (int x = 0; x < normal->w; ++x) {
+        const int c = getpixel(normal, x, y);
+        if (c == MASK_COLOUR) continue;
+        word_x0 = std::min(word_x0, x), word_x1 = std::max(word_x1, x);
+        if (c != OUTLINE_COLOUR) fill_y0 = std::min(fill_y0, y), fill_y1 = std::max(fill_y1, y);
       }
-    // One letter of the game's text has about 40 pixels of ink.
-    EXPECT_GT(keys, 3 * 40);
-    EXPECT_GT(actions, 10 * 40);
-    EXPECT_EQ(close, 0);
-    EXPECT_EQ(at_the_edges, 0);
+    ASSERT_LE(word_x0, word_x1);
+    EXPECT_NEAR((fill_y0 + fill_y1 + 1) / 2.0, MIDDLE, 1.0) << "the word is off the middle";
+
+    // Beside the word, the lit panel holds its fill, its rim and the balls.
+    const int fill = getpixel(lit, TITLE_PANEL_X + 2, MIDDLE);
+    int balls_left = 0, balls_right = 0, too_close = 0;
+    for (int y = TITLE_PANEL_Y; y <= PANEL_Y1; ++y)
+      for (int x = TITLE_PANEL_X; x <= PANEL_X1; ++x) {
+        const int c = getpixel(lit, x, y);
+        if (c == MASK_COLOUR || c == fill || c == rim || (x >= word_x0 && x <= word_x1)) continue;
+        (x < word_x0 ? balls_left : balls_right)++;
+        too_close += x >= word_x0 - CLEAR_COLUMNS && x <= word_x1 + CLEAR_COLUMNS;
+      }
+    EXPECT_GT(balls_left, 100);
+    EXPECT_GT(balls_right, 100);
+    EXPECT_EQ(too_close, 0) << "a ball touches the word";
   }
+  EXPECT_LE(bottom_of_last, TITLE_CONTROLS_Y) << "the last item runs into the keys";
+}
+
+// Where the game writes lines of text over a background (the title's keys,
+// the options rows and their keys line) the picture is plain sky: every row
+// of one shade or two neighbouring ones, dithered, and far darker than the
+// text. No star, bubble or figure there.
+TEST_F(GameData, TheGamesTextLiesOnPlainSky) {
+  struct Band {
+    const char* what;
+    int object;
+    int y0, y1;  // y1 not included
+  };
+  constexpr int TITLE_KEYS_END =
+      TITLE_CONTROLS_Y + (TITLE_CONTROLS_LINES - 1) * TITLE_CONTROLS_SPACING + TEXT_ROW_HEIGHT;
+  const Band table[] = {
+      {"the title's keys", OBJ_TITLE_BACKGROUND, TITLE_CONTROLS_Y, TITLE_KEYS_END},
+      {"the title's keys, symbols on", OBJ_TITLE_SYMBOLS_BACKGROUND, TITLE_CONTROLS_Y,
+       TITLE_KEYS_END},
+      {"the options rows", OBJ_OPTIONS_BACKGROUND, OPTIONS_FIRST_ROW_Y,
+       OPTIONS_KEYS_Y + TEXT_ROW_HEIGHT},
+      {"the controls rows", OBJ_CONTROLS_BACKGROUND, OPTIONS_FIRST_ROW_Y,
+       OPTIONS_KEYS_Y + TEXT_ROW_HEIGHT},
+  };
+  const RGB* pal = game_palette();
+  const double dimmest_text = std::min(luminance(pal[TEXT_COLOUR]), luminance(pal[LINE_COLOUR]));
+  for (const Band& band : table) {
+    SCOPED_TRACE(band.what);
+    BITMAP* b = bitmap(band.object);
+    for (int y = band.y0; y < band.y1; ++y) {
+      int darkest = 255, lightest = 0, bright = 0;
+      for (int x = 0; x < SCREEN_WIDTH; ++x) {
+        const int c = getpixel(b, x, y);
+        darkest = std::min(darkest, c), lightest = std::max(lightest, c);
+        bright += luminance(pal[c]) > dimmest_text - 25.0;
+      }
+      EXPECT_LE(lightest - darkest, 1) << "more than the sky in row " << y;
+      EXPECT_EQ(bright, 0) << "row " << y;
+    }
+  }
+}
+
+// The options screens' headlines stand where the game leaves them room:
+// from OPTIONS_HEADLINE_Y, their outline a few rows above it, down to well
+// before the first row.
+TEST_F(GameData, OptionsHeadlinesStandAboveTheRows) {
+  for (int object : {OBJ_OPTIONS_BACKGROUND, OBJ_CONTROLS_BACKGROUND}) {
+    SCOPED_TRACE("object " + std::to_string(object));
+    BITMAP* b = bitmap(object);
+    int top = b->h, bottom = -1;
+    for (int y = 0; y < b->h; ++y)
+      for (int x = 0; x < b->w; ++x)
+        if (getpixel(b, x, y) == OUTLINE_COLOUR)
+          top = std::min(top, y), bottom = std::max(bottom, y);
+    EXPECT_LT(top, OPTIONS_HEADLINE_Y);
+    EXPECT_GE(top, OPTIONS_HEADLINE_Y - 4);
+    EXPECT_LT(bottom, OPTIONS_FIRST_ROW_Y - 8);
+  }
+}
+
+// The chosen row's panel is laid under its text: its rounded corners show
+// what is behind, its rim runs round it, and the text on it reads.
+TEST_F(GameData, TheLitRowIsARoundedPanelTheTextReadsOn) {
+  BITMAP* row = bitmap(OBJ_OPTIONS_ROW_LIT);
+  ASSERT_EQ(row->w, OPTIONS_ROW_W);
+  ASSERT_EQ(row->h, OPTIONS_ROW_H);
+  const int right = row->w - 1, foot = row->h - 1;
+  for (int x : {0, right})
+    for (int y : {0, foot}) EXPECT_EQ(getpixel(row, x, y), MASK_COLOUR) << x << "," << y;
+  const int rim = getpixel(row, 0, row->h / 2);
+  EXPECT_NE(rim, MASK_COLOUR);
+  EXPECT_EQ(getpixel(row, right, row->h / 2), rim);
+  EXPECT_EQ(getpixel(row, row->w / 2, 0), rim);
+  EXPECT_EQ(getpixel(row, row->w / 2, foot), rim);
+  ASSERT_LE(OPTIONS_TEXT_DROP + TEXT_ROW_HEIGHT, OPTIONS_ROW_H);
+  const RGB* pal = game_palette();
+  int holes = 0, close = 0;
+  for (int y = OPTIONS_TEXT_DROP; y < OPTIONS_TEXT_DROP + TEXT_ROW_HEIGHT; ++y)
+    for (int x = OPTIONS_TEXT_INSET; x < row->w - OPTIONS_TEXT_INSET; ++x) {
+      const int c = getpixel(row, x, y);
+      holes += c == MASK_COLOUR;
+      for (int text : {TEXT_COLOUR, LINE_COLOUR})
+        close += std::fabs(luminance(pal[c]) - luminance(pal[text])) < 25.0;
+    }
+  EXPECT_EQ(holes, 0) << "the sky shows through under the text";
+  EXPECT_EQ(close, 0);
 }
 
 TEST_F(GameData, FontCoversEveryCharacterTheGamePrintsAndAccepts) {

@@ -17,13 +17,13 @@ import time
 sys.dont_write_bytecode = True
 
 from game_session import GameSession
-from screens import expect
+from screens import HALF_STEP, expect, figure_x_from_feet
 from screens import (COLUMN_PITCH, FIGURE_LAST_X, FIGURE_START_X, GAME_OVER, INTRO_PICTURES, NAME_ENTRY, NAME_FIELD_BOX,
                      PLAY, PLAY_BACKGROUND, PLAY_BORDER, POLL_SECONDS, SCORE_TABLE, SCREEN_SIZE, TITLE_PLAY,
-                     TITLE_PLAY_ROW, TITLE_QUIT, TITLE_QUIT_ROW,
+                     TITLE_OPTIONS, TITLE_PLAY_ROW, TITLE_QUIT, TITLE_QUIT_ROW,
                      TOP_BUBBLE_PROBE, WIPE_PAST_THE_MIDDLE, capture_of, coloured_pixels, column_under_figure_is_empty,
-                     figure_box, hold_escape_from_the_intro, press_to_leave, press_to_reach, press_until, settled_pixels,
-                     showing, shows_within, wait_for_any, wait_for_screen)
+                     figure_box, hold_escape_from_the_intro, press_down_to_quit, press_to_leave, press_to_reach, press_until,
+                     settled_pixels, showing, shows_within, wait_for_any, wait_for_screen)
 
 # Typed characters go through the keyboard buffer: a short press is enough.
 TYPING_HOLD_SECONDS = 0.08
@@ -40,6 +40,8 @@ POINTS_SECONDS = 90
 POINTS_PAUSE_SECONDS = 0.3
 # How long a seen tap may take to show.
 TAP_SHOWS_WITHIN_SECONDS = 2
+# The objects of gfx.dat, the lit options row last.
+GFX_OBJECTS = 49
 
 CASES = {}
 
@@ -79,7 +81,7 @@ def reach_title(s, shot="title"):
 
 
 def choose_quit(s):
-    press_to_reach(s, "Down", TITLE_QUIT)
+    press_down_to_quit(s)
     press_to_leave(s, "Return", TITLE_QUIT)
 
 
@@ -149,11 +151,12 @@ def a_display_that_cannot_be_opened_is_named_on_stderr(s):
 @case
 def truncated_datafile_is_named_not_crashed_on(s):
     """A gfx.dat that lost its last object stops the game with a clear word."""
-    subprocess.run([s.dat_tool, os.path.join(s.work, "gfx.dat"), "-d", "O43*", "-s1"], check=True,
+    last = GFX_OBJECTS - 1
+    subprocess.run([s.dat_tool, os.path.join(s.work, "gfx.dat"), "-d", "O%02d*" % last, "-s1"], check=True,
                    stdout=subprocess.DEVNULL)
     s.start_game(PATH="/nonexistent")
     status = s.wait_for_exit(30)
-    expected = "gfx.dat object 43 (an intro picture with symbols) is missing: the file is truncated"
+    expected = "gfx.dat object %d (the lit options row) is missing: the file is truncated" % last
     expect(status == 1, "status %d, output %r" % (status, s.output_text()))
     expect(expected in s.output_text(), "output was %r" % s.output_text())
 
@@ -189,13 +192,13 @@ def a_flipped_byte_in_the_datafile_is_named(s):
     subprocess.run([s.dat_tool, path, "-c0", "-s1"], check=True, stdout=subprocess.DEVNULL)
     with open(path, "rb") as f:
         data = bytearray(f.read())
-    expect(data[:12] == b"slh.ALL.\0\0\0\x2c", "unexpected start %r" % bytes(data[:12]))
+    expect(data[:12] == b"slh.ALL." + GFX_OBJECTS.to_bytes(4, "big"), "unexpected start %r" % bytes(data[:12]))
     data[8] ^= 0x01
     with open(path, "wb") as f:
         f.write(data)
     output = refused_datafile(s)
-    expected = ("Datafile gfx.dat cannot be used: the file announces 16777260 objects but ends after 44: "
-                "it is truncated or the object count is damaged.")
+    expected = ("Datafile gfx.dat cannot be used: the file announces %d objects but ends after %d: "
+                "it is truncated or the object count is damaged." % ((1 << 24) + GFX_OBJECTS, GFX_OBJECTS))
     expect(expected in output, "output was %r" % output)
 
 
@@ -237,7 +240,7 @@ def taps_shorter_than_a_tick_count(s):
     reach_title(s)
     missed = 0
     for i in range(TAPS):
-        key, lit = ("Down", TITLE_QUIT) if i % 2 == 0 else ("Up", TITLE_PLAY)
+        key, lit = ("Down", TITLE_OPTIONS) if i % 2 == 0 else ("Up", TITLE_PLAY)
         s.note("tap %d: %s" % (i + 1, key))
         s.key(key, hold=TAP_SECONDS)
         if not shows_within(s, lit, TAP_SHOWS_WITHIN_SECONDS):
@@ -808,27 +811,8 @@ def taps_on_the_play_screen_each_act_once_on_busy_cores(s):
 MIXED_RUNS = {"idle": [11, 12, 13, 14], "busy": [21, 22, 23]}
 MIXED_TAPS = 12
 MIXED_GAP_SECONDS = (0.010, 0.200)
-# The figure's feet row, and where the middle of the feet stands from the
-# figure's x, alike standing and mid-step.
-FEET_ROW = 343
-FEET_MIDDLE_FROM_FIGURE_X = 24.5
-HALF_STEP = COLUMN_PITCH // 2
 # The figure counts as at rest once it has not moved for this long.
 MIXED_REST_SECONDS = 1.0
-
-
-def figure_x_from_feet(s):
-    """The figure's x from the middle of its feet in one row of the window,
-    which the game sends whole: the feet of a step stand apart, but about
-    the same middle. None when the row cannot be read or shows no feet."""
-    row = s.pixels(0, FEET_ROW, SCREEN_SIZE, 1)
-    if not row:
-        return None
-    feet = [x for x, colour in enumerate(row) if colour != PLAY_BACKGROUND]
-    if not feet:
-        return None
-    middle = (feet[0] + feet[-1]) / 2 - FEET_MIDDLE_FROM_FIGURE_X
-    return int(round(middle / HALF_STEP)) * HALF_STEP
 
 
 def mixed_taps(seed, start_x):
@@ -1047,6 +1031,8 @@ from symbols_cases import SYMBOLS_CASES  # noqa: E402
 CASES.update(SYMBOLS_CASES)
 from replay_store_cases import REPLAY_STORE_CASES  # noqa: E402
 CASES.update(REPLAY_STORE_CASES)
+from options_cases import OPTIONS_CASES  # noqa: E402
+CASES.update(OPTIONS_CASES)
 
 
 # -- what the world outside does to a running game ----------------------------

@@ -5,7 +5,7 @@ player's would; only the pointer is where the player left it."""
 import re
 import time
 
-from screens import SCREEN_SIZE, TITLE_QUIT, case_table, wait_for_screen
+from screens import SCREEN_SIZE, TITLE_OPTIONS, TITLE_QUIT, case_table, wait_for_screen
 from settings_cases import (CHANGE_SECONDS, FULL_ORIGIN, FULL_SCALE, SCREEN, SCREEN_H, SCREEN_W, expect,
                             settings_text, start_at_title, wait_for_size, window_manager, window_place)
 from window_cases import window_size
@@ -115,6 +115,8 @@ def one_f11_leaves_full_screen_and_the_title_takes_keys_at_once(s):
         press(s, key)
         wait_for_size(s, WINDOW, "one %s in full screen" % key)
         pointer_comes_to(s, back_at, "after %s" % key)
+    press(s, "Down")
+    wait_for_screen(s, TITLE_OPTIONS, 10)
     press(s, "Down")
     wait_for_screen(s, TITLE_QUIT, 10, "quit_lit_after_full_screen")
     press(s, "Return")

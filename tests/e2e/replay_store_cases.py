@@ -6,7 +6,7 @@ import os
 import struct
 import zlib
 
-from screens import TITLE_PLAY, TITLE_QUIT, case_table, expect, press_to_leave, press_to_reach, wait_for_screen
+from screens import TITLE_PLAY, TITLE_QUIT, case_table, expect, press_down_to_quit, press_to_leave, wait_for_screen
 
 REPLAY_STORE_CASES, replay_store_case = case_table()
 
@@ -45,7 +45,7 @@ def quit_names_a_damaged_replay_and_keeps_a_newer_one(s):
     s.start_game()
     s.wait_for_window()
     wait_for_screen(s, TITLE_PLAY, 60, "title")
-    press_to_reach(s, "Down", TITLE_QUIT)
+    press_down_to_quit(s)
     press_to_leave(s, "Return", TITLE_QUIT)
     expect(s.wait_for_exit(10) == 0, "quit failed")
 

@@ -83,19 +83,47 @@ _TITLE_BACKGROUND = [
     (5, 395, "9a65b6", "the heap's left bubble"),
     (200, 390, "69aaeb", "the heap's middle bubble"),
 ]
-# Rows through the middle of the title's PLAY and QUIT items.
-TITLE_PLAY_ROW = 150
-TITLE_QUIT_ROW = 210
-# A highlighted item has a gold bubble at each end of its panel.
-TITLE_PLAY = Screen("the title with PLAY highlighted", _TITLE_BACKGROUND + [
-    (122, 152, "fff310", "PLAY's left bubble"),
-    (277, 152, "fff310", "PLAY's right bubble"),
-    (122, 211, "0c1434", "the sky left of QUIT"),
+# Rows through the middle of the title's items, one under the other.
+TITLE_PLAY_ROW = 129
+TITLE_OPTIONS_ROW = 175
+TITLE_QUIT_ROW = 221
+# A highlighted item has a gold bubble at each end of its panel; beside the
+# other items lies the sky, of its shade at their rows.
+_BALL_LEFT_X = 97
+_BALL_RIGHT_X = 303
+_TITLE_ITEMS = [("PLAY", TITLE_PLAY_ROW, "0c1030"), ("OPTIONS", TITLE_OPTIONS_ROW, "0c1434"),
+                ("QUIT", TITLE_QUIT_ROW, "0c183c")]
+
+
+def _title_lit(word):
+    row = next(r for w, r, _ in _TITLE_ITEMS if w == word)
+    return Screen("the title with %s highlighted" % word, _TITLE_BACKGROUND + [
+        (_BALL_LEFT_X, row, "fff310", "%s's left bubble" % word),
+        (_BALL_RIGHT_X, row, "fff310", "%s's right bubble" % word),
+    ] + [(_BALL_LEFT_X, r, sky, "the sky left of %s" % w) for w, r, sky in _TITLE_ITEMS if w != word])
+
+
+TITLE_PLAY = _title_lit("PLAY")
+TITLE_OPTIONS = _title_lit("OPTIONS")
+TITLE_QUIT = _title_lit("QUIT")
+
+# The options screen and its controls page: the game writes their rows from
+# y 84 down to the keys line above the bubbles at the foot, so these probes
+# keep to the headline, its two bubbles and the foot's outer bubbles.
+_OPTIONS_FRAME = [
+    (5, 5, "080c20", "the sky's top-left corner"),
+    (64, 34, "fff310", "the headline's left bubble"),
+    (336, 34, "fff310", "the headline's right bubble"),
+    (5, 396, "962404", "the foot's left bubble"),
+    (395, 396, "ff693c", "the foot's right bubble"),
+]
+OPTIONS_SCREEN = Screen("the options screen", _OPTIONS_FRAME + [
+    (270, 34, "fbcf51", "the S of OPTIONS"),
+    (130, 30, "080c24", "the sky inside the O of OPTIONS"),
 ])
-TITLE_QUIT = Screen("the title with QUIT highlighted", _TITLE_BACKGROUND + [
-    (122, 211, "fff310", "QUIT's left bubble"),
-    (277, 211, "fff310", "QUIT's right bubble"),
-    (122, 152, "0c1030", "the sky left of PLAY"),
+CONTROLS_SCREEN = Screen("the controls page", _OPTIONS_FRAME + [
+    (130, 30, "fbdb69", "the O of CONTROLS"),
+    (270, 34, "080c24", "the sky between the L and the S of CONTROLS"),
 ])
 
 _PLAY_BACKGROUND = "10183c"
@@ -154,6 +182,27 @@ SCORE_TABLE = Screen("the score table", [
 FIGURE_START_X = 160
 FIGURE_LAST_X = 320
 COLUMN_PITCH = 32
+# The figure's feet row, and where the middle of the feet stands from the
+# figure's x, alike standing and mid-step.
+FEET_ROW = 343
+FEET_MIDDLE_FROM_FIGURE_X = 24.5
+HALF_STEP = COLUMN_PITCH // 2
+
+
+def figure_x_from_feet(s):
+    """The figure's x from the middle of its feet in one row of the window,
+    which the game sends whole: the feet of a step stand apart, but about
+    the same middle. None when the row cannot be read or shows no feet."""
+    row = s.pixels(0, FEET_ROW, SCREEN_SIZE, 1)
+    if not row:
+        return None
+    feet = [x for x, colour in enumerate(row) if colour != _PLAY_BACKGROUND]
+    if not feet:
+        return None
+    middle = (feet[0] + feet[-1]) / 2 - FEET_MIDDLE_FROM_FIGURE_X
+    return int(round(middle / HALF_STEP)) * HALF_STEP
+
+
 # Left of the column guide, inside a top bubble whatever the column's offset.
 TOP_BUBBLE_PROBE = (176, 24)
 
@@ -285,6 +334,14 @@ def press_to_leave(session, key, screen):
     has ended)."""
     press_until(session, key, lambda: session.game.poll() is not None or not showing(session, screen),
                 "leaving " + screen.name)
+
+
+def press_down_to_quit(session):
+    """Down until QUIT, the title's last item, is lit: from PLAY by way of
+    OPTIONS."""
+    if showing(session, TITLE_PLAY):
+        press_to_reach(session, "Down", TITLE_OPTIONS)
+    press_to_reach(session, "Down", TITLE_QUIT)
 
 
 def hold_escape_from_the_intro(session, timeout):

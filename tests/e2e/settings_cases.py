@@ -10,7 +10,7 @@ import time
 
 from screens import case_table, expect
 from screens import (PLAY, SCORE_TABLE, SCREEN_SIZE, TITLE_PLAY, TITLE_PLAY_ROW, TITLE_QUIT, TITLE_QUIT_ROW, capture_of,
-                     press_to_leave, press_to_reach, wait_for_screen)
+                     press_down_to_quit, press_to_leave, wait_for_screen)
 from window_cases import window_size
 
 SCREEN = "1920x1080"
@@ -112,7 +112,7 @@ def expect_full_screen(s, small_title, key, manager=False):
 
 
 def quit_from_title(s):
-    press_to_reach(s, "Down", TITLE_QUIT)
+    press_down_to_quit(s)
     press_to_leave(s, "Return", TITLE_QUIT)
     expect(s.wait_for_exit(10) == 0, "quit failed")
 

@@ -1,4 +1,4 @@
-"""The title as the player meets it: the mouse on its two panels, inside the
+"""The title as the player meets it: the mouse on its three panels, inside the
 picture and around it in full screen, and its demo, once for each time it is
 left alone."""
 
@@ -9,8 +9,8 @@ import subprocess
 import time
 
 from screens import case_table, expect
-from screens import (PLAY, SCREEN_SIZE, TITLE_PLAY, TITLE_PLAY_ROW, TITLE_QUIT, TITLE_QUIT_ROW, press_to_reach,
-                     shows_within, wait_for_screen)
+from screens import (PLAY, SCREEN_SIZE, TITLE_OPTIONS, TITLE_OPTIONS_ROW, TITLE_PLAY, TITLE_PLAY_ROW, TITLE_QUIT,
+                     TITLE_QUIT_ROW, press_to_reach, shows_within, wait_for_screen)
 from settings_cases import (FULL_ORIGIN, FULL_SCALE, SCREEN, SCREEN_H, SCREEN_W, quit_from_title, settings_text,
                             start_at_title, wait_for_size)
 
@@ -42,18 +42,22 @@ def point_at(s, x, y, *then):
 
 
 @title_case
-def a_click_in_the_sky_beside_play_or_quit_chooses_nothing(s):
+def a_click_in_the_sky_beside_an_item_chooses_nothing(s):
     """The items' pictures are as wide as the screen; only their panels take
-    the pointer. A click beside PLAY or QUIT lights and chooses nothing; the
-    panel of QUIT lights and a click there quits."""
+    the pointer. A click beside PLAY, OPTIONS or QUIT lights and chooses
+    nothing; the panel of OPTIONS lights, then QUIT's, and a click there
+    quits."""
     start_at_title(s)
     for x, y, what in ((SKY_LEFT_X, TITLE_PLAY_ROW, "a click beside PLAY"),
+                       (SKY_RIGHT_X, TITLE_OPTIONS_ROW, "a click beside OPTIONS"),
                        (SKY_RIGHT_X, TITLE_QUIT_ROW, "a click beside QUIT"),
                        (SKY_LEFT_X, TITLE_QUIT_ROW, "a click left of QUIT")):
         point_at(s, x, y)
         point_at(s, x, y, "click", "1")
         expect_title_stays(s, TITLE_PLAY, what)
     s.screenshot("title_after_clicks_in_the_sky")
+    point_at(s, CENTRE_X, TITLE_OPTIONS_ROW)
+    wait_for_screen(s, TITLE_OPTIONS, 10, "options_lit_by_its_panel")
     point_at(s, CENTRE_X, TITLE_QUIT_ROW)
     wait_for_screen(s, TITLE_QUIT, 10, "quit_lit_by_its_panel")
     s.xdotool("click", "1")

@@ -10,8 +10,8 @@ import zlib
 
 from game_session import GameSession
 from screens import case_table, expect
-from screens import (GAME_OVER, PLAY, SCORE_TABLE, SCREEN_SIZE, TITLE_PLAY, capture_of, press_to_leave,
-                     wait_for_any, wait_for_screen)
+from screens import (GAME_OVER, PLAY, SCORE_TABLE, SCREEN_SIZE, TITLE_PLAY, capture_of, press_down_to_quit,
+                     press_to_leave, wait_for_any, wait_for_screen)
 
 # A 2160-line screen enlarges the window twice; 480 lines leave it as it is.
 LARGE_SCREEN = "3840x2160"
@@ -179,7 +179,8 @@ def a_2160_line_screen_gets_the_pictures_twice_the_size(s):
         expect(wrong == 0, "%d pixels of the %s differ from the small screen's" % (wrong, name))
     press_to_leave(s, "x", SCORE_TABLE)
     wait_for_screen(s, TITLE_PLAY, 20)
-    s.key("Down", "Return")
+    press_down_to_quit(s)
+    s.key("Return")
     expect(s.wait_for_exit(10) == 0, "quit failed")
 
 

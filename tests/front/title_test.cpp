@@ -18,7 +18,8 @@
 
 namespace {
 
-constexpr int PLAY_NORMAL = 1, PLAY_LIT = 2, QUIT_NORMAL = 3, QUIT_LIT = 4;
+constexpr int PLAY_NORMAL = 1, PLAY_LIT = 2, QUIT_NORMAL = 3, QUIT_LIT = 4, OPTIONS_NORMAL = 5,
+              OPTIONS_LIT = 6;
 
 class TitleMenuTest : public ::testing::Test {
  protected:
@@ -26,15 +27,18 @@ class TitleMenuTest : public ::testing::Test {
   void TearDown() override { release_all_input(); }
 
   TitleImages images() {
-    return {background_.get(), play_.get(), play_lit_.get(), quit_.get(), quit_lit_.get()};
+    return {background_.get(),  play_.get(), play_lit_.get(), options_.get(),
+            options_lit_.get(), quit_.get(), quit_lit_.get()};
   }
 
   // Items are as wide as the screen, as the real pictures are.
   BitmapPtr background_ = make_test_bitmap(400, 400, 9);
-  BitmapPtr play_ = make_test_bitmap(400, 50, PLAY_NORMAL);
-  BitmapPtr play_lit_ = make_test_bitmap(400, 50, PLAY_LIT);
-  BitmapPtr quit_ = make_test_bitmap(400, 50, QUIT_NORMAL);
-  BitmapPtr quit_lit_ = make_test_bitmap(400, 50, QUIT_LIT);
+  BitmapPtr play_ = make_test_bitmap(400, 46, PLAY_NORMAL);
+  BitmapPtr play_lit_ = make_test_bitmap(400, 46, PLAY_LIT);
+  BitmapPtr options_ = make_test_bitmap(400, 46, OPTIONS_NORMAL);
+  BitmapPtr options_lit_ = make_test_bitmap(400, 46, OPTIONS_LIT);
+  BitmapPtr quit_ = make_test_bitmap(400, 46, QUIT_NORMAL);
+  BitmapPtr quit_lit_ = make_test_bitmap(400, 46, QUIT_LIT);
   BitmapPtr target_ = make_test_bitmap(400, 400);
 };
 
@@ -47,9 +51,10 @@ struct TitleCase {
 const TitleCase TITLE_CASES[] = {
     {"EnterPlays", {{KEY_ENTER}}, TITLE_PLAY},
     {"SpacePlays", {{KEY_SPACE}}, TITLE_PLAY},
-    {"DownEnterQuits", {{KEY_DOWN}, {KEY_ENTER}}, TITLE_QUIT},
+    {"DownEnterOpensOptions", {{KEY_DOWN}, {KEY_ENTER}}, TITLE_OPTIONS},
+    {"DownDownEnterQuits", {{KEY_DOWN}, {}, {KEY_DOWN}, {KEY_ENTER}}, TITLE_QUIT},
     {"UpOnPlayStays", {{KEY_UP}, {KEY_ENTER}}, TITLE_PLAY},
-    {"DownOnQuitStays", {{KEY_DOWN}, {}, {KEY_DOWN}, {KEY_ENTER}}, TITLE_QUIT},
+    {"DownOnQuitStays", {{KEY_DOWN}, {}, {KEY_DOWN}, {}, {KEY_DOWN}, {KEY_ENTER}}, TITLE_QUIT},
     {"DownThenUp", {{KEY_DOWN}, {}, {KEY_UP}, {KEY_SPACE}}, TITLE_PLAY},
     {"EscapeLeaves", {{}, {}, {KEY_ESC}}, -1},
 };
@@ -71,16 +76,16 @@ TEST_P(TitleMenuCases, ChoosesByKeyboard) {
 INSTANTIATE_TEST_SUITE_P(Cases, TitleMenuCases, ::testing::ValuesIn(TITLE_CASES),
                          [](const auto& test) { return test.param.name; });
 
-// The pictures of play cover rows 126 to 175, quit 185 to 234, both the
-// screen's width; their panels, which alone take the pointer, columns 96 to
-// 303 of rows 128 to 175 and 187 to 234. The mouse is given in window
-// pixels, `scale` times the game's.
+// The pictures of play cover rows 106 to 151, options 152 to 197, quit 198
+// to 243, all the screen's width; their panels, which alone take the
+// pointer, columns 80 to 319 of rows 108 to 149, 154 to 195 and 200 to 241. The mouse is given in
+// window pixels, `scale` times the game's.
 struct MouseTitleCase {
   const char* name;
   int scale;
   std::vector<FrameInput> frames;
   int result;
-  // The colour at (10, 150) on play and (10, 200) on quit in the last frame
+  // The colour at (10, 128) on play and (10, 221) on quit in the last frame
   // (drawn before that frame's click is read: a pressed item shows lit).
   int play_shows, quit_shows;
 };
@@ -91,77 +96,77 @@ TEST_F(TitleMenuTest, TheMouseHighlightsAndAClickChoosesAtEveryScale) {
   const MouseTitleCase cases[] = {
       {"a click on play",
        1,
-       {REST, {{}, 200, 150, 0}, {{}, 200, 150, 1}, {{}, 200, 150, 0}},
+       {REST, {{}, 200, 128, 0}, {{}, 200, 128, 1}, {{}, 200, 128, 0}},
        TITLE_PLAY,
        PLAY_LIT,
        QUIT_NORMAL},
       {"a click on quit",
        1,
-       {REST, {{}, 200, 200, 0}, {{}, 200, 200, 1}, {{}, 200, 200, 0}},
+       {REST, {{}, 200, 221, 0}, {{}, 200, 221, 1}, {{}, 200, 221, 0}},
        TITLE_QUIT,
        PLAY_NORMAL,
        QUIT_LIT},
       {"hovering over quit lights it and puts play out",
        1,
-       {REST, {{}, 200, 200, 0}, {{KEY_ESC}, 200, 200, 0}},
+       {REST, {{}, 200, 221, 0}, {{KEY_ESC}, 200, 221, 0}},
        -1,
        PLAY_NORMAL,
        QUIT_LIT},
       {"the pointer gone off the items leaves quit chosen for Enter",
        1,
-       {REST, {{}, 200, 200, 0}, {{}, 200, 20, 0}, {{}, 200, 380, 0}, {{KEY_ENTER}, 200, 380, 0}},
+       {REST, {{}, 200, 221, 0}, {{}, 200, 20, 0}, {{}, 200, 380, 0}, {{KEY_ENTER}, 200, 380, 0}},
        TITLE_QUIT,
        PLAY_NORMAL,
        QUIT_LIT},
-      {"back on play, then the arrow keys go on from there",
+      {"back on play, then the arrow keys go on from there: Down lights options",
        1,
        {REST,
-        {{}, 200, 200, 0},
-        {{}, 200, 150, 0},
-        {{KEY_DOWN}, 200, 150, 0},
-        {{KEY_ESC}, 200, 150, 0}},
-       -1,
+        {{}, 200, 221, 0},
+        {{}, 200, 128, 0},
+        {{KEY_DOWN}, 200, 128, 0},
+        {{KEY_ENTER}, 200, 128, 0}},
+       TITLE_OPTIONS,
        PLAY_NORMAL,
-       QUIT_LIT},
+       QUIT_NORMAL},
       {"a click on play in a window twice the size",
        2,
-       {REST, {{}, 400, 300, 0}, {{}, 400, 300, 1}, {{}, 400, 300, 0}},
+       {REST, {{}, 400, 256, 0}, {{}, 400, 256, 1}, {{}, 400, 256, 0}},
        TITLE_PLAY,
        PLAY_LIT,
        QUIT_NORMAL},
       {"a click on quit in a window three times the size",
        3,
-       {REST, {{}, 600, 600, 0}, {{}, 600, 600, 1}, {{}, 600, 600, 0}},
+       {REST, {{}, 600, 663, 0}, {{}, 600, 663, 1}, {{}, 600, 663, 0}},
        TITLE_QUIT,
        PLAY_NORMAL,
        QUIT_LIT},
       {"a pointer resting on quit as the title opens is no choice",
        1,
-       {{{}, 200, 200, 0}, {{KEY_ENTER}, 200, 200, 0}},
+       {{{}, 200, 221, 0}, {{KEY_ENTER}, 200, 221, 0}},
        TITLE_PLAY,
        PLAY_LIT,
        QUIT_NORMAL},
       {"a click that comes with the move that brought the pointer (a tap) chooses",
        1,
-       {REST, {{}, 200, 200, 1}, {{}, 200, 200, 0}},
+       {REST, {{}, 200, 221, 1}, {{}, 200, 221, 0}},
        TITLE_QUIT,
        PLAY_NORMAL,
        QUIT_LIT},
       {"a click on quit under a pointer resting there as the title opens chooses it",
        1,
-       {{{}, 200, 200, 0}, {{}, 200, 200, 1}, {{}, 200, 200, 0}},
+       {{{}, 200, 221, 0}, {{}, 200, 221, 1}, {{}, 200, 221, 0}},
        TITLE_QUIT,
        PLAY_NORMAL,
        QUIT_LIT},
       {"a click in the sky beside play chooses nothing",
        1,
-       {REST, {{}, 50, 150, 0}, {{}, 50, 150, 1}, {{}, 50, 150, 0}, {{KEY_ESC}, 50, 150, 0}},
+       {REST, {{}, 50, 128, 0}, {{}, 50, 128, 1}, {{}, 50, 128, 0}, {{KEY_ESC}, 50, 128, 0}},
        -1,
        PLAY_LIT,
        QUIT_NORMAL},
       {"a click in the sky beside quit chooses nothing",
        1,
-       {REST, {{}, 350, 200, 0}, {{}, 350, 200, 1}, {{}, 350, 200, 0}, {{KEY_ESC}, 350, 200, 0}},
+       {REST, {{}, 350, 221, 0}, {{}, 350, 221, 1}, {{}, 350, 221, 0}, {{KEY_ESC}, 350, 221, 0}},
        -1,
        PLAY_LIT,
        QUIT_NORMAL},
@@ -180,8 +185,8 @@ TEST_F(TitleMenuTest, TheMouseHighlightsAndAClickChoosesAtEveryScale) {
     EXPECT_EQ(script.run(menu.get(), target_.get()), c.result) << c.name;
     set_display_scale(1);
     EXPECT_EQ(script.frames_presented, static_cast<int>(c.frames.size())) << c.name;
-    EXPECT_EQ(getpixel(target_.get(), 10, 150), c.play_shows) << c.name;
-    EXPECT_EQ(getpixel(target_.get(), 10, 200), c.quit_shows) << c.name;
+    EXPECT_EQ(getpixel(target_.get(), 10, 128), c.play_shows) << c.name;
+    EXPECT_EQ(getpixel(target_.get(), 10, 221), c.quit_shows) << c.name;
   }
 }
 
@@ -190,13 +195,14 @@ TEST_F(TitleMenuTest, ItemsStandAtTheirRowsOverTheBackground) {
   MenuScript script;
   script.frames = {{{KEY_DOWN}}, {{KEY_ESC}}};
   script.run(menu.get(), target_.get());
-  EXPECT_EQ(getpixel(target_.get(), 10, 125), 9);
-  EXPECT_EQ(getpixel(target_.get(), 10, 126), PLAY_NORMAL);
-  EXPECT_EQ(getpixel(target_.get(), 10, 175), PLAY_NORMAL);
-  EXPECT_EQ(getpixel(target_.get(), 10, 176), 9);
-  EXPECT_EQ(getpixel(target_.get(), 10, 185), QUIT_LIT);
-  EXPECT_EQ(getpixel(target_.get(), 10, 234), QUIT_LIT);
-  EXPECT_EQ(getpixel(target_.get(), 10, 235), 9);
+  EXPECT_EQ(getpixel(target_.get(), 10, 105), 9);
+  EXPECT_EQ(getpixel(target_.get(), 10, 106), PLAY_NORMAL);
+  EXPECT_EQ(getpixel(target_.get(), 10, 151), PLAY_NORMAL);
+  EXPECT_EQ(getpixel(target_.get(), 10, 152), OPTIONS_LIT);
+  EXPECT_EQ(getpixel(target_.get(), 10, 197), OPTIONS_LIT);
+  EXPECT_EQ(getpixel(target_.get(), 10, 198), QUIT_NORMAL);
+  EXPECT_EQ(getpixel(target_.get(), 10, 243), QUIT_NORMAL);
+  EXPECT_EQ(getpixel(target_.get(), 10, 244), 9);
 }
 
 // The panel's edges: the pointer resting on play as the title opens moves
@@ -206,12 +212,12 @@ TEST_F(TitleMenuTest, OnlyThePanelTakesThePointer) {
     int x, y;
     bool lights_quit;
   };
-  const Case cases[] = {{95, 200, false},  {96, 200, true},  {303, 200, true}, {304, 200, false},
-                        {200, 186, false}, {200, 187, true}, {200, 234, true}, {200, 235, false}};
+  const Case cases[] = {{79, 221, false},  {80, 221, true},  {319, 221, true}, {320, 221, false},
+                        {200, 199, false}, {200, 200, true}, {200, 241, true}, {200, 242, false}};
   for (const Case& c : cases) {
     MenuPtr menu = build_title_menu(images());
     MenuScript script;
-    script.frames = {{{}, 200, 150, 0}, {{}, c.x, c.y, 0}, {{KEY_ENTER}, c.x, c.y, 0}};
+    script.frames = {{{}, 200, 128, 0}, {{}, c.x, c.y, 0}, {{KEY_ENTER}, c.x, c.y, 0}};
     EXPECT_EQ(script.run(menu.get(), target_.get()), c.lights_quit ? TITLE_QUIT : TITLE_PLAY)
         << c.x << ", " << c.y;
   }
@@ -223,7 +229,7 @@ TEST_F(TitleMenuTest, AClickBetweenTwoFramesStillChooses) {
   install_mouse_latch();
   MenuPtr menu = build_title_menu(images());
   MenuScript script;
-  script.frames = {{{}, 0, 0, 0}, {{}, 200, 200, 0}, {{}, 200, 200, 0, 1}, {{}, 200, 200, 0}};
+  script.frames = {{{}, 0, 0, 0}, {{}, 200, 221, 0}, {{}, 200, 221, 0, 1}, {{}, 200, 221, 0}};
   EXPECT_EQ(script.run(menu.get(), target_.get()), TITLE_QUIT);
   EXPECT_EQ(script.frames_presented, 4);
   mouse_callback = nullptr;
@@ -235,7 +241,7 @@ TEST_F(TitleMenuTest, AClickThatCameWithItsMoveBetweenTwoFramesChooses) {
   install_mouse_latch();
   MenuPtr menu = build_title_menu(images());
   MenuScript script;
-  script.frames = {{{}, 0, 0, 0}, {{}, 200, 200, 0, 1}, {{}, 200, 200, 0}};
+  script.frames = {{{}, 0, 0, 0}, {{}, 200, 221, 0, 1}, {{}, 200, 221, 0}};
   EXPECT_EQ(script.run(menu.get(), target_.get()), TITLE_QUIT);
   EXPECT_EQ(script.frames_presented, 3);
   mouse_callback = nullptr;

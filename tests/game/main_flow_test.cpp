@@ -22,6 +22,7 @@
 #include "app/close_request.h"
 #include "app/grey_ramp.h"
 #include "front/title.h"
+#include "game/key_help.h"
 #include "game/screen_cycle.h"
 #include "store/file_calls.h"
 #include "store/high_score_record.h"
@@ -84,8 +85,10 @@ bool fake_demo() {
   return n < g_script.demos_left.size() && g_script.demos_left[n];
 }
 
-const CycleScreens FAKE_SCREENS = {fake_title, fake_game, fake_enter_name, fake_show_high_scores,
-                                   fake_demo};
+void fake_options() { g_script.log.push_back("options"); }
+
+const CycleScreens FAKE_SCREENS = {fake_title, fake_game,   fake_enter_name, fake_show_high_scores,
+                                   fake_demo,  fake_options};
 
 // Rows 0-4 hold 900, 700, 500, 300 and 100, loaded from the score file in a
 // fresh folder of the system's temporary directory.
@@ -302,8 +305,8 @@ void show_scores_shown(int, bool) {
 }
 
 TEST_F(ScreenCycleTest, TheTableShownAfterANameHoldsTheRowsOfAnotherGameToo) {
-  const CycleScreens screens = {fake_title, game_beside_another, fake_enter_name, show_scores_shown,
-                                fake_demo};
+  const CycleScreens screens = {fake_title,        game_beside_another, fake_enter_name,
+                                show_scores_shown, fake_demo,           fake_options};
   play_one_game(screens, score_file_.c_str());
   EXPECT_EQ(g_scores_shown, (std::vector<int>{900, 700, 500, 450, 400}));
   EXPECT_EQ(scores_on_disk(), (std::vector<int>{900, 700, 500, 450, 400}));
@@ -311,11 +314,12 @@ TEST_F(ScreenCycleTest, TheTableShownAfterANameHoldsTheRowsOfAnotherGameToo) {
 
 TEST_F(ScreenCycleTest, TheTitleComesBackUntilItAnswersQuit) {
   // -1 is what the title answers when ESC was let go before it closed.
-  g_script.title_answers = {TITLE_PLAY, -1, TITLE_PLAY, TITLE_QUIT};
+  g_script.title_answers = {TITLE_PLAY, -1, TITLE_OPTIONS, TITLE_PLAY, TITLE_QUIT};
   g_script.game_scores = {50, 120};
   run_screen_cycle(FAKE_SCREENS, score_file_.c_str());
-  EXPECT_EQ(g_script.log, (std::vector<std::string>{"title", "game", "table", "title", "title",
-                                                    "game", "name 120", "table", "title"}));
+  EXPECT_EQ(g_script.log,
+            (std::vector<std::string>{"title", "game", "table", "title", "title", "options",
+                                      "title", "game", "name 120", "table", "title"}));
 }
 
 // Saves that fail the way a player meets it: the folder gone, the disk full,
@@ -398,8 +402,9 @@ TEST_P(FailedSave, IsToldAndTheRowIsSavedLater) {
   g_file_before.assign(std::istreambuf_iterator<char>(before), {});
   g_script.title_answers = {TITLE_PLAY, TITLE_PLAY, TITLE_QUIT};
   g_script.game_scores = {450, 0};
-  const CycleScreens screens = {fake_title, game_that_breaks_then_mends_the_save, fake_enter_name,
-                                fake_show_high_scores, fake_demo};
+  const CycleScreens screens = {fake_title,      game_that_breaks_then_mends_the_save,
+                                fake_enter_name, fake_show_high_scores,
+                                fake_demo,       fake_options};
   ::testing::internal::CaptureStderr();
   run_screen_cycle(screens, score_file_.c_str());
   const std::string said = ::testing::internal::GetCapturedStderr();
@@ -461,8 +466,11 @@ TEST_P(ClosedAfterFailedSave, SavesTheWaitingRow) {
   g_file_before.assign(std::istreambuf_iterator<char>(before), {});
   g_script.game_scores = {450};
   const CycleScreens screens = {title_that_closes_after_a_game,
-                                game_that_breaks_then_mends_the_save, fake_enter_name,
-                                table_that_closes, fake_demo};
+                                game_that_breaks_then_mends_the_save,
+                                fake_enter_name,
+                                table_that_closes,
+                                fake_demo,
+                                fake_options};
   ::testing::internal::CaptureStderr();
   EXPECT_THROW(run_screen_cycle(screens, score_file_.c_str()), CloseRequested);
   ::testing::internal::GetCapturedStderr();
@@ -503,6 +511,38 @@ TEST(IntroPalette, IsAGreyRampFromBlackToWhite) {
     EXPECT_EQ(palette[e.index].b, e.grey);
     EXPECT_EQ(palette[e.index].filler, 9) << "the fourth byte stays as loaded";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// --help names the keys as bound; the Pause key pauses whatever else does.
+TEST(KeyHelp, NamesTheKeysAsBound) {
+  PlayKeys rebound;
+  rebound.scancode = {KEY_A, KEY_D, KEY_LCONTROL, KEY_ENTER, KEY_PAUSE};
+  struct Case {
+    PlayKeys keys;
+    std::vector<std::string> said;
+  };
+  const Case cases[] = {
+      {PlayKeys{},
+       {"Left/Right walk", "Space grabs and throws", "0 calls the next row", "P or Pause\n",
+        "Esc gives the game up"}},
+      {rebound,
+       {"A/D walk", "LCtrl grabs and throws", "Enter calls the next row", " Pause\n",
+        "Esc gives the game up"}},
+  };
+  for (const Case& c : cases) {
+    const std::string text = key_help_text(c.keys);
+    for (const std::string& s : c.said)
+      EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;
+    for (std::size_t at = 0, end; at < text.size(); at = end + 1) {
+      end = text.find('\n', at);
+      EXPECT_LE(end - at, 79u) << "a line of --help fits a terminal";
+    }
+  }
+  EXPECT_EQ(key_help_text(rebound).find("Space"), std::string::npos);
 }
 
 }  // namespace

@@ -360,7 +360,9 @@ def debian_package_installs_and_runs_unpacked(args, scratch):
 # -- the command's answers and its checks before the game ---------------------
 
 # Stands in for the game: records where it was started, and nothing else.
+# Answers --keys as the game does, without starting: --help asks for them.
 STAND_IN_GAME = """#!/bin/sh
+if [ "$*" = --keys ]; then echo "Keys in a game:  the stand-in's"; exit 0; fi
 pwd -P > "$ZIRK_STAND_IN_MARK"
 """
 NOBODY = 65534
@@ -437,8 +439,49 @@ def command_answers_help_version_and_bad_arguments(args, scratch):
         expect(snapshot(scratch) == before, "%s wrote into %s" % (what, scratch))
 
     help_text = run_command(command, ["--help"], {}, scratch, mark)[0].stdout
-    for needed in ("Left/Right", "Space", "Esc", "P or Pause", "hiscores.bin", "XDG_DATA_HOME", "~/.local/share/zirkulon"):
+    for needed in ("Keys in a game:  the stand-in's", "Esc quits", "hiscores.bin", "XDG_DATA_HOME",
+                   "~/.local/share/zirkulon"):
         expect(needed in help_text, "--help does not mention %r:\n%s" % (needed, help_text))
+
+
+@case
+def help_names_the_keys_as_bound(args, scratch):
+    """--help asks the installed game for the keys of a game as the settings
+    file binds them, the defaults without one, and writes nothing."""
+    prefix = os.path.join(scratch, "prefix")
+    install(args.build, prefix)
+    command = os.path.join(prefix, COMMAND)
+    home = os.path.join(scratch, "home")
+    config = os.path.join(scratch, "config")
+    os.makedirs(home)
+    os.makedirs(os.path.join(config, "zirkulon"))
+    settings = os.path.join(config, "zirkulon", "settings.ini")
+    cases = [
+        # (settings file or None, what --help must say, what it must not)
+        (None, ["Left/Right walk", "Space grabs and throws", "0 calls the next row", "P or Pause"], []),
+        ("key_left = a\nkey_right = D\nkey_fire = LCtrl\nkey_next_row = Enter\nkey_pause = Pause\n",
+         ["A/D walk", "LCtrl grabs and throws", "Enter calls the next row", " Pause\n"], ["Space", "P or"]),
+        ("key_fire = F11\nkey_left = Nowhere\n", ["Left/Right walk", "Space grabs"], []),
+    ]
+    for text, said, unsaid in cases:
+        if text is None:
+            if os.path.exists(settings):
+                os.remove(settings)
+        else:
+            with open(settings, "w") as f:
+                f.write(text)
+        before = snapshot(scratch)
+        result = subprocess.run([command, "--help"], env={"HOME": home, "XDG_CONFIG_HOME": config,
+                                                          "PATH": os.environ["PATH"]},
+                                capture_output=True, text=True, timeout=20)
+        expect(result.returncode == 0, "--help with %r: status %d" % (text, result.returncode))
+        expect(result.stderr == "", "--help with %r: stderr %r" % (text, result.stderr))
+        for s in said:
+            expect(s in result.stdout, "--help with %r does not say %r:\n%s" % (text, s, result.stdout))
+        for s in unsaid:
+            expect(s not in result.stdout.split("On the title")[0],
+                   "--help with %r still says %r:\n%s" % (text, s, result.stdout))
+        expect(snapshot(scratch) == before, "--help with %r wrote into %s" % (text, scratch))
 
 
 @case
@@ -1361,7 +1404,7 @@ def readme_and_manual_list_the_same_keys(args, scratch):
     readme = open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")).read()
     from_manual = manual_keys(manual_source(args))
     from_readme = readme_keys(readme)
-    expect(list(from_manual) == ["Intro", "Title", "Game", "Name entry", "Score table", "Every screen"],
+    expect(list(from_manual) == ["Intro", "Title", "Options", "Game", "Name entry", "Score table", "Every screen"],
            "the manual's screens: %r" % list(from_manual))
     expect(from_manual["Game"] == ["Left, Right", "Space", "0", "P, Pause", "Esc"],
            "the manual's keys in a game: %r" % from_manual["Game"])

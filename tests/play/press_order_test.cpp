@@ -61,13 +61,15 @@ class TraceLog : public EventLog {
   std::string events;
 };
 
-int scancode_of(char k) {
+// The keys a script's letters stand for: the defaults, or any the player
+// bound instead.
+int scancode_of(char k, const PlayKeys& keys) {
   switch (k) {
-    case 'L': return KEY_LEFT;
-    case 'R': return KEY_RIGHT;
-    case 'F': return KEY_SPACE;
-    case '0': return KEY_0;
-    case 'P': return KEY_P;
+    case 'L': return keys.scancode[PLAY_KEY_LEFT];
+    case 'R': return keys.scancode[PLAY_KEY_RIGHT];
+    case 'F': return keys.scancode[PLAY_KEY_FIRE];
+    case '0': return keys.scancode[PLAY_KEY_NEXT_ROW];
+    case 'P': return keys.scancode[PLAY_KEY_PAUSE];
     default: return 0;
   }
 }
@@ -77,17 +79,20 @@ int scancode_of(char k) {
 // 't' for a throw, 'w' for a row, 'p' for paused.
 //
 // Script tokens, separated by spaces:
-//   L R F 0 P   a tap of Left, Right, Space, KEY_0 or P before the next pass
+//   L R F 0 P   a tap of the key of Left, Right, Fire, Next row or Pause
+//               (Left, Right, Space, KEY_0 and P unless `keys` says others)
+//               before the next pass
 //   ~X          a tap of X that comes just after the next pass's poll
 //   X+ X-       X pressed and held (the library repeats it before every
 //               pass), or let go
 //   .  :  3     a pass of one tick, of none, or of three
 //   N.          N passes of one tick
 // After the script, one-tick passes run up to pass 120.
-std::string play_script(const std::string& script) {
+std::string play_script(const std::string& script, const PlayKeys& keys = PlayKeys{}) {
+  const auto scancode_of = [&keys](char k) { return ::scancode_of(k, keys); };
   std::memset(const_cast<char*>(key), 0, KEY_MAX);
   KeyLatch latch;
-  ControlMap controls(latch);
+  ControlMap controls(latch, keys);
   DeviceCommands player(focus_losses(), controls);
   LateTaps source(player, latch);
   auto board = board_with({{1, 2}, {3}, {4, 5}, {1}, {1, 2}, {4}, {5}, {1}, {2}, {3}});
@@ -175,7 +180,14 @@ TEST(PressOrder, EachPressActsOnceInTheOrderItCame) {
       {"a held KEY_0 is one row", "0+ . . . . 3 . . 0- .", "1w"},
       {"walks tapped during a pause are spent on it", ". P . R L . P . R", "2p 3p 5> 15>"},
   };
-  for (const OrderCase& c : cases) EXPECT_EQ(play_script(c.script), c.trace) << c.name;
+  // The same with keys of the player's own, those of the menus among them;
+  // the Pause key pauses beside the one bound.
+  PlayKeys rebound;
+  rebound.scancode = {KEY_A, KEY_UP, KEY_LCONTROL, KEY_ENTER, KEY_SPACE};
+  for (const OrderCase& c : cases) {
+    EXPECT_EQ(play_script(c.script), c.trace) << c.name;
+    EXPECT_EQ(play_script(c.script, rebound), c.trace) << c.name << ", with keys rebound";
+  }
 }
 
 // The queue itself: arrival order, a bound per kind, presses taken by id.

@@ -1,6 +1,6 @@
-// Small stand-ins for the image table, the two datafile objects the play
-// screen reads, the font, the back buffer and the screen, so that the play
-// screens can draw headless. Every picture is one colour of its own, so a
+// Small stand-ins for the image table, the datafile objects the play and
+// options screens read, the font, the back buffer and the screen, so that
+// those screens can draw headless. Every picture is one colour of its own, so a
 // test can tell which one landed where. Restores the globals when it goes.
 #pragma once
 
@@ -26,6 +26,9 @@ class StandInArt {
   static constexpr int PICTURE = 88;
   static constexpr int MARKER = 90;
   static constexpr int MARKER_SIZE = 12;
+  static constexpr int OPTIONS_BACKGROUND = 92;
+  static constexpr int CONTROLS_BACKGROUND = 93;
+  static constexpr int OPTIONS_ROW_LIT = 94;  // a masked corner, as the real panel's
   static constexpr int BACK_BUFFER_START = 200;
   static constexpr int SCREEN_START = 201;
   static constexpr int MARK_FRAME = 111;
@@ -58,6 +61,9 @@ class StandInArt {
     for (DATAFILE& d : objects) d = DATAFILE{nullptr, DAT_END, 0, nullptr};
     for (int i = 0; i < DATA_OBJECT_COUNT; ++i) objects[i].type = DAT_BITMAP;
     objects[OBJ_COLUMN_MARKER].dat = own(MARKER_SIZE, MARKER_SIZE, MARKER);
+    objects[OBJ_OPTIONS_BACKGROUND].dat = own(SCREEN_WIDTH, SCREEN_HEIGHT, OPTIONS_BACKGROUND);
+    objects[OBJ_CONTROLS_BACKGROUND].dat = own(SCREEN_WIDTH, SCREEN_HEIGHT, CONTROLS_BACKGROUND);
+    objects[OBJ_OPTIONS_ROW_LIT].dat = sprite(OPTIONS_ROW_W, OPTIONS_ROW_H, OPTIONS_ROW_LIT);
     objects[OBJ_GAME_PALETTE].dat = game_palette;
     objects[OBJ_GAME_PALETTE].type = DAT_PALETTE;
     g_data = objects.data();

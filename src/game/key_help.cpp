@@ -1,0 +1,40 @@
+#include "game/key_help.h"
+
+#include <allegro.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/key_names.h"
+#include "store/settings_file.h"
+
+namespace {
+
+std::string name_of(const PlayKeys& keys, PlayKey action) {
+  const char* name = key_name(keys.scancode[static_cast<std::size_t>(action)]);
+  return name ? name : "?";
+}
+
+}  // namespace
+
+std::string key_help_text(const PlayKeys& keys) {
+  const std::string pause = name_of(keys, PLAY_KEY_PAUSE);
+  // The Pause key pauses whatever else does.
+  const std::string pausing =
+      keys.scancode[PLAY_KEY_PAUSE] == KEY_PAUSE ? "Pause" : pause + " or Pause";
+  return "Keys in a game:  " + name_of(keys, PLAY_KEY_LEFT) + "/" + name_of(keys, PLAY_KEY_RIGHT) +
+         " walk: a tap walks one column, in two half-steps.\n"
+         "                 " +
+         name_of(keys, PLAY_KEY_FIRE) + " grabs and throws, " + name_of(keys, PLAY_KEY_NEXT_ROW) +
+         " calls the next row, " + pausing +
+         "\n"
+         "                 pauses and goes on, Esc gives the game up; the Options\n"
+         "                 screen binds other keys.\n";
+}
+
+int print_key_help() {
+  const std::string path = settings_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  const PlayerSettings settings = load_settings(path, PlayerSettings{});
+  std::fputs(key_help_text(settings.keys).c_str(), stdout);
+  return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+}
