@@ -107,6 +107,7 @@ PlayerSettings current_settings() {
   s.symbols = bubble_symbols_on();
   s.title_demo = title_demo_on();
   s.keys = play_keys();
+  s.pad = pad_buttons();
   return s;
 }
 

@@ -3,6 +3,7 @@
 #include <allegro.h>
 
 #include "app/key_names.h"
+#include "app/pad_codes.h"
 
 bool key_can_be_bound(PlayKey action, int scancode) {
   switch (scancode) {
@@ -47,6 +48,32 @@ const char* play_key_label(PlayKey action) {
     case PLAY_KEY_FIRE: return "Fire";
     case PLAY_KEY_NEXT_ROW: return "Next row";
     case PLAY_KEY_PAUSE: return "Pause";
+  }
+  return "";
+}
+
+bool pad_button_can_be_bound(int button) {
+  return button >= 0 && button < PAD_BUTTON_COUNT && button != PAD_BACK_BUTTON;
+}
+
+BindResult bind_pad_button(PadButtons& pad, PadAction action, int button) {
+  if (!pad_button_can_be_bound(button)) return BindResult::REFUSED;
+  int& own = pad.button[static_cast<std::size_t>(action)];
+  for (int& other : pad.button) {
+    if (&other == &own || other != button) continue;
+    other = own;
+    own = button;
+    return BindResult::SWAPPED;
+  }
+  own = button;
+  return BindResult::BOUND;
+}
+
+const char* pad_action_label(PadAction action) {
+  switch (action) {
+    case PAD_FIRE: return "Pad fire";
+    case PAD_NEXT_ROW: return "Pad next row";
+    case PAD_PAUSE: return "Pad pause";
   }
   return "";
 }

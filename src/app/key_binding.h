@@ -23,3 +23,10 @@ int action_bound_to(const PlayKeys& keys, int scancode);
 
 // The words a screen shows for each action ("Left", "Next row").
 const char* play_key_label(PlayKey action);
+
+// A pad's buttons by the same rules: one action a button, a held one swaps.
+// Button 1 goes back on every screen and gives a paused game up: no action
+// of a game may have it; nor a button the library keeps no state of.
+bool pad_button_can_be_bound(int button);
+BindResult bind_pad_button(PadButtons& pad, PadAction action, int button);
+const char* pad_action_label(PadAction action);

@@ -24,6 +24,19 @@ struct PlayKeys {
 
 inline bool operator==(const PlayKeys& a, const PlayKeys& b) { return a.scancode == b.scancode; }
 
+// The actions of a game a pad's buttons are bound to; the stick and the
+// d-pad walk, and button 1 goes back (in a pause: gives the game up).
+enum PadAction { PAD_FIRE, PAD_NEXT_ROW, PAD_PAUSE };
+constexpr int PAD_ACTION_COUNT = 3;
+
+// A button each, by number: A fires, Y calls the next row, Start pauses on
+// the common layouts.
+struct PadButtons {
+  std::array<int, PAD_ACTION_COUNT> button = {0, 3, 7};
+};
+
+inline bool operator==(const PadButtons& a, const PadButtons& b) { return a.button == b.button; }
+
 struct PlayerSettings {
   // 0: none chosen yet, the desktop's height decides (display_scale.h).
   int window_scale = 0;
@@ -36,10 +49,11 @@ struct PlayerSettings {
   // The title left alone plays a demo.
   bool title_demo = true;
   PlayKeys keys;
+  PadButtons pad;
 };
 
 inline bool operator==(const PlayerSettings& a, const PlayerSettings& b) {
   return a.window_scale == b.window_scale && a.full_screen == b.full_screen &&
          a.sound_on == b.sound_on && a.volume == b.volume && a.symbols == b.symbols &&
-         a.title_demo == b.title_demo && a.keys == b.keys;
+         a.title_demo == b.title_demo && a.keys == b.keys && a.pad == b.pad;
 }

@@ -4,6 +4,7 @@
 
 #include "app/close_request.h"
 #include "app/global_keys.h"
+#include "app/pad_codes.h"
 #include "app/platform/key_presses.h"
 #include "app/platform/tick_wait.h"
 #include "app/platform/timer_thread.h"
@@ -112,6 +113,32 @@ void drain_keyboard() {
 int wait_and_read_key() {
   wait_for_keypress();
   return readkey();
+}
+
+namespace {
+
+int next_pad_code(PressReader& pads) {
+  for (int code = pads.next(); code != 0; code = pads.next())
+    if (is_pad_code(code)) return code;
+  return 0;
+}
+
+}  // namespace
+
+KeyOrPad wait_for_key_or_pad(PressReader& pads) {
+  for (;;) {
+    const std::int32_t mark = wake_mark();
+    throw_if_close_requested();
+    handle_global_keys();
+    KeyOrPad got;
+    if (keypressed()) {
+      got.key_value = readkey();
+      return got;
+    }
+    got.pad_code = next_pad_code(pads);
+    if (got.pad_code != 0) return got;
+    rest_until_woken(mark, note_wait_ms());
+  }
 }
 
 void fade_between(const PALETTE from, const PALETTE to, int speed) {

@@ -24,6 +24,16 @@ void wait_for_keypress();
 void drain_keyboard();
 // readkey() that gives up when the window is closed.
 int wait_and_read_key();
+
+class PressReader;
+// The next key or pad press, whichever comes first: a readkey() value, or a
+// pad's code (pad_codes.h) read from `pads`, which skips the keys' own
+// presses (readkey has those). Gives up when the window is closed.
+struct KeyOrPad {
+  int key_value = 0;
+  int pad_code = 0;
+};
+KeyOrPad wait_for_key_or_pad(PressReader& pads);
 // fade_from, then a close test: fades are short, so this is soon enough.
 void fade_between(const PALETTE from, const PALETTE to, int speed);
 // rest() in small slices that notice a close request.

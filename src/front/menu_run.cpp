@@ -12,6 +12,7 @@
 #include "app/display_mode.h"
 #include "app/display_scale.h"
 #include "app/global_keys.h"
+#include "app/pad_codes.h"
 #include "app/platform/frame_copy.h"
 #include "app/platform/key_presses.h"
 #include "app/platform/pointer_place.h"
@@ -141,7 +142,8 @@ class MenuRun {
       running_ = false;
     }
     const bool move_wanted = read_keyboard();
-    if (move_wanted) navigate();
+    if (move_wanted) navigate(horizontal_ != 0, horizontal_ != 0 ? horizontal_ : vertical_);
+    if (running_) read_pad();
     if (menu_->pointer)
       draw_sprite(target_, menu_->pointer, x_ - menu_->pointer_x, y_ - menu_->pointer_y);
     present();
@@ -313,11 +315,31 @@ class MenuRun {
     return h || v;
   }
 
+  // A pad's presses since the last frame, in order: its ways move the
+  // selection a step each and button 0 chooses. Button 1 goes back on other
+  // screens; a menu has nothing to go back to.
+  void read_pad() {
+    if (!(flags_ & MENU_KEYBOARD)) return;
+    for (int code = pads_.next(); code != 0 && running_; code = pads_.next()) {
+      if (!selected_) continue;
+      switch (menu_key_of_pad(code)) {
+        case KEY_UP: navigate(false, -1); break;
+        case KEY_DOWN: navigate(false, +1); break;
+        case KEY_LEFT: navigate(true, -1); break;
+        case KEY_RIGHT: navigate(true, +1); break;
+        case KEY_ENTER:
+          running_ = false;
+          fire(MENU_EVENT_PRESS, selected_);
+          fire(MENU_EVENT_ACTIVATE, selected_);
+          break;
+        default: break;
+      }
+    }
+  }
+
   // Moves the selection to the nearest item beyond it along one axis; the
   // other axis is not looked at, and the first in list order wins a tie.
-  void navigate() {
-    const bool horizontal = horizontal_ != 0;
-    const int direction = horizontal ? horizontal_ : vertical_;
+  void navigate(bool horizontal, int direction) {
     const Point from = item_centre(selected_);
     const int from_along = horizontal ? from.x : from.y;
     MenuItem* winner = nullptr;
@@ -367,6 +389,8 @@ class MenuRun {
   MenuItem* pressed_ = nullptr;
   bool dragged_ = false;
   ActivityWatch activity_;
+  // Presses made before the menu opened are not its own.
+  PressReader pads_{game_key_latch()};
   std::int64_t last_activity_ = now_ms();
   // Off until the player's first activity on a menu that waits for it.
   bool idle_counting_ = menu_->idle_after_activity == 0;

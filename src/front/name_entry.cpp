@@ -1,5 +1,5 @@
-// The name-entry screen. There is no editing: characters only ever append, and
-// the main ENTER is the only way out.
+// The name-entry screen. The keyboard does no editing: characters only ever
+// append, and the main ENTER is its only way out. A pad picks letters.
 #include "front/name_entry.h"
 
 #include <cctype>
@@ -7,7 +7,10 @@
 
 #include "app/global_keys.h"
 #include "app/images.h"
+#include "app/pad_codes.h"
 #include "app/palette_indices.h"
+#include "app/platform/key_presses.h"
+#include "app/player_choices.h"
 #include "app/screen_layout.h"
 #include "app/system.h"
 #include "app/waits.h"
@@ -38,19 +41,54 @@ bool name_entry_take_key(NameEntry& entry, int key_value) {
   return (key_value >> KEY_CODE_BITS) == KEY_ENTER;
 }
 
+bool name_entry_take_pad(NameEntry& entry, int pad_code, int accept_button) {
+  constexpr int CHOICES = sizeof NAME_ENTRY_PAD_CHARACTERS - 1;
+  if (pad_code == pad_button_code(accept_button)) return true;
+  if (pad_code == pad_button_code(PAD_BACK_BUTTON)) {
+    if (entry.length == 0) return true;
+    entry.name[--entry.length] = '\0';
+    return false;
+  }
+  const bool onwards = pad_code == pad_direction_code(PAD_UP);
+  if (onwards || pad_code == pad_direction_code(PAD_DOWN)) {
+    // The first look shows the letter; each press after it moves on.
+    if (entry.picking) entry.picked = (entry.picked + (onwards ? 1 : CHOICES - 1)) % CHOICES;
+    entry.picking = true;
+    return false;
+  }
+  if (pad_code == pad_direction_code(PAD_RIGHT) || pad_code == pad_button_code(PAD_ACCEPT_BUTTON)) {
+    if (entry.picking && entry.length < NAME_ENTRY_MAX_LENGTH) {
+      entry.name[entry.length++] = NAME_ENTRY_PAD_CHARACTERS[entry.picked];
+      entry.name[entry.length] = '\0';
+    }
+    entry.picking = true;
+  }
+  return false;
+}
+
 void draw_name_entry(BITMAP* target, BITMAP* background, FONT* text_font, const NameEntry& entry) {
   blit(background, target, 0, 0, 0, 0, target->w, target->h);
-  textprintf_centre_ex(target, text_font, target->w / 2, NAME_ENTRY_Y, TEXT_COLOUR, -1, "%s|",
-                       entry.name);
+  const char picked[] = {entry.picking ? NAME_ENTRY_PAD_CHARACTERS[entry.picked] : '\0', '\0'};
+  const int name_w = text_length(text_font, entry.name);
+  const int picked_w = text_length(text_font, picked);
+  int x = (target->w - name_w - picked_w - text_length(text_font, "|")) / 2;
+  textout_ex(target, text_font, entry.name, x, NAME_ENTRY_Y, TEXT_COLOUR, -1);
+  x += name_w;
+  textout_ex(target, text_font, picked, x, NAME_ENTRY_Y, LINE_COLOUR, -1);
+  textout_ex(target, text_font, "|", x + picked_w, NAME_ENTRY_Y, TEXT_COLOUR, -1);
 }
 
 void read_name(NameEntry& entry, void (*redraw)(const NameEntry&)) {
   // M is a letter of the name here.
   const LettersTyped letters;
   drain_keyboard();
+  PressReader pads(game_key_latch());
   bool done = false;
   while (!done) {
-    done = name_entry_take_key(entry, wait_and_read_key());
+    const KeyOrPad got = wait_for_key_or_pad(pads);
+    done = got.pad_code != 0
+               ? name_entry_take_pad(entry, got.pad_code, pad_buttons().button[PAD_PAUSE])
+               : name_entry_take_key(entry, got.key_value);
     redraw(entry);
   }
 }

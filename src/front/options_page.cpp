@@ -4,6 +4,7 @@
 
 #include "app/key_binding.h"
 #include "app/key_names.h"
+#include "app/pad_codes.h"
 #include "app/screen_layout.h"
 
 namespace {
@@ -23,6 +24,14 @@ std::string name_of(int scancode) {
   const char* name = key_name(scancode);
   return name ? name : "?";
 }
+
+bool is_pad_row(const OptionsState& s, int row) {
+  return s.controls_page && row >= CONTROLS_FIRST_PAD_ROW && row < CONTROLS_BACK_ROW;
+}
+
+PadAction pad_action_of(int row) { return static_cast<PadAction>(row - CONTROLS_FIRST_PAD_ROW); }
+
+std::string button_name(int button) { return "Button " + std::to_string(button); }
 
 // Left and Right stop at the ends; Enter goes round.
 bool change_value(OptionsState& s, int row, int step, bool round) {
@@ -68,8 +77,10 @@ bool activate(OptionsState& s) {
       return true;
     }
     s.waiting_for_key = true;
-    s.note = "Press a key for " + std::string(play_key_label(static_cast<PlayKey>(s.chosen))) +
-             " (Esc: keep)";
+    s.note = is_pad_row(s, s.chosen)
+                 ? "Press a button for " + std::string(pad_action_label(pad_action_of(s.chosen)))
+                 : "Press a key for " +
+                       std::string(play_key_label(static_cast<PlayKey>(s.chosen))) + " (Esc: keep)";
     return true;
   }
   switch (s.chosen) {
@@ -87,7 +98,33 @@ bool activate(OptionsState& s) {
   }
 }
 
+bool take_bound_key_cancelled(OptionsState& s) {
+  s.waiting_for_key = false;
+  s.note.clear();
+  return true;
+}
+
+bool take_bound_button(OptionsState& s, int button) {
+  s.waiting_for_key = false;
+  const PadAction action = pad_action_of(s.chosen);
+  const int old_button = s.values.pad.button[static_cast<std::size_t>(action)];
+  int holder = -1;
+  for (int i = 0; i < PAD_ACTION_COUNT; ++i)
+    if (s.values.pad.button[static_cast<std::size_t>(i)] == button) holder = i;
+  switch (bind_pad_button(s.values.pad, action, button)) {
+    case BindResult::BOUND: s.note.clear(); break;
+    case BindResult::SWAPPED:
+      s.note = std::string(pad_action_label(static_cast<PadAction>(holder))) + " is on " +
+               button_name(old_button) + " now";
+      break;
+    case BindResult::REFUSED: s.note = button_name(button) + " cannot be taken"; break;
+  }
+  return true;
+}
+
 bool take_bound_key(OptionsState& s, int scancode) {
+  // A pad button's row waits for a button: of the keys only Esc counts.
+  if (is_pad_row(s, s.chosen) && scancode != KEY_ESC) return false;
   s.waiting_for_key = false;
   const PlayKey action = static_cast<PlayKey>(s.chosen);
   if (scancode == KEY_ESC) {
@@ -147,6 +184,19 @@ bool options_take_key(OptionsState& s, int scancode) {
   }
 }
 
+bool options_take_pad(OptionsState& s, int code) {
+  if (s.done) return false;
+  const bool back = code == pad_button_code(PAD_BACK_BUTTON);
+  if (s.waiting_for_key) {
+    if (back) return take_bound_key_cancelled(s);
+    const bool button = code >= pad_button_code(0) && code < pad_button_code(PAD_BUTTON_COUNT);
+    if (is_pad_row(s, s.chosen) && button) return take_bound_button(s, code - pad_button_code(0));
+    return false;
+  }
+  const int as_key = menu_key_of_pad(code);
+  return as_key != 0 && options_take_key(s, as_key);
+}
+
 void options_refuse_screen_key(OptionsState& s) {
   if (s.waiting_for_key) s.note = "That key is every screen's: another";
 }
@@ -173,8 +223,11 @@ bool options_take_pointer(OptionsState& s, int x, int y, bool clicked) {
 }
 
 std::string options_row_label(const OptionsState& s, int row) {
-  if (s.controls_page)
-    return row == CONTROLS_BACK_ROW ? "Back" : play_key_label(static_cast<PlayKey>(row));
+  if (s.controls_page) {
+    if (row == CONTROLS_BACK_ROW) return "Back";
+    return is_pad_row(s, row) ? pad_action_label(pad_action_of(row))
+                              : play_key_label(static_cast<PlayKey>(row));
+  }
   switch (row) {
     case ROW_VOLUME: return "Sound volume";
     case ROW_FULL_SCREEN: return "Full screen";
@@ -192,6 +245,8 @@ std::string options_row_value(const OptionsState& s, int row) {
   if (s.controls_page) {
     if (row == CONTROLS_BACK_ROW) return "";
     if (s.waiting_for_key && row == s.chosen) return "...";
+    if (is_pad_row(s, row))
+      return button_name(v.pad.button[static_cast<std::size_t>(pad_action_of(row))]);
     return name_of(v.keys.scancode[static_cast<std::size_t>(row)]);
   }
   const auto flag = [](bool on) { return std::string(on ? "On" : "Off"); };

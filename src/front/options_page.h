@@ -20,8 +20,10 @@ enum OptionsRow {
 };
 constexpr int OPTIONS_ROWS = ROW_BACK + 1;
 // The controls page: a row for each key of a game, in the order of PlayKey,
-// then its own way back.
-constexpr int CONTROLS_BACK_ROW = PLAY_KEY_COUNT;
+// one for each of the pad's buttons, in the order of PadAction, then its
+// own way back.
+constexpr int CONTROLS_FIRST_PAD_ROW = PLAY_KEY_COUNT;
+constexpr int CONTROLS_BACK_ROW = CONTROLS_FIRST_PAD_ROW + PAD_ACTION_COUNT;
 constexpr int CONTROLS_ROWS = CONTROLS_BACK_ROW + 1;
 
 struct OptionsState {
@@ -47,6 +49,12 @@ int options_row_count(const OptionsState& state);
 // goes back. While the controls page waits, the key is the one bound, or Esc
 // keeps the old one. True when anything shown changed.
 bool options_take_key(OptionsState& state, int scancode);
+
+// A pad's press (pad_codes.h): its ways and buttons 0 and 1 are Up, Down,
+// Left, Right, Enter and Esc. While a pad button's row waits, the button
+// pressed is the one bound, and button 1 keeps the old one; a key's row
+// waits for a key, and the pad's button 1 keeps the old one there too.
+bool options_take_pad(OptionsState& state, int pad_code);
 
 // A key of every screen pressed while the controls page waits: it cannot
 // be taken, and the wait goes on.

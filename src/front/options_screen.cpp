@@ -8,6 +8,7 @@
 #include "app/display_scale.h"
 #include "app/global_keys.h"
 #include "app/images.h"
+#include "app/pad_codes.h"
 #include "app/platform/key_presses.h"
 #include "app/platform/pointer_place.h"
 #include "app/platform/tick_wait.h"
@@ -46,6 +47,7 @@ void apply(const PlayerSettings& before, const PlayerSettings& after) {
   if (after.symbols != before.symbols) set_bubble_symbols(after.symbols);
   if (after.title_demo != before.title_demo) set_title_demo(after.title_demo);
   if (!(after.keys == before.keys)) set_play_keys(after.keys);
+  if (!(after.pad == before.pad)) set_pad_buttons(after.pad);
   if (after.window_scale != before.window_scale) choose_window_scale(after.window_scale);
   if (after.full_screen != before.full_screen) toggle_full_screen();
   settings_changed();
@@ -105,8 +107,10 @@ class OptionsRun {
       // Full screen or sound may read otherwise now.
       changed = true;
     }
-    for (int scancode = presses_.next(); scancode != 0; scancode = presses_.next())
-      changed = options_take_key(state_, scancode) || changed;
+    for (int code = presses_.next(); code != 0; code = presses_.next())
+      changed =
+          (is_pad_code(code) ? options_take_pad(state_, code) : options_take_key(state_, code)) ||
+          changed;
     const Pointer at = pointer_now();
     const std::uint32_t clicks = mouse_button_presses();
     const bool clicked = clicks != clicks_seen_;

@@ -6,7 +6,9 @@
 
 #include "app/close_request.h"
 #include "app/images.h"
+#include "app/pad_codes.h"
 #include "app/palette_indices.h"
+#include "app/platform/key_presses.h"
 #include "app/player_activity.h"
 #include "app/screen_layout.h"
 #include "app/system.h"
@@ -79,8 +81,14 @@ void show_high_scores(int chosen, TableReplays replays, bool saved) {
   RGB* game_palette = data_palette(OBJ_GAME_PALETTE);
   fade_between(g_white_palette, game_palette, FADE_IN_SPEED);
   drain_keyboard();
+  PressReader pads(game_key_latch());
   for (;;) {
-    const int scancode = wait_and_read_key() >> KEY_SHIFT;
+    const KeyOrPad got = wait_for_key_or_pad(pads);
+    // A pad chooses, watches and goes back (button 1); its other presses
+    // do nothing here.
+    const int scancode =
+        got.pad_code != 0 ? menu_key_of_pad(got.pad_code) : got.key_value >> KEY_SHIFT;
+    if (scancode == 0) continue;
     const TableAction action = score_table_take_key(chosen, scancode);
     if (action == TableAction::LEAVE) break;
     if (action == TableAction::WATCH && !replays.paths[chosen].empty()) {
@@ -91,6 +99,7 @@ void show_high_scores(int chosen, TableReplays replays, bool saved) {
         // The key that left the replay is not the table's.
         wait_until_no_key_down();
         drain_keyboard();
+        pads.forget_presses();
         show_table(chosen, replays, saved);
         fade_between(g_white_palette, game_palette, FADE_IN_SPEED);
         continue;

@@ -8,12 +8,15 @@
 
 #include "app/images.h"
 #include "app/platform/key_presses.h"
+#include "app/platform/pad_reader.h"
 #include "app/player_choices.h"
 #include "app/system.h"
 #include "app/waits.h"
 #include "front/title_menu.h"
 
 int run_title(bool demo_played) {
+  // A pad plugged in since the game started is found here.
+  look_for_pad();
   const int picture = bubble_symbols_on() ? OBJ_TITLE_SYMBOLS_BACKGROUND : OBJ_TITLE_BACKGROUND;
   // The keys under the menu are the player's, so the game writes them.
   const BitmapPtr background(copy_bitmap(data_bitmap(picture)));

@@ -15,6 +15,7 @@
 #include "app/global_keys.h"
 #include "app/grey_ramp.h"
 #include "app/images.h"
+#include "app/platform/pad_reader.h"
 #include "app/platform/window.h"
 #include "app/player_activity.h"
 #include "app/player_choices.h"
@@ -67,6 +68,7 @@ void apply_settings() {
   set_bubble_symbols(settings.symbols);
   set_title_demo(settings.title_demo);
   set_play_keys(settings.keys);
+  set_pad_buttons(settings.pad);
   on_settings_changed(keep_settings);
 }
 
@@ -130,6 +132,8 @@ int run_zirkulon() try {
     // A signal may already have asked the game to end during set-up.
     throw_if_close_requested();
     set_up_controls();
+    // The pad's presses are read from here on, as they come.
+    const PadReading pad_reading;
     install_focus_watch();
     name_window(WINDOW_TITLE);
     load_data();

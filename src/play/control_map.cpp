@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "app/pad_codes.h"
 #include "app/platform/key_presses.h"
 #include "app/player_choices.h"
 
@@ -30,7 +31,8 @@ constexpr ControlAction BOUND_ACTIONS[PLAY_KEY_COUNT] = {ACTION_LEFT, ACTION_RIG
 // key[KEY_PAUSE] turns over at every press: only its presses count.
 bool counts_held(int scancode) { return scancode == KEY_PAUSE ? PRESSES_ONLY : HELD_COUNTS; }
 
-ControlBinding default_binding(int action) {
+// The first stick's; the d-pad is read too where the pad has one (hat_flag).
+ControlBinding default_binding(int action, const PadButtons& pad) {
   switch (action) {
     case ACTION_UP:
       return ControlBinding(DEFAULT_JOYSTICK, DEFAULT_STICK, VERTICAL_AXIS, NEGATIVE_DIRECTION);
@@ -40,11 +42,36 @@ ControlBinding default_binding(int action) {
       return ControlBinding(DEFAULT_JOYSTICK, DEFAULT_STICK, HORIZONTAL_AXIS, NEGATIVE_DIRECTION);
     case ACTION_RIGHT:
       return ControlBinding(DEFAULT_JOYSTICK, DEFAULT_STICK, HORIZONTAL_AXIS, POSITIVE_DIRECTION);
-    case ACTION_FIRE:
-    case ACTION_ENTER:
-    case ACTION_M:
-    case ACTION_I:
-    case ACTION_ESC: return ControlBinding(DEFAULT_JOYSTICK, action - ACTION_FIRE);  // buttons 0..4
+    case ACTION_FIRE: return ControlBinding(DEFAULT_JOYSTICK, pad.button[PAD_FIRE]);
+    case ACTION_NEXT_ROW: return ControlBinding(DEFAULT_JOYSTICK, pad.button[PAD_NEXT_ROW]);
+    case ACTION_PAUSE: return ControlBinding(DEFAULT_JOYSTICK, pad.button[PAD_PAUSE]);
+    // Giving a game up takes a pause first: no button brushed in play does it.
+    default: return ControlBinding();
+  }
+}
+
+// The d-pad: the last stick of two axes after the first, as the library
+// pairs a pad's axes into sticks (pad_events.h reads the same pair).
+int hat_stick() {
+  if (num_joysticks <= DEFAULT_JOYSTICK) return -1;
+  const JOYSTICK_INFO& j = joy[DEFAULT_JOYSTICK];
+  for (int s = j.num_sticks - 1; s > DEFAULT_STICK; --s)
+    if (j.stick[s].num_axis >= 2) return s;
+  return -1;
+}
+
+ControlBinding hat_binding(int action) {
+  const int stick = hat_stick();
+  if (stick < 0) return ControlBinding();
+  switch (action) {
+    case ACTION_UP:
+      return ControlBinding(DEFAULT_JOYSTICK, stick, VERTICAL_AXIS, NEGATIVE_DIRECTION);
+    case ACTION_DOWN:
+      return ControlBinding(DEFAULT_JOYSTICK, stick, VERTICAL_AXIS, POSITIVE_DIRECTION);
+    case ACTION_LEFT:
+      return ControlBinding(DEFAULT_JOYSTICK, stick, HORIZONTAL_AXIS, NEGATIVE_DIRECTION);
+    case ACTION_RIGHT:
+      return ControlBinding(DEFAULT_JOYSTICK, stick, HORIZONTAL_AXIS, POSITIVE_DIRECTION);
     default: return ControlBinding();
   }
 }
@@ -67,7 +94,7 @@ int* joystick_flag(const ControlBinding& b) {
 
 }  // namespace
 
-KeyRows key_rows(const PlayKeys& keys) {
+KeyRows key_rows(const PlayKeys& keys, const PadButtons& pad) {
   KeyRows rows{};
   std::size_t n = 0;
   for (int i = 0; i < PLAY_KEY_COUNT; ++i) {
@@ -76,15 +103,28 @@ KeyRows key_rows(const PlayKeys& keys) {
   }
   // The Pause key pauses whatever else does. Up, Down, Enter and I are read
   // by no play; M never reaches a screen. They stay bound, below the
-  // player's keys, so a joystick keeps its buttons in their places.
+  // player's keys.
   const KeyRow fixed_rows[] = {
       {ACTION_ESC, KEY_ESC, HELD_COUNTS},     {ACTION_PAUSE, KEY_PAUSE, PRESSES_ONLY},
       {ACTION_UP, KEY_UP, HELD_COUNTS},       {ACTION_DOWN, KEY_DOWN, HELD_COUNTS},
       {ACTION_ENTER, KEY_ENTER, HELD_COUNTS}, {ACTION_M, KEY_M, HELD_COUNTS},
       {ACTION_I, KEY_I, HELD_COUNTS},
   };
-  static_assert(PLAY_KEY_COUNT + std::size(fixed_rows) == KEY_ROW_COUNT, "a key row has no room");
+  // The pad's presses; what it holds the library's joy[] says (joy_flag).
+  const KeyRow pad_rows[] = {
+      {ACTION_LEFT, pad_direction_code(PAD_LEFT), PRESSES_ONLY},
+      {ACTION_RIGHT, pad_direction_code(PAD_RIGHT), PRESSES_ONLY},
+      {ACTION_UP, pad_direction_code(PAD_UP), PRESSES_ONLY},
+      {ACTION_DOWN, pad_direction_code(PAD_DOWN), PRESSES_ONLY},
+      {ACTION_FIRE, pad_button_code(pad.button[PAD_FIRE]), PRESSES_ONLY},
+      {ACTION_NEXT_ROW, pad_button_code(pad.button[PAD_NEXT_ROW]), PRESSES_ONLY},
+      {ACTION_PAUSE, pad_button_code(pad.button[PAD_PAUSE]), PRESSES_ONLY},
+      {ACTION_BACK, pad_button_code(PAD_BACK_BUTTON), PRESSES_ONLY},
+  };
+  static_assert(PLAY_KEY_COUNT + std::size(fixed_rows) + std::size(pad_rows) == KEY_ROW_COUNT,
+                "a key row has no room");
   for (const KeyRow& row : fixed_rows) rows[n++] = row;
+  for (const KeyRow& row : pad_rows) rows[n++] = row;
   return rows;
 }
 
@@ -143,12 +183,17 @@ ControlBinding::ControlBinding(int joystick_index, int stick_index, int axis_ind
 ControlBinding::ControlBinding(int joystick_index, int button)
     : joystick(joystick_index), stick(-1), axis(-1), direction_or_button(button) {}
 
-ControlMap::ControlMap(const KeyLatch& latch, const PlayKeys& keys)
-    : pressed(), rows(key_rows(keys)), reader(latch), joy_was() {
+ControlMap::ControlMap(const KeyLatch& latch, const PlayKeys& keys, const PadButtons& pad)
+    : pressed(), rows(key_rows(keys, pad)), reader(latch), keys_(keys), pad_(pad) {
+  bind_pad();
+}
+
+void ControlMap::bind_pad() {
   for (int i = 0; i < ACTION_COUNT; ++i) {
-    const ControlBinding wanted = default_binding(i);
+    const ControlBinding wanted = default_binding(i, pad_);
     joy_flag[i] = joystick_flag(wanted);
     binding[i] = joy_flag[i] ? wanted : ControlBinding();
+    hat_flag[i] = joystick_flag(hat_binding(i));
   }
 }
 
@@ -157,24 +202,28 @@ void ControlMap::poll() {
   for (int i = 0; i < ACTION_COUNT; ++i) pressed[i] = 0;
   for (const KeyRow& row : rows)
     if (row.held_counts && key[row.scancode]) pressed[row.action] = 1;
-  for (int scancode = reader.next(); scancode != 0; scancode = reader.next()) {
-    const int action = action_of_key(rows, scancode);
+  // The keys' presses and the pad's, in the one order they came.
+  for (int code = reader.next(); code != 0; code = reader.next()) {
+    const int action = action_of_key(rows, code);
     if (action != ACTION_COUNT) presses.push(static_cast<ControlAction>(action));
   }
   for (int i = 0; i < ACTION_COUNT; ++i) {
-    const int joy_now = joy_flag[i] ? *joy_flag[i] : 0;
-    if (joy_now && !joy_was[i]) presses.push(static_cast<ControlAction>(i));
-    joy_was[i] = joy_now;
+    int joy_now = joy_flag[i] ? *joy_flag[i] : 0;
+    if (!joy_now && hat_flag[i]) joy_now = *hat_flag[i];
     if (!pressed[i]) pressed[i] = joy_now;
   }
 }
 
-void ControlMap::use_keys(const PlayKeys& keys) { rows = key_rows(keys); }
+void ControlMap::use_keys(const PlayKeys& keys, const PadButtons& pad) {
+  keys_ = keys;
+  pad_ = pad;
+  rows = key_rows(keys, pad);
+  bind_pad();
+}
 
 void ControlMap::forget_presses() {
   reader.forget_presses();
   presses.clear();
-  for (int i = 0; i < ACTION_COUNT; ++i) joy_was[i] = joy_flag[i] ? *joy_flag[i] : 0;
 }
 
-void set_up_controls() { g_controls = ControlMap(game_key_latch(), play_keys()); }
+void set_up_controls() { g_controls = ControlMap(game_key_latch(), play_keys(), pad_buttons()); }

@@ -22,6 +22,8 @@ enum ControlAction {
   ACTION_ESC,
   ACTION_NEXT_ROW,
   ACTION_PAUSE,
+  // A pad's button 1: in a pause it gives the game up.
+  ACTION_BACK,
   ACTION_COUNT
 };
 
@@ -36,10 +38,11 @@ struct KeyRow {
 
 // Every key the control map reads, one row each: the player's keys first,
 // so that a key bound to an action of a game is that action's alone, then
-// the fixed ones (Esc, the Pause key, the keys no play reads).
-constexpr int KEY_ROW_COUNT = PLAY_KEY_COUNT + 7;
+// the fixed ones (Esc, the Pause key, the keys no play reads), then the
+// pad's presses (pad_codes.h): its ways and its bound buttons.
+constexpr int KEY_ROW_COUNT = PLAY_KEY_COUNT + 7 + 8;
 using KeyRows = std::array<KeyRow, KEY_ROW_COUNT>;
-KeyRows key_rows(const PlayKeys& keys);
+KeyRows key_rows(const PlayKeys& keys, const PadButtons& pad = PadButtons{});
 // The action of a key, or ACTION_COUNT for a key in no row.
 int action_of_key(const KeyRows& rows, int scancode);
 
@@ -97,15 +100,19 @@ bool is_figure_action(int action);
 
 class ControlMap {
  public:
-  // Reads the keys through `latch`: the game's own unless a test gives one;
-  // the actions of a game answer to `keys`.
-  explicit ControlMap(const KeyLatch& latch = game_key_latch(), const PlayKeys& keys = PlayKeys{});
+  // Reads the keys and the pad's presses through `latch`: the game's own
+  // unless a test gives one; the actions of a game answer to `keys` and to
+  // the pad's `pad` buttons.
+  explicit ControlMap(const KeyLatch& latch = game_key_latch(), const PlayKeys& keys = PlayKeys{},
+                      const PadButtons& pad = PadButtons{});
   // An action is pressed while one of its keys is down or its joystick
-  // input is active. The presses since the last poll join `presses` in the
-  // order they came: the keys', then a joystick input that became active.
+  // input is active (the first stick or the d-pad, or its button). The
+  // presses since the last poll, of keys and pad alike, join `presses` in
+  // the order they came.
   void poll();
-  // The actions of a game answer to these keys from now on.
-  void use_keys(const PlayKeys& keys);
+  // The actions of a game answer to these keys and buttons from now on,
+  // and to the pad the library knows now.
+  void use_keys(const PlayKeys& keys, const PadButtons& pad);
   // Presses made so far, before a game began, are nobody's.
   void forget_presses();
 
@@ -113,11 +120,15 @@ class ControlMap {
   PressQueue presses;
   ControlBinding binding[ACTION_COUNT];
   int* joy_flag[ACTION_COUNT];
+  // The d-pad's flag of a way, where the pad has a d-pad.
+  int* hat_flag[ACTION_COUNT];
   KeyRows rows;
 
  private:
+  void bind_pad();
   PressReader reader;
-  int joy_was[ACTION_COUNT];
+  PlayKeys keys_;
+  PadButtons pad_;
 };
 
 extern ControlMap g_controls;

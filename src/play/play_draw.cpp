@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "app/images.h"
 #include "app/key_names.h"
+#include "app/pad_codes.h"
 #include "app/palette_indices.h"
 #include "app/random.h"
 #include "board/board.h"
@@ -134,15 +137,24 @@ std::string pause_hint(const PlayKeys& keys) {
   return std::string(name ? name : "Pause") + ": go on";
 }
 
-void draw_pause(BITMAP* target, const RGB* palette, const std::string& hint) {
+std::string pad_pause_hint(const PadButtons& pad) {
+  return "Pad " + std::to_string(pad.button[PAD_PAUSE]) + ": go on   " +
+         std::to_string(PAD_BACK_BUTTON) + ": give up";
+}
+
+void draw_pause(BITMAP* target, const RGB* palette, const std::string& hint,
+                const std::string& pad_hint) {
   dim_bitmap(target, palette);
-  const char* const lines[] = {PAUSE_TITLE, hint.c_str(), PAUSE_KEYS[0], PAUSE_KEYS[1]};
-  constexpr int LINES = sizeof lines / sizeof lines[0];
+  std::vector<const char*> lines = {PAUSE_TITLE, hint.c_str()};
+  if (!pad_hint.empty()) lines.push_back(pad_hint.c_str());
+  lines.push_back(PAUSE_KEYS[0]);
+  lines.push_back(PAUSE_KEYS[1]);
+  const int line_count = static_cast<int>(lines.size());
   const int line_h = text_height(g_font);
   int text_w = 0;
   for (const char* line : lines) text_w = std::max(text_w, text_length(g_font, line));
   const int w = text_w + 2 * (PANEL_BORDER + PAUSE_PADDING);
-  const int h = LINES * line_h + 2 * PANEL_BORDER + (LINES + 1) * PAUSE_PADDING;
+  const int h = line_count * line_h + 2 * PANEL_BORDER + (line_count + 1) * PAUSE_PADDING;
   const int left = (target->w - w) / 2;
   const int top = (target->h - h) / 2;
   rectfill(target, left, top, left + w - 1, top + h - 1, TEXT_COLOUR);

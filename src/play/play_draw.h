@@ -29,12 +29,16 @@ void draw_play_frame(BITMAP* target, const PlayState& state, const Board& board)
 // the middle a panel that says the game is paused and, in `hint`, which key
 // goes on. `palette` is the one the frame shows in; an 8-bit frame is dimmed
 // to the nearest of its colours, any other depth by its own components.
-void draw_pause(BITMAP* target, const RGB* palette, const std::string& hint);
+// With a pad, `pad_hint` (pad_pause_hint) stands under it; empty, nothing.
+void draw_pause(BITMAP* target, const RGB* palette, const std::string& hint,
+                const std::string& pad_hint = std::string());
 // The dimming alone.
 void dim_bitmap(BITMAP* target, const RGB* palette);
 constexpr const char* PAUSE_TITLE = "PAUSED";
 // "P: go on", with the key that pauses as bound.
 std::string pause_hint(const PlayKeys& keys);
+// "Pad 7: go on   1: give up", with the pad's pause button as bound.
+std::string pad_pause_hint(const PadButtons& pad);
 // The keys of every screen, under the hint.
 constexpr const char* PAUSE_KEYS[] = {"F11: full screen   M: sound", "Ctrl + or -: window size"};
 // What is left of each colour component, in percent.

@@ -19,6 +19,9 @@ struct PlayCommand {
   bool next_row = false;  // KEY_0: call the next row now
   bool quit = false;      // KEY_ESC: abandon the game
   bool pause = false;     // KEY_P or KEY_PAUSE: pause, or go on
+  // A pad's button 1 pressed: in a pause it gives the game up; in play it
+  // does nothing, so no button brushed by accident ends a game.
+  bool back = false;
   // A press that came since a read last took one. The key acts on it even
   // when it was already down at that read: it was let go in between.
   bool fire_pressed = false;

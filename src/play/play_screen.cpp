@@ -7,6 +7,7 @@
 #include "app/focus_watch.h"
 #include "app/images.h"
 #include "app/platform/key_presses.h"
+#include "app/platform/pad_reader.h"
 #include "app/player_choices.h"
 #include "app/random.h"
 #include "app/sound.h"
@@ -48,6 +49,10 @@ void DeviceCommands::taken(int parts) {
   if (parts & PART_QUIT_AND_PAUSE) focus_losses_seen = focus_losses_now;
 }
 
+void DeviceCommands::pausing() {
+  if (look_for_pads && look_for_pad()) controls.use_keys(play_keys(), pad_buttons());
+}
+
 PlaySounds::PlaySounds() : pop(load_sound("peng.wav")), throw_(load_sound("up.wav")) {}
 void PlaySounds::popped(int) { play_jittered(pop.get(), POP_VOLUME); }
 void PlaySounds::threw() { play_jittered(throw_.get(), THROW_VOLUME); }
@@ -87,7 +92,8 @@ void PlayScreen::after_draw() {
     return;
   }
   if (!paused_) return;
-  end_pass(state, frozen.quit, listener);
+  // In a pause the pad's back button gives up, as Esc does.
+  end_pass(state, frozen.quit || frozen.back, listener);
   const bool go_on = takes_press(pause_latch, frozen.pause, frozen.pause_pressed);
   if (go_on || !state.running) set_paused(false);
   // Keys pressed during a pause are spent on it.
@@ -96,6 +102,7 @@ void PlayScreen::after_draw() {
 
 void PlayScreen::set_paused(bool on) {
   paused_ = on;
+  if (on) commands.pausing();
   show_pause(on);
   if (on)
     resting = std::make_unique<TickTimerStop>();
@@ -113,7 +120,8 @@ void PlayScreen::show_pause(bool on) {
   // frame back undimmed whichever way the pause ends.
   last_frame.reset(copy_bitmap(g_back_buffer));
   if (!last_frame) throw std::bad_alloc();
-  draw_pause(g_back_buffer, data_palette(OBJ_GAME_PALETTE), pause_hint(play_keys()));
+  draw_pause(g_back_buffer, data_palette(OBJ_GAME_PALETTE), pause_hint(play_keys()),
+             num_joysticks > 0 ? pad_pause_hint(pad_buttons()) : std::string());
   present();
 }
 
@@ -140,8 +148,9 @@ int play_game(Recording* recorded) {
   state.row_period = state.row_timer;
 
   // The keys may have changed on the options screen since the last game.
-  g_controls.use_keys(play_keys());
+  g_controls.use_keys(play_keys(), pad_buttons());
   DeviceCommands player(focus_losses_at_start);
+  player.look_for_pads = true;
   PlayScreen game(state, board, sounds, player);
   GameRecorder recorder(seed);
   game.record_into(&recorder);

@@ -34,6 +34,8 @@ class CommandSource {
   // Called after every tick, and every pass of a pause, with the
   // CommandParts it acted on (press_commands.h).
   virtual void taken(int /*parts*/) {}
+  // The game pauses: a moment to look for devices that came or went.
+  virtual void pausing() {}
 };
 
 // The player at the machine: polls g_controls, whose one table holds every
@@ -47,6 +49,10 @@ class DeviceCommands : public CommandSource {
   explicit DeviceCommands(std::uint32_t focus_losses_at_start, ControlMap& controls = g_controls);
   PlayCommand command(const PlayState& state, const Board& board) override;
   void taken(int parts) override;
+  // With `look_for_pads` set, a pause looks for a pad plugged in or pulled
+  // out since (the game's own player; tests keep the pads they fake).
+  void pausing() override;
+  bool look_for_pads = false;
 
  private:
   ControlMap& controls;

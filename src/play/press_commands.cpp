@@ -32,6 +32,10 @@ CommandRead read_command(const PressQueue& presses, const int (&held)[ACTION_COU
   c.quit = quit != nullptr || held[ACTION_ESC] != 0;
   read.quit_press = id_of(quit);
 
+  const Press* back = presses.oldest(ACTION_BACK);
+  c.back = back != nullptr;
+  read.back_press = id_of(back);
+
   const Press* pause = presses.oldest(ACTION_PAUSE);
   c.pause_pressed = pause != nullptr;
   c.pause = c.pause_pressed || held[ACTION_PAUSE] != 0;
@@ -51,6 +55,7 @@ void spend_presses(PressQueue& presses, const CommandRead& read, int parts) {
   if (parts & PART_QUIT_AND_PAUSE) {
     presses.take(read.quit_press);
     presses.take(read.pause_press);
+    presses.take(read.back_press);
   }
   // Presses of keys no part reads (Up, Enter, ...) wait for nobody.
   for (int i = presses.size() - 1; i >= 0; --i) {

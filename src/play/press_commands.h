@@ -29,6 +29,7 @@ struct CommandRead {
   std::uint32_t next_row_press = NO_PRESS;
   std::uint32_t quit_press = NO_PRESS;
   std::uint32_t pause_press = NO_PRESS;
+  std::uint32_t back_press = NO_PRESS;
   // The newest press the read saw.
   std::uint32_t newest_seen = NO_PRESS;
 };

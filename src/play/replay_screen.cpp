@@ -3,8 +3,10 @@
 #include <allegro.h>
 
 #include "app/images.h"
+#include "app/pad_codes.h"
 #include "app/palette_indices.h"
 #include "app/platform/key_presses.h"
+#include "app/platform/pad_reader.h"
 #include "app/system.h"
 #include "app/waits.h"
 #include "board/board.h"
@@ -31,8 +33,12 @@ ReplayScreen::ReplayScreen(ReplayKind replay_kind, PlayState& game_state, Board&
 ViewerInput ReplayScreen::viewer_input() {
   ViewerInput in;
   if (kind == ReplayKind::WATCH) {
-    in.leave = key_down(KEY_ESC);
-    in.fast = key_down(KEY_SPACE);
+    bool back = false;
+    for (int code = pad_presses.next(); code != 0; code = pad_presses.next())
+      back = back || code == pad_button_code(PAD_BACK_BUTTON);
+    // On a pad, B leaves and A held plays faster.
+    in.leave = key_down(KEY_ESC) || back;
+    in.fast = key_down(KEY_SPACE) || pad_button_held(PAD_ACCEPT_BUTTON);
   } else {
     in.leave = activity.changed();
   }

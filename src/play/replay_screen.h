@@ -58,6 +58,8 @@ class ReplayScreen : public TickScreen {
   PlayScreen game;
   // Anything the player does ends a demo.
   ActivityWatch activity;
+  // A pad's presses: its back button leaves a watched replay.
+  PressReader pad_presses{game_key_latch()};
   bool fast = false;
   bool left_ = false;
   int hold = REPLAY_END_HOLD_TICKS;

@@ -7,6 +7,7 @@
 
 #include "app/key_binding.h"
 #include "app/key_names.h"
+#include "app/pad_codes.h"
 
 namespace {
 
@@ -19,11 +20,14 @@ const char* const KEY_DEMO = "demo";
 // In the order of PlayKey.
 const char* const PLAY_KEY_NAMES[PLAY_KEY_COUNT] = {"key_left", "key_right", "key_fire",
                                                     "key_next_row", "key_pause"};
+// In the order of PadAction.
+const char* const PAD_NAMES[PAD_ACTION_COUNT] = {"pad_fire", "pad_next_row", "pad_pause"};
 const char* const HEADER =
     "# Zirkulon's settings, rewritten by the game when one changes.\n"
     "# scale = 1 to 16, fullscreen = on or off, sound = on or off\n"
     "# volume = 0 to 10, symbols = on or off, demo = on or off\n"
-    "# key_left, key_right, key_fire, key_next_row, key_pause = a key's name\n";
+    "# key_left, key_right, key_fire, key_next_row, key_pause = a key's name\n"
+    "# pad_fire, pad_next_row, pad_pause = a pad's button, 0 to 31 but 1\n";
 // A number longer than this is out of range whatever its digits.
 constexpr std::size_t MAX_NUMBER_DIGITS = 2;
 
@@ -37,7 +41,9 @@ enum class Key {
   SYMBOLS,
   DEMO,
   PLAY_KEY_FIRST,
-  PLAY_KEY_LAST = PLAY_KEY_FIRST + PLAY_KEY_COUNT - 1
+  PLAY_KEY_LAST = PLAY_KEY_FIRST + PLAY_KEY_COUNT - 1,
+  PAD_FIRST,
+  PAD_LAST = PAD_FIRST + PAD_ACTION_COUNT - 1
 };
 
 Key play_key_line(int action) {
@@ -50,11 +56,18 @@ int action_of_line(Key line_key) {
   return offset >= 0 && offset < PLAY_KEY_COUNT ? offset : -1;
 }
 
+Key pad_line(int action) { return static_cast<Key>(static_cast<int>(Key::PAD_FIRST) + action); }
+
+int pad_action_of_line(Key line_key) {
+  const int offset = static_cast<int>(line_key) - static_cast<int>(Key::PAD_FIRST);
+  return offset >= 0 && offset < PAD_ACTION_COUNT ? offset : -1;
+}
+
 struct Line {
   Key key = Key::NONE;
   // Blank lines and comments are no settings and no complaint either.
   bool quiet = false;
-  int number = 0;  // a scale, a volume or a key's scancode
+  int number = 0;  // a scale, a volume, a key's scancode or a button
   bool flag = false;
   std::string complaint;
 };
@@ -94,6 +107,12 @@ bool read_number(const std::string& value, int lowest, int highest, int* number)
 
 bool read_scale(const std::string& value, int* scale) {
   return read_number(value, 1, MAX_WINDOW_SCALE, scale);
+}
+
+int pad_action_of_name(const std::string& name) {
+  for (int i = 0; i < PAD_ACTION_COUNT; ++i)
+    if (name == PAD_NAMES[i]) return i;
+  return -1;
 }
 
 int play_key_of_name(const std::string& name) {
@@ -147,6 +166,10 @@ Line read_line(const std::string& raw) {
     line.key = play_key_line(action);
     line.number = key_of_name(value);
     good = line.number != 0 && key_can_be_bound(static_cast<PlayKey>(action), line.number);
+  } else if (const int pad_action = pad_action_of_name(name); pad_action >= 0) {
+    line.key = pad_line(pad_action);
+    good = read_number(value, 0, PAD_BUTTON_COUNT - 1, &line.number) &&
+           pad_button_can_be_bound(line.number);
   } else {
     line.complaint = "unknown key \"" + shown(name) + "\"";
     return line;
@@ -178,8 +201,10 @@ PlayerSettings parse_settings(const std::string& text, const PlayerSettings& def
                               std::vector<std::string>* complaints) {
   PlayerSettings values = defaults;
   const std::vector<std::string> lines = split_lines(text);
-  // Which line bound each play key, for a file that gives one key twice.
+  // Which line bound each play key and button, for a file that gives one
+  // twice.
   std::array<std::size_t, PLAY_KEY_COUNT> bound_on_line{};
+  std::array<std::size_t, PAD_ACTION_COUNT> pad_bound_on_line{};
   const auto complain = [complaints](std::size_t i, const std::string& why) {
     if (complaints) complaints->push_back("line " + std::to_string(i + 1) + " ignored: " + why);
   };
@@ -196,6 +221,20 @@ PlayerSettings parse_settings(const std::string& text, const PlayerSettings& def
       // A key a default holds changes places with this action's.
       bind_play_key(values.keys, static_cast<PlayKey>(action), line.number);
       bound_on_line[static_cast<std::size_t>(action)] = i + 1;
+      continue;
+    }
+    if (const int action = pad_action_of_line(line.key); action >= 0) {
+      const auto holder =
+          std::find(values.pad.button.begin(), values.pad.button.end(), line.number);
+      const auto held_by = static_cast<std::size_t>(holder - values.pad.button.begin());
+      if (holder != values.pad.button.end() && held_by != static_cast<std::size_t>(action) &&
+          pad_bound_on_line[held_by]) {
+        complain(i, "button " + std::to_string(line.number) + " is " + PAD_NAMES[held_by] +
+                        " already, on line " + std::to_string(pad_bound_on_line[held_by]));
+        continue;
+      }
+      bind_pad_button(values.pad, static_cast<PadAction>(action), line.number);
+      pad_bound_on_line[static_cast<std::size_t>(action)] = i + 1;
       continue;
     }
     switch (line.key) {
@@ -235,6 +274,10 @@ std::string format_settings(const std::string& old_text, const PlayerSettings& v
     lines.push_back({std::string(PLAY_KEY_NAMES[i]) + " = " + (name ? name : ""), play_key_line(i),
                      name == nullptr});
   }
+  for (int i = 0; i < PAD_ACTION_COUNT; ++i)
+    lines.push_back({std::string(PAD_NAMES[i]) + " = " +
+                         std::to_string(values.pad.button[static_cast<std::size_t>(i)]),
+                     pad_line(i), false});
   std::string out = old_text.empty() ? HEADER : "";
   for (const std::string& raw : split_lines(old_text)) {
     const Key line_key = read_line(raw).key;

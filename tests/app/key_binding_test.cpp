@@ -93,4 +93,35 @@ TEST(KeyBinding, AFreeKeyBindsAHeldOneSwapsAndTheKeysOfEveryScreenAreRefused) {
   EXPECT_EQ(paused_by_pause, keys_of(KEY_LEFT, KEY_RIGHT, KEY_SPACE, KEY_0, KEY_PAUSE));
 }
 
+PadButtons pad_of(int fire, int next_row, int pause) {
+  PadButtons p;
+  p.button = {fire, next_row, pause};
+  return p;
+}
+
+TEST(PadBinding, AFreeButtonBindsAHeldOneSwapsAndTheBackButtonIsRefused) {
+  const PadButtons d;
+  struct Case {
+    const char* what;
+    PadAction action;
+    int button;
+    BindResult result;
+    PadButtons after;
+  };
+  const Case cases[] = {
+      {"a free button", PAD_FIRE, 2, BindResult::BOUND, pad_of(2, 3, 7)},
+      {"its own", PAD_PAUSE, 7, BindResult::BOUND, d},
+      {"another's swaps", PAD_FIRE, 7, BindResult::SWAPPED, pad_of(7, 3, 0)},
+      {"the last the library keeps", PAD_NEXT_ROW, 31, BindResult::BOUND, pad_of(0, 31, 7)},
+      {"button 1 goes back", PAD_FIRE, 1, BindResult::REFUSED, d},
+      {"beyond the library's", PAD_FIRE, 32, BindResult::REFUSED, d},
+      {"no button", PAD_PAUSE, -1, BindResult::REFUSED, d},
+  };
+  for (const Case& c : cases) {
+    PadButtons pad;
+    EXPECT_EQ(bind_pad_button(pad, c.action, c.button), c.result) << c.what;
+    EXPECT_EQ(pad, c.after) << c.what;
+  }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/pad_codes.h"
 #include "app/screen_layout.h"
 #include "front/options_draw.h"
 #include "front/options_page.h"
@@ -163,12 +164,81 @@ TEST(OptionsPage, TheControlsPageBindsTheNextKeySwapsAHeldOneAndRefusesTheRest) 
   // Back row, goes back to the options with Controls chosen.
   EXPECT_EQ(options_row_value(after(controls + " D E"), PLAY_KEY_RIGHT), "...");
   EXPECT_EQ(options_row_value(after(controls + " D E"), PLAY_KEY_LEFT), "Left");
-  for (const std::string& back : {controls + " X", controls + " D D D D D E"}) {
+  for (const std::string& back : {controls + " X", controls + " D D D D D D D D E"}) {
     const OptionsState s = after(back);
     EXPECT_FALSE(s.controls_page) << back;
     EXPECT_EQ(s.chosen, ROW_CONTROLS) << back;
     EXPECT_FALSE(s.done) << back;
   }
+}
+
+// The pad works every row as the keys do (its ways, A for Enter, B for
+// Esc), and its buttons are bound on their own rows by a press of the
+// button, as keys are on theirs.
+TEST(OptionsPage, ThePadWorksThePagesAndBindsItsButtonsOnTheirRows) {
+  const int up = pad_direction_code(PAD_UP), down = pad_direction_code(PAD_DOWN),
+            left = pad_direction_code(PAD_LEFT), a = pad_button_code(0), b = pad_button_code(1);
+  const auto run = [](std::vector<int> codes, OptionsState s = opened()) {
+    for (int code : codes) options_take_pad(s, code);
+    return s;
+  };
+  const auto button = [](int n) { return pad_button_code(n); };
+  const auto pad_of = [](int fire, int next_row, int pause) {
+    PadButtons p;
+    p.button = {fire, next_row, pause};
+    return p;
+  };
+  // Down to Controls and in; the pad's rows follow the five keys.
+  const std::vector<int> controls = {down, down, down, down, down, a};
+  const auto with = [&](std::vector<int> more) {
+    std::vector<int> all = controls;
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  };
+  EXPECT_EQ(run({left, left, down, a}).values.volume, 8);
+  EXPECT_TRUE(run({left, left, down, a}).values.full_screen);
+  EXPECT_TRUE(run({b}).done) << "B leaves the options";
+  EXPECT_TRUE(run(controls).controls_page);
+  EXPECT_FALSE(run(with({b})).controls_page) << "B leaves the controls page";
+  EXPECT_EQ(options_row_label(run(controls), CONTROLS_FIRST_PAD_ROW), "Pad fire");
+  EXPECT_EQ(options_row_value(run(controls), CONTROLS_FIRST_PAD_ROW + PAD_PAUSE), "Button 7");
+
+  struct Case {
+    const char* what;
+    std::vector<int> codes;
+    PadButtons pad;
+    std::string foot;
+  };
+  const Case cases[] = {
+      {"button 4 fires", with({down, down, down, down, down, a, button(4)}), pad_of(4, 3, 7),
+       "Enter: new key   Esc: back"},
+      {"pause takes fire's button", with({down, down, down, down, down, down, down, a, button(0)}),
+       pad_of(7, 3, 0), "Pad fire is on Button 7 now"},
+      {"B keeps the old button", with({down, down, down, down, down, a, b}), pad_of(0, 3, 7),
+       "Enter: new key   Esc: back"},
+      {"a way is no button", with({down, down, down, down, down, a, up}), pad_of(0, 3, 7),
+       "Press a button for Pad fire"},
+  };
+  for (const Case& c : cases) {
+    const OptionsState s = run(c.codes);
+    EXPECT_EQ(s.values.pad, c.pad) << c.what;
+    EXPECT_EQ(options_foot(s), c.foot) << c.what;
+    EXPECT_EQ(s.values.keys, PlayKeys{}) << c.what;
+  }
+  // A pad's row waits for a button: a key, Esc apart, binds nothing there,
+  // and a pad's button binds nothing on a key's row.
+  OptionsState waiting = run(with({down, down, down, down, down, a}));
+  EXPECT_FALSE(options_take_key(waiting, KEY_A));
+  EXPECT_TRUE(waiting.waiting_for_key);
+  EXPECT_TRUE(options_take_key(waiting, KEY_ESC));
+  EXPECT_FALSE(waiting.waiting_for_key);
+  EXPECT_EQ(waiting.values.keys, PlayKeys{});
+  OptionsState key_row = run(with({a}));
+  ASSERT_TRUE(key_row.waiting_for_key);
+  EXPECT_FALSE(options_take_pad(key_row, button(4)));
+  EXPECT_TRUE(key_row.waiting_for_key);
+  EXPECT_TRUE(options_take_pad(key_row, b));
+  EXPECT_FALSE(key_row.waiting_for_key);
 }
 
 TEST(OptionsPage, AKeyOfEveryScreenWhileItWaitsIsRefusedAndTheWaitGoesOn) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/pad_codes.h"
 #include "app/palette_indices.h"
 #include "front/name_entry.h"
 #include "front/score_table.h"
@@ -265,6 +266,66 @@ TEST(ScoreTableKeys, UpAndDownChooseEnterWatchesEveryOtherKeyLeaves) {
     EXPECT_EQ(score_table_take_key(chosen, c.scancode), c.action) << c.chosen << " " << c.scancode;
     EXPECT_EQ(chosen, c.chosen_after) << c.chosen << " " << c.scancode;
   }
+}
+
+// The pad picks letters: Up onwards from A, Down back round to the space,
+// Right or A places, B takes the last back or leaves an empty entry, Start
+// keeps the name; the letter being picked is the name's only once placed.
+TEST(NameEntryPad, PicksPlacesTakesBackAndKeepsTheName) {
+  constexpr int START = 7;
+  const int up = pad_direction_code(PAD_UP), down = pad_direction_code(PAD_DOWN),
+            right = pad_direction_code(PAD_RIGHT), left = pad_direction_code(PAD_LEFT),
+            a = pad_button_code(0), b = pad_button_code(1), start = pad_button_code(START);
+  struct Case {
+    const char* what;
+    std::vector<int> presses;
+    std::string name;
+    bool picking;
+    char shown;
+    bool done;
+  };
+  const Case cases[] = {
+      {"untouched", {}, "", false, 0, false},
+      {"the first Up shows A", {up}, "", true, 'A', false},
+      {"then on to C", {up, up, up}, "", true, 'C', false},
+      {"Down from A goes round to the space", {down, down}, "", true, ' ', false},
+      {"and back to 9", {down, down, down}, "", true, '9', false},
+      {"A places it and the next place starts at it", {up, up, a}, "B", true, 'B', false},
+      {"Right places too", {up, right, up, right}, "AB", true, 'B', false},
+      {"a first Right only shows the letter", {right}, "", true, 'A', false},
+      {"Left does nothing", {up, left}, "", true, 'A', false},
+      {"B takes the last back", {up, a, up, a, b}, "A", true, 'B', false},
+      {"Start keeps what is placed", {up, a, up, start}, "A", true, 'B', true},
+      {"B with nothing placed leaves", {up, b}, "", true, 'A', true},
+  };
+  for (const Case& c : cases) {
+    NameEntry entry;
+    bool done = false;
+    for (int code : c.presses) done = name_entry_take_pad(entry, code, START);
+    EXPECT_EQ(std::string(entry.name), c.name) << c.what;
+    EXPECT_EQ(entry.picking, c.picking) << c.what;
+    if (c.picking) {
+      EXPECT_EQ(NAME_ENTRY_PAD_CHARACTERS[entry.picked], c.shown) << c.what;
+    }
+    EXPECT_EQ(done, c.done) << c.what;
+  }
+  NameEntry full;
+  for (int i = 0; i < NAME_ENTRY_MAX_LENGTH + 3; ++i) name_entry_take_pad(full, a, START);
+  EXPECT_EQ(full.length, NAME_ENTRY_MAX_LENGTH) << "no room past the longest name";
+}
+
+TEST(NameEntryDrawing, APickedLetterStandsBeforeTheBarInTheLineColour) {
+  NameEntry entry;
+  name_entry_take_key(entry, typed('Q'));
+  name_entry_take_pad(entry, pad_direction_code(PAD_UP), 7);
+  BitmapPtr background = make_test_bitmap(400, 400, 3);
+  BitmapPtr drawn = make_test_bitmap(400, 400, 0);
+  draw_name_entry(drawn.get(), background.get(), font, entry);
+  BitmapPtr expected = make_test_bitmap(400, 400, 3);
+  textout_ex(expected.get(), font, "Q", 188, 190, TEXT_COLOUR, -1);
+  textout_ex(expected.get(), font, "A", 196, 190, LINE_COLOUR, -1);
+  textout_ex(expected.get(), font, "|", 204, 190, TEXT_COLOUR, -1);
+  EXPECT_TRUE(same_pixels(drawn.get(), expected.get()));
 }
 
 TEST(NameEntryDrawing, NameAndBarCentredOnTheBackground) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/pad_codes.h"
 #include "play/control_map.h"
 
 namespace {
@@ -46,9 +47,9 @@ TEST_F(ControlMapTest, BindsOnlyWhatJoystickZeroHas) {
          joy[0].num_buttons = 2;
        },
        [&] {
+         // Button 1 goes back, by its presses alone.
          std::vector<int*> f = none;
          f[ACTION_FIRE] = button_flag(0);
-         f[ACTION_ENTER] = button_flag(1);
          return f;
        }},
       {"one stick with one axis",
@@ -71,17 +72,16 @@ TEST_F(ControlMapTest, BindsOnlyWhatJoystickZeroHas) {
          joy[0].num_buttons = 8;
        },
        [&] {
-         return std::vector<int*>{axis_flag(0, 1, 0),
-                                  axis_flag(0, 1, 1),
-                                  axis_flag(0, 0, 0),
-                                  axis_flag(0, 0, 1),
-                                  button_flag(0),
-                                  button_flag(1),
-                                  button_flag(2),
-                                  button_flag(3),
-                                  button_flag(4),
-                                  nullptr,
-                                  nullptr};
+         // No button gives a game up: that takes a pause.
+         std::vector<int*> f = none;
+         f[ACTION_UP] = axis_flag(0, 1, 0);
+         f[ACTION_DOWN] = axis_flag(0, 1, 1);
+         f[ACTION_LEFT] = axis_flag(0, 0, 0);
+         f[ACTION_RIGHT] = axis_flag(0, 0, 1);
+         f[ACTION_FIRE] = button_flag(0);
+         f[ACTION_NEXT_ROW] = button_flag(3);
+         f[ACTION_PAUSE] = button_flag(7);
+         return f;
        }},
       {"a described pad while the driver reports none",
        [] {
@@ -122,14 +122,15 @@ TEST_F(ControlMapTest, AcceptedBindingsKeepTheirFields) {
   num_joysticks = 1;
   joy[0].num_sticks = 1;
   joy[0].stick[0].num_axis = 2;
-  joy[0].num_buttons = 5;
+  joy[0].num_buttons = 8;
   const ControlMap map;
   struct Expected {
     int action, stick, axis, direction_or_button;
   };
   const Expected cases[] = {{ACTION_UP, 0, 1, 0},     {ACTION_DOWN, 0, 1, 1},
                             {ACTION_LEFT, 0, 0, 0},   {ACTION_RIGHT, 0, 0, 1},
-                            {ACTION_FIRE, -1, -1, 0}, {ACTION_ESC, -1, -1, 4}};
+                            {ACTION_FIRE, -1, -1, 0}, {ACTION_NEXT_ROW, -1, -1, 3},
+                            {ACTION_PAUSE, -1, -1, 7}};
   for (const Expected& e : cases) {
     const ControlBinding& b = map.binding[e.action];
     EXPECT_EQ(b.joystick, 0) << e.action;
@@ -189,10 +190,11 @@ TEST_F(ControlMapTest, EveryKeyOfThePlayScreenHasItsRowThePlayersOwnFirst) {
     const KeyRows rows = key_rows(c.keys);
     for (const Expected& e : c.expected)
       EXPECT_EQ(action_of_key(rows, e.scancode), e.action) << c.what << ": " << e.scancode;
+    // The library turns key[KEY_PAUSE] over at every press; what a pad
+    // holds is in joy[], never key[].
     for (const KeyRow& row : rows)
-      EXPECT_EQ(row.held_counts, row.scancode != KEY_PAUSE)
-          << c.what << ": " << row.scancode
-          << ": the library turns key[KEY_PAUSE] over at every press";
+      EXPECT_EQ(row.held_counts, row.scancode != KEY_PAUSE && !is_pad_code(row.scancode))
+          << c.what << ": " << row.scancode;
   }
 }
 
@@ -226,6 +228,7 @@ TEST_F(ControlMapTest, PollQueuesPressesInTheOrderTheyCame) {
   const int events[] = {KEY_RIGHT, KEY_RIGHT | 0x80, KEY_LEFT,  KEY_LEFT, KEY_LEFT | 0x80,
                         KEY_A,     KEY_PAUSE,        KEY_RIGHT, KEY_0};
   for (int code : events) latch.event(code, at);
+  latch.pad_press(pad_button_code(0));
   joy[0].button[0].b = 1;
   map.poll();
   const ControlAction expected[] = {ACTION_RIGHT, ACTION_LEFT,     ACTION_PAUSE,
@@ -239,6 +242,9 @@ TEST_F(ControlMapTest, PollQueuesPressesInTheOrderTheyCame) {
   joy[0].stick[0].axis[0].d1 = 1;
   joy[0].button[0].b = 0;
   map.poll();
+  EXPECT_EQ(map.presses.size(), 6) << "what the library holds is no press: the pad's log is";
+  latch.pad_press(pad_direction_code(PAD_LEFT));
+  latch.pad_press(pad_button_code(0));
   joy[0].button[0].b = 1;
   map.poll();
   ASSERT_EQ(map.presses.size(), 8);
@@ -247,6 +253,38 @@ TEST_F(ControlMapTest, PollQueuesPressesInTheOrderTheyCame) {
   map.forget_presses();
   map.poll();
   EXPECT_EQ(map.presses.size(), 0) << "forgotten, and held inputs are no new press";
+}
+
+// The pad's bound buttons and its d-pad: on a pad of eight axes the library
+// makes four sticks, the last the d-pad, which walks as the first stick does.
+TEST_F(ControlMapTest, ThePadsButtonsAreThePlayersAndItsDPadWalksAndChooses) {
+  num_joysticks = 1;
+  joy[0].num_sticks = 4;
+  for (int s = 0; s < 4; ++s) joy[0].stick[s].num_axis = 2;
+  joy[0].num_buttons = 11;
+  PadButtons pad;
+  pad.button = {5, 2, 9};
+  KeyLatch latch;
+  ControlMap map(latch, PlayKeys{}, pad);
+  EXPECT_EQ(map.joy_flag[ACTION_FIRE], button_flag(5));
+  EXPECT_EQ(map.joy_flag[ACTION_NEXT_ROW], button_flag(2));
+  EXPECT_EQ(map.joy_flag[ACTION_PAUSE], button_flag(9));
+  EXPECT_EQ(map.hat_flag[ACTION_LEFT], axis_flag(3, 0, 0));
+  EXPECT_EQ(map.hat_flag[ACTION_RIGHT], axis_flag(3, 0, 1));
+  EXPECT_EQ(map.hat_flag[ACTION_UP], axis_flag(3, 1, 0));
+  EXPECT_EQ(map.hat_flag[ACTION_DOWN], axis_flag(3, 1, 1));
+  EXPECT_EQ(map.hat_flag[ACTION_FIRE], nullptr);
+  joy[0].stick[3].axis[0].d2 = 1;
+  map.poll();
+  EXPECT_NE(map.pressed[ACTION_RIGHT], 0) << "the d-pad held walks on";
+  for (int code : {pad_button_code(0), pad_button_code(9), pad_button_code(5), pad_button_code(1),
+                   pad_button_code(2), pad_direction_code(PAD_DOWN)})
+    latch.pad_press(code);
+  map.poll();
+  const ControlAction expected[] = {ACTION_PAUSE, ACTION_FIRE, ACTION_BACK, ACTION_NEXT_ROW,
+                                    ACTION_DOWN};
+  ASSERT_EQ(map.presses.size(), 5) << "button 0 is no action of this player's";
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(map.presses[i].action, expected[i]) << i;
 }
 
 TEST_F(ControlMapTest, PollTakesTheKeyFirstThenTheJoystickFlag) {

@@ -135,6 +135,23 @@ TEST_F(PauseTest, EscapeDuringAPauseEndsTheGameWithItsFrameBack) {
   EXPECT_EQ(game.pauses_ended, 1);
 }
 
+// A pad's back button gives a game up only in a pause: brushed in play it
+// does nothing.
+TEST_F(PauseTest, ThePadsBackButtonGivesUpInAPauseAndNowhereElse) {
+  PlayCommand back = NOTHING;
+  back.back = true;
+  for (int i = 0; i < 5; ++i) pass(back);
+  EXPECT_TRUE(state.running) << "in play";
+  EXPECT_FALSE(game.paused());
+  pass(PAUSE);
+  ASSERT_TRUE(game.paused());
+  pass(NOTHING);
+  EXPECT_TRUE(state.running);
+  EXPECT_TRUE(pass(back));
+  EXPECT_FALSE(state.running);
+  EXPECT_EQ(log.end, GameEnd::QUIT);
+}
+
 TEST_F(PauseTest, ALostFocusPausesButItsReturnNeverGoesOn) {
   pass(NOTHING);
   pass(focus_lost());

@@ -57,6 +57,12 @@ PlayerSettings with_keys(const PlayKeys& k, bool demo = true) {
   return s;
 }
 
+PlayerSettings with_pad(int fire, int next_row, int pause) {
+  PlayerSettings s = DEFAULTS;
+  s.pad.button = {fire, next_row, pause};
+  return s;
+}
+
 PlayerSettings rebound() {
   return with_keys(keys(KEY_A, KEY_D, KEY_LCONTROL, KEY_ENTER, KEY_PAUSE), false);
 }
@@ -152,6 +158,14 @@ TEST(SettingsText, ReadsThePlayKeysByNameAndNeverGivesOneKeyTwoActions) {
       {"key_left =\n", with_keys(d), 1},
       {"key_up = W\n", with_keys(d), 1},
       {"demo = off\n", with_keys(d, false), 0},
+      {"pad_fire = 2\npad_pause = 9\n", with_pad(2, 3, 9), 0},
+      {"pad_fire = 31\n", with_pad(31, 3, 7), 0},
+      {"pad_fire = 7\n", with_pad(7, 3, 0), 0},
+      {"pad_fire = 5\npad_pause = 5\n", with_pad(5, 3, 7), 1},
+      {"pad_fire = 1\n", DEFAULTS, 1},
+      {"pad_fire = 32\n", DEFAULTS, 1},
+      {"pad_next_row = -1\n", DEFAULTS, 1},
+      {"pad_pause = start\n", DEFAULTS, 1},
       {"demo = sometimes\n", with_keys(d), 1},
   };
   for (const Case& c : cases) {
@@ -180,10 +194,13 @@ TEST(SettingsText, WritesTheValuesIntoTheOldTextAndKeepsEveryOtherLineAsItStands
       "# Zirkulon's settings, rewritten by the game when one changes.\n"
       "# scale = 1 to 16, fullscreen = on or off, sound = on or off\n"
       "# volume = 0 to 10, symbols = on or off, demo = on or off\n"
-      "# key_left, key_right, key_fire, key_next_row, key_pause = a key's name\n";
+      "# key_left, key_right, key_fire, key_next_row, key_pause = a key's name\n"
+      "# pad_fire, pad_next_row, pad_pause = a pad's button, 0 to 31 but 1\n";
+  const std::string pad_tail = "pad_fire = 0\npad_next_row = 3\npad_pause = 7\n";
   const std::string keys_tail =
       "demo = on\nkey_left = Left\nkey_right = Right\nkey_fire = Space\nkey_next_row = 0\n"
-      "key_pause = P\n";
+      "key_pause = P\n" +
+      pad_tail;
   const std::string tail = "volume = 10\nsymbols = off\n" + keys_tail;
   struct Case {
     const char* old_text;
@@ -210,7 +227,13 @@ TEST(SettingsText, WritesTheValuesIntoTheOldTextAndKeepsEveryOtherLineAsItStands
       {"key_fire = enter\nkey_left = Nowhere\ndemo = off\n", rebound(),
        "key_fire = LCtrl\nkey_left = Nowhere\ndemo = off\nfullscreen = off\nsound = on\n"
        "volume = 10\nsymbols = off\nkey_left = A\nkey_right = D\nkey_next_row = Enter\n"
-       "key_pause = Pause\n"},
+       "key_pause = Pause\n" +
+           pad_tail},
+      // A pad's buttons by number, where they stand.
+      {"pad_pause = 9\n", with_pad(0, 3, 6),
+       "pad_pause = 6\nfullscreen = off\nsound = on\nvolume = 10\nsymbols = off\ndemo = on\n"
+       "key_left = Left\nkey_right = Right\nkey_fire = Space\nkey_next_row = 0\nkey_pause = P\n"
+       "pad_fire = 0\npad_next_row = 3\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(format_settings(c.old_text, c.values), c.expected) << c.old_text;
@@ -224,6 +247,7 @@ TEST(SettingsText, WritesTheValuesIntoTheOldTextAndKeepsEveryOtherLineAsItStands
     EXPECT_EQ(back.symbols, c.values.symbols);
     EXPECT_EQ(back.title_demo, c.values.title_demo);
     EXPECT_EQ(back.keys, c.values.keys);
+    EXPECT_EQ(back.pad, c.values.pad);
     if (c.values.window_scale != 0) {
       EXPECT_EQ(back.window_scale, c.values.window_scale);
     }
@@ -304,7 +328,8 @@ TEST_F(SettingsFile, LinesTheGameDoesNotKnowSurviveASaveAsTheyStand) {
   EXPECT_EQ(contents(path),
             "# my own notes\ncolour = 7\nscale = 99\nsound = off\nscale = 2\nfullscreen = off\n"
             "volume = 10\nsymbols = off\ndemo = on\nkey_left = Left\nkey_right = Right\n"
-            "key_fire = Space\nkey_next_row = 0\nkey_pause = P\n");
+            "key_fire = Space\nkey_next_row = 0\nkey_pause = P\npad_fire = 0\npad_next_row = 3\n"
+            "pad_pause = 7\n");
   EXPECT_EQ(load_settings(path, DEFAULTS), settings(2, false, false));
 }
 
@@ -505,7 +530,8 @@ TEST_F(SettingsFile, ASaveNeverGrowsTheFilePastWhatTheLoadReads) {
   make_folder();
   const std::string keys =
       "scale = 9\nfullscreen = off\nsound = off\nvolume = 10\nsymbols = off\ndemo = on\n"
-      "key_left = Left\nkey_right = Right\nkey_fire = Space\nkey_next_row = 0\nkey_pause = P\n";
+      "key_left = Left\nkey_right = Right\nkey_fire = Space\nkey_next_row = 0\nkey_pause = P\n"
+      "pad_fire = 0\npad_next_row = 3\npad_pause = 7\n";
   const std::string blank_lines_then_keys = std::string(READ_LIMIT - keys.size(), '\n') + keys;
   struct Case {
     const char* what;

@@ -106,11 +106,17 @@ std::uint32_t KeyLatch::presses(int scancode) const {
   return in_key_table(scancode) ? presses_[scancode].load() : 0;
 }
 
-void KeyLatch::log_press(int scancode) {
+void KeyLatch::log_press(int code) {
+  const std::lock_guard<std::mutex> one_writer(writing_);
   const std::uint32_t n = logged_.load() + 1;
   logging_.store(n);
-  log_[n % LOG_SIZE].store(scancode);
+  log_[n % LOG_SIZE].store(code);
   logged_.store(n);
+}
+
+void KeyLatch::pad_press(int code) {
+  pad_presses_.fetch_add(1);
+  log_press(code);
 }
 
 int KeyLatch::logged_press(std::uint32_t n) const {
@@ -164,6 +170,12 @@ void install_key_latch() {
 }
 
 const KeyLatch& game_key_latch() { return g_latch; }
+
+void log_pad_press(int code) {
+  g_latch.pad_press(code);
+  // A resting screen takes a pad's press as it takes a key.
+  wake_waiters();
+}
 
 void forget_keys_let_go() {
   if (!system_driver || system_driver->id != SYSTEM_XWINDOWS || !_xwin.display) return;

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 
 class KeyLatch {
  public:
@@ -52,16 +53,22 @@ class KeyLatch {
   // every key held here that `still_down` denies is let go.
   void let_go_unless(const std::function<bool(int scancode)>& still_down);
 
-  // The presses counted above, of every key, in the order they came:
-  // numbered from 1, the last LOG_SIZE kept.
+  // A pad's press (pad_codes.h), from the pad's own thread: it joins the
+  // log in its place among the keys'.
+  void pad_press(int code);
+  // Pad presses so far.
+  std::uint32_t pad_presses() const { return pad_presses_.load(); }
+
+  // The presses counted above, of every key and of the pad, in the order
+  // they came: numbered from 1, the last LOG_SIZE kept.
   static constexpr std::uint32_t LOG_SIZE = 64;
   std::uint32_t logged_presses() const { return logged_.load(); }
   // The scancode of press number `n`, or 0 when it is not kept (yet).
   int logged_press(std::uint32_t n) const;
 
  private:
-  // Called by the window thread alone.
-  void log_press(int scancode);
+  // Called by the window thread and the pad's.
+  void log_press(int code);
 
   static constexpr int RELEASE_BIT = 0x80;
   std::array<std::atomic<Clock::rep>, KEY_MAX> pressed_at_;
@@ -75,6 +82,9 @@ class KeyLatch {
   std::array<std::atomic<int>, LOG_SIZE> log_;
   std::atomic<std::uint32_t> logging_{0};
   std::atomic<std::uint32_t> logged_{0};
+  // One writer at a time; readers take no lock.
+  std::mutex writing_;
+  std::atomic<std::uint32_t> pad_presses_{0};
 };
 
 // Reads the latch's presses one by one in the order they came, each once.
@@ -115,3 +125,5 @@ std::uint32_t mouse_button_presses();
 // The latch the hook feeds: the readers of the play screen read it, and
 // tests look into it.
 const KeyLatch& game_key_latch();
+// A pad's press into the game's latch, and a wake-up for whoever rests.
+void log_pad_press(int code);
