@@ -17,7 +17,7 @@ std::string name_of(const PlayKeys& keys, PlayKey action) {
 
 }  // namespace
 
-std::string key_help_text(const PlayKeys& keys) {
+std::string key_help_text(const PlayKeys& keys, const PadButtons& pad) {
   const std::string pause = name_of(keys, PLAY_KEY_PAUSE);
   // The Pause key pauses whatever else does.
   const std::string pausing =
@@ -29,12 +29,18 @@ std::string key_help_text(const PlayKeys& keys) {
          " calls the next row, " + pausing +
          "\n"
          "                 pauses and goes on, Esc gives the game up; the Options\n"
-         "                 screen binds other keys.\n";
+         "                 screen binds other keys.\n"
+         "With a pad:      the stick or the d-pad walks, button " +
+         std::to_string(pad.button[PAD_FIRE]) + " grabs and throws,\n" +
+         "                 button " + std::to_string(pad.button[PAD_NEXT_ROW]) +
+         " calls the next row, button " + std::to_string(pad.button[PAD_PAUSE]) +
+         " pauses and goes on,\n"
+         "                 and in a pause button 1 gives the game up.\n";
 }
 
 int print_key_help() {
   const std::string path = settings_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   const PlayerSettings settings = load_settings(path, PlayerSettings{});
-  std::fputs(key_help_text(settings.keys).c_str(), stdout);
+  std::fputs(key_help_text(settings.keys, settings.pad).c_str(), stdout);
   return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -5,8 +5,8 @@
 
 #include "app/player_settings.h"
 
-// The lines of --help that name the keys of a game.
-std::string key_help_text(const PlayKeys& keys);
+// The lines of --help that name the keys and the pad's buttons of a game.
+std::string key_help_text(const PlayKeys& keys, const PadButtons& pad = PadButtons{});
 
 // Prints them for the keys in the player's settings file, read as the game
 // reads it at start; makes and writes nothing. The exit status.

@@ -17,6 +17,7 @@ import time
 sys.dont_write_bytecode = True
 
 from game_session import GameSession
+from score_rows import read_rows
 from screens import HALF_STEP, expect, figure_x_from_feet
 from screens import (COLUMN_PITCH, FIGURE_LAST_X, FIGURE_START_X, GAME_OVER, INTRO_PICTURES, NAME_ENTRY, NAME_FIELD_BOX,
                      PLAY, PLAY_BACKGROUND, PLAY_BORDER, POLL_SECONDS, SCORE_TABLE, SCREEN_SIZE, TITLE_PLAY,
@@ -57,17 +58,6 @@ def score_file(rows):
     for name, score in rows:
         data += name.encode("ascii")[:16].ljust(16, b"\0") + struct.pack("<H", score)
     return data
-
-
-def read_rows(path):
-    """The rows the file holds: five, or fewer when some are empty."""
-    data = open(path, "rb").read()
-    assert len(data) <= 90 and len(data) % 18 == 0, "hiscores.bin is %d bytes" % len(data)
-    rows = []
-    for i in range(len(data) // 18):
-        record = data[18 * i:18 * i + 18]
-        rows.append((record[:16].split(b"\0")[0].decode("ascii"), struct.unpack("<H", record[16:])[0]))
-    return rows
 
 
 def reach_title(s, shot="title"):
@@ -1033,6 +1023,8 @@ from replay_store_cases import REPLAY_STORE_CASES  # noqa: E402
 CASES.update(REPLAY_STORE_CASES)
 from options_cases import OPTIONS_CASES  # noqa: E402
 CASES.update(OPTIONS_CASES)
+from pad_cases import PAD_CASES  # noqa: E402
+CASES.update(PAD_CASES)
 
 
 # -- what the world outside does to a running game ----------------------------
@@ -1157,10 +1149,12 @@ def main():
     parser.add_argument("--dat", required=True, help="Allegro's datafile tool")
     parser.add_argument("--icons", help="the desktop icons, as the icon theme's folders")
     parser.add_argument("--sim", help="the headless simulator, zirk-sim")
+    parser.add_argument("--pad-shim", help="the fake pad preloaded below the library (tests/pad)")
     args = parser.parse_args()
     with GameSession(args.run_dir, args.send_close, args.shots, dat_tool=args.dat) as session:
         session.icon_dir = args.icons
         session.sim = args.sim
+        session.pad_shim = args.pad_shim
         try:
             CASES[args.case](session)
         except AssertionError as failure:

@@ -543,6 +543,12 @@ TEST(KeyHelp, NamesTheKeysAsBound) {
     }
   }
   EXPECT_EQ(key_help_text(rebound).find("Space"), std::string::npos);
+  PadButtons pad;
+  pad.button = {2, 5, 9};
+  const std::string with_pad = key_help_text(PlayKeys{}, pad);
+  for (const char* said : {"button 2 grabs and throws", "button 5 calls the next row",
+                           "button 9 pauses and goes on", "button 1 gives the game up"})
+    EXPECT_NE(with_pad.find(said), std::string::npos) << said << "\n" << with_pad;
 }
 
 }  // namespace
