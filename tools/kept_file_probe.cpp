@@ -32,11 +32,11 @@ int probe_scores(const char* file) {
                 high_score_name(g_high_scores[i]).c_str());
   if (NEW_SCORE > g_high_scores[HIGH_SCORE_ROWS - 1].score) insert_high_score("PROBE", NEW_SCORE);
   // As the game's screen cycle does, a failed save says why.
-  std::string reason;
-  const bool saved = save_high_scores(file, &reason) != 0;
-  if (!saved)
-    std::fprintf(stderr, "zirkulon: the scores were not saved to %s: %s\n", file, reason.c_str());
-  std::printf("%s\n", saved ? "saved" : "not saved");
+  const ScoreSave saved = save_high_scores(file);
+  if (!saved.saved)
+    std::fprintf(stderr, "zirkulon: the scores were not saved to %s: %s\n", file,
+                 saved.why.c_str());
+  std::printf("%s\n", saved.saved ? "saved" : "not saved");
   return 0;
 }
 

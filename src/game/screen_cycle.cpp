@@ -16,10 +16,10 @@ bool score_earns_a_row(int score) {
 }
 
 bool save_scores(const char* score_file) {
-  std::string reason;
-  if (save_high_scores(score_file, &reason) != 0) return true;
+  const ScoreSave saved = save_high_scores(score_file);
+  if (saved.saved) return true;
   std::fprintf(stderr, "zirkulon: the scores were not saved to %s: %s\n", score_file,
-               reason.c_str());
+               saved.why.c_str());
   return false;
 }
 

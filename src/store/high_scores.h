@@ -1,6 +1,8 @@
 // The table of the five best scores, and reading and writing its file.
 #pragma once
 
+#include "store/kept_file.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,16 +33,16 @@ void reset_high_scores(const char* name, int score);
 int load_high_scores(const char* file_name);
 // Merges, under a lock on the score file's folder, the rows inserted since the
 // table was reset or loaded into the table on disk now, writes that, and makes
-// it the game's table. -1 once it is durably in place, folder entry included;
-// 0 when anything failed: then the file is as it was, unless only that last
-// flush of the folder failed. A file that exists but cannot be read is never
-// replaced; nor is a directory, FIFO or device at the name. A link is
-// followed only when it is the player's own, and the file it leads to is
-// replaced. A file that is no table is kept aside, as the load does, and the
-// new rows go on the default table. A new row's recording that was not
-// written fails the save too, though the table is in place. On a failure
-// `reason`, when given, says in a few words what failed and why.
-int save_high_scores(const char* file_name, std::string* reason = nullptr);
+// it the game's table (update_kept_file). Saved once it is durably in place,
+// folder entry included; not saved when anything failed: then the file is as
+// it was, unless only that last flush of the folder failed. A file that exists but cannot be read
+// is never replaced; nor is a directory, FIFO or device at the name. A link is followed only when
+// it is the player's own, and the file it leads to is replaced. A file that is no table is kept
+// aside, as the load does, and the new rows go on the default table. A new row's recording that was
+// not written fails the save too, though the table is in place. On a failure `why` says in a few
+// words what failed and why.
+using ScoreSave = KeptSave;
+ScoreSave save_high_scores(const char* file_name);
 void insert_high_score(const char* name, int score);
 int compare_high_scores(const void* a, const void* b);
 

@@ -160,6 +160,62 @@ Replaced replace_file(const std::string& target, const std::string& bytes, const
   return Replaced::UNFLUSHED;
 }
 
+std::string not_a_file(const struct stat& info) {
+  if (S_ISDIR(info.st_mode)) return "a folder stands at its name";
+  if (S_ISFIFO(info.st_mode)) return "a FIFO stands at its name";
+  return "something that is no file stands at its name";
+}
+
+std::string unresolved(int error) {
+  return error == ELOOP ? "its links go round in a loop"
+                        : "a link on its way is not yours or cannot be read";
+}
+
+namespace {
+
+KeptSave not_saved(std::string why) {
+  KeptSave s;
+  s.why = std::move(why);
+  return s;
+}
+
+}  // namespace
+
+KeptSave update_kept_file(const std::string& path, KeptMerge& merge) {
+  // Only a call that fails below sets it again, so a reason never names an
+  // older failure.
+  errno = 0;
+  std::string target;
+  if (!resolve_links(path, &target)) return not_saved(unresolved(errno));
+  struct stat old_file;
+  // A directory, FIFO or device at the name is left alone.
+  if (g_file_calls.lstat(target.c_str(), &old_file) == 0 && !S_ISREG(old_file.st_mode))
+    return not_saved(not_a_file(old_file));
+  const FolderLock folder(folder_of(target));
+  if (!folder.locked())
+    return not_saved(
+        merge.lock_failed(failure("its folder could not be opened and locked", errno)));
+  // Only now is the file on disk the one to add to.
+  std::string old;
+  const KeptRead read = read_kept_file(target.c_str(), O_NOFOLLOW, merge.read_limit() + 1, &old);
+  if (read == KeptRead::UNREADABLE)
+    return not_saved(failure("the file there cannot be read, so it is left as it is", errno));
+  // Something that is no file took the name since the look above.
+  if (read == KeptRead::MISSING && g_file_calls.lstat(target.c_str(), &old_file) == 0)
+    return not_saved(not_a_file(old_file));
+  KeptSave result;
+  std::string bytes;
+  if (!merge.merge(target, read == KeptRead::READ ? &old : nullptr, folder, &bytes, &result.why))
+    return result;
+  const Replaced replaced = replace_file(target, bytes, folder, &result.why);
+  if (replaced != Replaced::NOTHING) merge.placed();
+  // What a killed save left, this one's writes of other files too; whatever
+  // this save came to, they are no one's.
+  remove_stale_temps(path, target, merge.other_temps());
+  result.saved = replaced == Replaced::FLUSHED;
+  return result;
+}
+
 bool write_kept_file(const std::string& path, const std::string& bytes) {
   std::string target;
   if (!resolve_links(path, &target)) return false;

@@ -4,6 +4,8 @@
 // file calls go through g_file_calls, so tests can fail each in turn.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <string>
 
@@ -63,6 +65,47 @@ enum class Replaced {
 // `why` (when given) says in a few words which step failed and why.
 Replaced replace_file(const std::string& target, const std::string& bytes, const FolderLock& folder,
                       std::string* why = nullptr);
+
+// What a careful save came to: the new file in place and its folder flushed,
+// or not, and then in a few words why.
+struct KeptSave {
+  bool saved = false;
+  std::string why;
+};
+
+// The one locked read–merge–write of a file another game may write too (the
+// score table, the settings). Its steps: the name's links resolved, anything
+// but a regular file there refused, the folder locked, the file read again
+// under the lock (one that cannot be read is never replaced), `merge` given
+// what is there now, the careful replace, `placed`, and last the temporary
+// files a killed save left beside it cleared, all under the one lock.
+class KeptMerge {
+ public:
+  virtual ~KeptMerge() = default;
+  // The most a file the game reads may hold: one byte more read tells a
+  // longer one, which `merge` sees.
+  virtual std::size_t read_limit() const = 0;
+  // The new bytes from `old`, what is at `target` now (null: nothing). False
+  // writes nothing; `why` then says why.
+  virtual bool merge(const std::string& target, const std::string* old, const FolderLock& folder,
+                     std::string* bytes, std::string* why) = 0;
+  // The new file stands, its folder flushed or not: what must follow it.
+  virtual void placed() {}
+  // Why the folder could not be locked, given the system's word for it.
+  virtual std::string lock_failed(const std::string& failed) { return failed; }
+  // Temporaries of other writes of ours beside the file, which the clearing
+  // takes too (remove_stale_temps' `also_kept`); null: the file's own alone.
+  virtual bool (*other_temps() const)(const std::string& name, const std::string& target) {
+    return nullptr;
+  }
+};
+
+KeptSave update_kept_file(const std::string& path, KeptMerge& merge);
+
+// Why a name is no file to write over: a folder, a FIFO, or something else.
+std::string not_a_file(const struct stat& info);
+// Why a name's links could not be followed, from resolve_links' errno.
+std::string unresolved(int error);
 
 // One careful write of a whole file whose old contents do not matter to it:
 // links resolved, anything but a regular file at the name refused, the folder

@@ -94,17 +94,6 @@ std::string refused_folder(const std::string& folder) {
 }
 
 // What stands at the end of the file's links, when it is no file.
-std::string not_a_file(const struct stat& info) {
-  if (S_ISDIR(info.st_mode)) return "a folder stands at its name";
-  if (S_ISFIFO(info.st_mode)) return "a FIFO stands at its name";
-  return "something that is no file stands at its name";
-}
-
-std::string unresolved(int error) {
-  return error == ELOOP ? "its links go round in a loop"
-                        : "a link on its way is not yours or cannot be read";
-}
-
 // Why a change could not be written at `path`, as far as a look can tell
 // without making or writing anything; "" when nothing stands in the way.
 std::string why_changes_cannot_be_kept(const std::string& base, const std::string& path) {
@@ -196,6 +185,43 @@ bool make_private_folder(const std::string& base, const std::string& folder) {
 
 namespace {
 
+// The file as it is now, edited by hand since the start perhaps: its lines
+// are kept, and the new values put in them.
+class SettingsMerge : public KeptMerge {
+ public:
+  SettingsMerge(const std::string& base, const std::string& path, const PlayerSettings& values)
+      : base_(base), path_(path), values_(values) {}
+
+  std::size_t read_limit() const override { return MAX_SETTINGS_BYTES; }
+
+  bool merge(const std::string&, const std::string* old, const FolderLock&, std::string* bytes,
+             std::string* why) override {
+    const std::string old_text = old ? *old : std::string();
+    if (old_text.size() > MAX_SETTINGS_BYTES) {
+      *why = "the file there is too large to be settings, so it is left as it is";
+      return false;
+    }
+    // Never a file the load would refuse.
+    *bytes = format_settings(old_text, values_);
+    if (bytes->size() > MAX_SETTINGS_BYTES) {
+      *why = "the file would grow past " + std::to_string(MAX_SETTINGS_BYTES) +
+             " bytes, more than the game reads, so it is left as it is";
+      return false;
+    }
+    return true;
+  }
+
+  std::string lock_failed(const std::string& failed) override {
+    const std::string problem = why_changes_cannot_be_kept(base_, path_);
+    return problem.empty() ? failed : problem;
+  }
+
+ private:
+  const std::string& base_;
+  const std::string& path_;
+  const PlayerSettings& values_;
+};
+
 bool write_settings(const std::string& base, const std::string& path, const PlayerSettings& values,
                     std::string* why) {
   if (path.empty()) return false;
@@ -204,49 +230,10 @@ bool write_settings(const std::string& base, const std::string& path, const Play
     *why = problem.empty() ? failure("its folder could not be made", errno) : problem;
     return false;
   }
-  std::string target;
-  if (!resolve_links(path, &target)) {
-    *why = unresolved(errno);
-    return false;
-  }
-  struct stat old_file;
-  if (g_file_calls.lstat(target.c_str(), &old_file) == 0 && !S_ISREG(old_file.st_mode)) {
-    *why = not_a_file(old_file);
-    return false;
-  }
-  const FolderLock folder(folder_of(target));
-  if (!folder.locked()) {
-    const std::string failed = failure("its folder could not be opened and locked", errno);
-    const std::string problem = why_changes_cannot_be_kept(base, path);
-    *why = problem.empty() ? failed : problem;
-    return false;
-  }
-  // The file as it is now, edited by hand since the start perhaps: its lines
-  // are kept. One that cannot be read whole is never replaced.
-  std::string bytes;
-  const KeptRead read = read_kept_file(target.c_str(), O_NOFOLLOW, MAX_SETTINGS_BYTES + 1, &bytes);
-  if (read == KeptRead::UNREADABLE) {
-    *why = failure("the file there cannot be read, so it is left as it is", errno);
-    return false;
-  }
-  if (bytes.size() > MAX_SETTINGS_BYTES) {
-    *why = "the file there is too large to be settings, so it is left as it is";
-    return false;
-  }
-  if (read == KeptRead::MISSING && g_file_calls.lstat(target.c_str(), &old_file) == 0) {
-    *why = not_a_file(old_file);
-    return false;
-  }
-  // Never a file the load would refuse.
-  const std::string text = format_settings(bytes, values);
-  if (text.size() > MAX_SETTINGS_BYTES) {
-    *why = "the file would grow past " + std::to_string(MAX_SETTINGS_BYTES) +
-           " bytes, more than the game reads, so it is left as it is";
-    return false;
-  }
-  const Replaced replaced = replace_file(target, text, folder, why);
-  remove_stale_temps(path, target);
-  return replaced != Replaced::NOTHING;
+  SettingsMerge merge(base, path, values);
+  const KeptSave saved = update_kept_file(path, merge);
+  *why = saved.why;
+  return saved.saved;
 }
 
 }  // namespace

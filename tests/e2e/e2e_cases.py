@@ -365,8 +365,8 @@ def a_save_that_fails_is_shown_on_the_table(s):
     line = settled_pixels(s, UNSAVED_LINE_BOX)
     text_pixels = sum(1 for p in line if p == TEXT_COLOUR_RGB)
     expect(text_pixels > 100, "the table shows %d text pixels where SCORES NOT SAVED belongs" % text_pixels)
-    expected = ("zirkulon: the scores were not saved to hiscores.bin: its name leads through a link that is not "
-                "yours or goes nowhere\n")
+    expected = ("zirkulon: the scores were not saved to hiscores.bin: a link on its way is not yours or cannot "
+                "be read\n")
     expect(s.output_text() == expected, "output %r" % s.output_text())
     press_to_leave(s, "x", SCORE_TABLE)
     wait_for_screen(s, TITLE_PLAY, 30)

@@ -72,7 +72,7 @@ TEST_P(HighScoreLoad, TakesWhatTheFileHolds) {
   for (std::size_t i = 0; i < HIGH_SCORE_ROWS; ++i)
     EXPECT_EQ(g_high_scores[i].empty, i >= rows_held) << "row " << i;
   // Saved again, the table is the same file: empty rows stay left out.
-  EXPECT_EQ(save_high_scores(path("hiscores.bin").c_str()), -1);
+  EXPECT_TRUE(save_high_scores(path("hiscores.bin").c_str()).saved);
   EXPECT_EQ(read_file("hiscores.bin"), c.contents);
 }
 
@@ -86,7 +86,7 @@ TEST_F(HighScoreFiles, AnEmptyRowIsBelowEveryScoreAndTheSaveAddsTheRowThatTakesI
       (std::vector<Row>{SAMPLE_ROWS[0], SAMPLE_ROWS[1], SAMPLE_ROWS[2], {"ZERO", 0}, EMPTY_ROW}));
   EXPECT_FALSE(g_high_scores[3].empty);
   EXPECT_TRUE(g_high_scores[4].empty);
-  ASSERT_EQ(save_high_scores(path("hiscores.bin").c_str()), -1);
+  ASSERT_TRUE(save_high_scores(path("hiscores.bin").c_str()).saved);
   EXPECT_EQ(read_file("hiscores.bin"),
             file_of({SAMPLE_ROWS[0], SAMPLE_ROWS[1], SAMPLE_ROWS[2], {"ZERO", 0}}));
 }
@@ -164,7 +164,7 @@ TEST_P(HighScoreDamaged, IsNamedKeptAsideAndTheDefaultTableHolds) {
   EXPECT_EQ(entries(), std::vector<std::string>{aside});
 
   insert_high_score("NEW", 999);
-  EXPECT_EQ(save_high_scores(path("hiscores.bin").c_str()), -1);
+  EXPECT_TRUE(save_high_scores(path("hiscores.bin").c_str()).saved);
   EXPECT_EQ(read_file("hiscores.bin"),
             file_of({{"NEW", 999}, {"Gamer", 10}, {"Gamer", 10}, {"Gamer", 10}, {"Gamer", 10}}));
   EXPECT_EQ(read_file(aside), c.contents);
@@ -182,7 +182,7 @@ TEST_F(HighScoreFiles, ASaveKeepsAsideATableDamagedSinceTheStart) {
   const Bytes junk = random_bytes(45);
   write_file("hiscores.bin", junk);
   CapturedStderr err;
-  EXPECT_EQ(save_high_scores(path("hiscores.bin").c_str()), -1);
+  EXPECT_TRUE(save_high_scores(path("hiscores.bin").c_str()).saved);
   EXPECT_EQ(err.lines().size(), 1u);
   EXPECT_EQ(read_file("hiscores.bin"),
             file_of({{"NEW", 999}, {"Gamer", 10}, {"Gamer", 10}, {"Gamer", 10}, {"Gamer", 10}}));
@@ -204,7 +204,9 @@ TEST_F(HighScoreFiles, ADamagedFileThatCannotBeMovedIsNeverWrittenOver) {
     CapturedStderr err;
     EXPECT_EQ(load_high_scores(path("hiscores.bin").c_str()), 0);
     insert_high_score("NEW", 999);
-    EXPECT_EQ(save_high_scores(path("hiscores.bin").c_str(), &reason), 0);
+    const ScoreSave saved = save_high_scores(path("hiscores.bin").c_str());
+    EXPECT_FALSE(saved.saved);
+    reason = saved.why;
     // The save's own failure is told with its reason, as any failed save.
     const std::vector<std::string> lines = err.lines();
     ASSERT_EQ(lines.size(), 1u) << "the load's";
@@ -236,7 +238,7 @@ TEST_F(HighScoreFiles, AKeptAsideCopyNeverReplacesAnother) {
 // Whatever name is typed, the file written is one the load takes.
 TEST_F(HighScoreFiles, ANameOfAnyBytesIsSavedAsATableTheLoadTakes) {
   insert_high_score("A\x01\x7f\xe9\tB", 500);
-  ASSERT_EQ(save_high_scores(path("hiscores.bin").c_str()), -1);
+  ASSERT_TRUE(save_high_scores(path("hiscores.bin").c_str()).saved);
   reset_high_scores("x", 0);
   ASSERT_EQ(load_high_scores(path("hiscores.bin").c_str()), -1);
   EXPECT_EQ(table_rows()[0], (Row{"A????B", 500}));
@@ -305,7 +307,7 @@ TEST_F(HighScoreFiles, SaveWritesTheExactBytesAndReadsBack) {
   insert_high_score("AB", 45);
   insert_high_score("abcdefghijklmnopqrst", 35);
 
-  EXPECT_EQ(save_high_scores(path("hiscores.bin").c_str()), -1);
+  EXPECT_TRUE(save_high_scores(path("hiscores.bin").c_str()).saved);
   const std::vector<Row> written = {{"A", 50},
                                     {std::string("AB\0GERNAME", 10), 45},
                                     {"B", 40},
@@ -360,14 +362,14 @@ class HighScoreSave : public HighScoreFiles {
 
 TEST_F(HighScoreSave, ReplacesAPlainFileAndLeavesNothingElse) {
   write_file("hiscores.bin", old_);
-  EXPECT_EQ(save_high_scores(path("hiscores.bin").c_str()), -1);
+  EXPECT_TRUE(save_high_scores(path("hiscores.bin").c_str()).saved);
   EXPECT_EQ(read_file("hiscores.bin"), new_);
   EXPECT_EQ(entries(), std::vector<std::string>{"hiscores.bin"});
   EXPECT_EQ(table_rows(), merged_) << "the game's own table is the one saved";
 }
 
 TEST_F(HighScoreSave, WithNoFileTheNewRowGoesOnTheDefaults) {
-  EXPECT_EQ(save_high_scores(path("hiscores.bin").c_str()), -1);
+  EXPECT_TRUE(save_high_scores(path("hiscores.bin").c_str()).saved);
   EXPECT_EQ(read_file("hiscores.bin"), new_on_defaults_);
 }
 
@@ -375,7 +377,7 @@ TEST_F(HighScoreSave, KeepsThePermissionsOfTheFileItReplaces) {
   write_file("hiscores.bin", old_);
   fs::permissions(dir_ / "hiscores.bin",
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  EXPECT_EQ(save_high_scores(path("hiscores.bin").c_str()), -1);
+  EXPECT_TRUE(save_high_scores(path("hiscores.bin").c_str()).saved);
   EXPECT_EQ(fs::status(dir_ / "hiscores.bin").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
@@ -422,7 +424,7 @@ TEST_P(HighScoreStaleTemp, NeitherRedirectsNorJamsTheSave) {
   std::ofstream(outside_.path() / "precious") << "precious";
   c.make(dir_ / "hiscores.bin.tmp", outside_.path());
 
-  EXPECT_EQ(save_high_scores(path("hiscores.bin").c_str()), -1);
+  EXPECT_TRUE(save_high_scores(path("hiscores.bin").c_str()).saved);
   EXPECT_EQ(read_file("hiscores.bin"), new_);
   EXPECT_EQ(entries(), c.left);
   std::ifstream precious(outside_.path() / "precious");
@@ -468,7 +470,7 @@ TEST_P(HighScoreLinked, ReplacesTheFileAtTheEndAndKeepsTheLinks) {
   if (c.table_there_before) write_file(c.table_file, old_);
   for (const auto& [name, target] : c.links) fs::create_symlink(target, dir_ / name);
 
-  EXPECT_EQ(save_high_scores(path("hiscores.bin").c_str()), -1);
+  EXPECT_TRUE(save_high_scores(path("hiscores.bin").c_str()).saved);
   EXPECT_EQ(read_file(c.table_file), c.table_there_before ? new_ : new_on_defaults_);
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / c.table_file)));
   for (const auto& [name, target] : c.links) {
@@ -524,7 +526,7 @@ TEST_P(HighScoreUnsavable, ReportsItAndChangesNothing) {
   const UnsavableCase& c = GetParam();
   write_file("hiscores.bin", old_);
   c.make(dir_);
-  EXPECT_EQ(save_high_scores(path(c.target).c_str()), 0);
+  EXPECT_FALSE(save_high_scores(path(c.target).c_str()).saved);
   EXPECT_EQ(read_file("hiscores.bin"), old_);
   EXPECT_EQ(entries(), c.left);
   if (fs::exists(dir_ / "a_directory")) {
@@ -555,7 +557,7 @@ TEST_F(HighScoreSave, ClearsWhatKilledSavesLeftButNotASaveInProgress) {
   ASSERT_GE(writer, 0);
   ASSERT_EQ(flock(writer, LOCK_EX), 0);
 
-  EXPECT_EQ(save_high_scores(path("hiscores.bin").c_str()), -1);
+  EXPECT_TRUE(save_high_scores(path("hiscores.bin").c_str()).saved);
   close(writer);
   EXPECT_EQ(read_file("hiscores.bin"), new_);
   EXPECT_EQ(entries(), (std::vector<std::string>{
@@ -568,7 +570,7 @@ TEST_F(HighScoreSave, ClearsWhatKilledSavesLeftButNotASaveInProgress) {
 TEST_F(HighScoreSave, AFifoAtTheNameIsLeftAloneAndNotWaitedOn) {
   PrimedFifo fifo(path("hiscores.bin"), "x");
   ASSERT_TRUE(fifo.made());
-  EXPECT_EQ(save_high_scores(path("hiscores.bin").c_str()), 0);
+  EXPECT_FALSE(save_high_scores(path("hiscores.bin").c_str()).saved);
   EXPECT_TRUE(fs::is_fifo(dir_ / "hiscores.bin"));
   EXPECT_EQ(entries(), std::vector<std::string>{"hiscores.bin"});
 }
@@ -596,7 +598,7 @@ TEST_F(HighScoreSave, ReadOnlyFolderReportsItAndKeepsTheOldTable) {
     if (geteuid() == 0 && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0))
       _exit(CHILD_CANNOT_DROP_ROOT);
     if (access(path("hiscores.bin").c_str(), R_OK) != 0) _exit(CHILD_CANNOT_SEE);
-    _exit(save_high_scores(path("hiscores.bin").c_str()) == -1 ? CHILD_SAVED : CHILD_SAVE_FAILED);
+    _exit(save_high_scores(path("hiscores.bin").c_str()).saved ? CHILD_SAVED : CHILD_SAVE_FAILED);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -620,11 +622,11 @@ TEST_F(HighScoreSave, DeviceFullMidWrite) {
   small.rlim_cur = HIGH_SCORE_FILE_BYTES / 2;
   auto* old_handler = signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const int result = save_high_scores(path("hiscores.bin").c_str());
+  const ScoreSave result = save_high_scores(path("hiscores.bin").c_str());
   setrlimit(RLIMIT_FSIZE, &saved_limit);
   signal(SIGXFSZ, old_handler);
 
-  EXPECT_EQ(result, 0);
+  EXPECT_FALSE(result.saved);
   EXPECT_EQ(read_file("hiscores.bin"), old_);
   EXPECT_EQ(entries(), std::vector<std::string>{"hiscores.bin"});
 }

@@ -45,10 +45,10 @@ class RecordingFiles : public HighScoreFiles {
   std::string table() const { return path("hiscores.bin"); }
 
   // A game entered in the table with its recording, then saved.
-  int enter(const char* name, int score, std::uint32_t seed) {
+  bool enter(const char* name, int score, std::uint32_t seed) {
     insert_high_score(name, score);
     keep_replay_with_last_row(game(seed, score));
-    return save_high_scores(table().c_str());
+    return save_high_scores(table().c_str()).saved;
   }
   // Another game that loaded the table as it was before any of these saves.
   void become_another_game() { ASSERT_EQ(load_high_scores(path("old.bin").c_str()), -1); }
@@ -80,7 +80,7 @@ class RecordingFiles : public HighScoreFiles {
 };
 
 TEST_F(RecordingFiles, ASavedRowKeepsItsGameBesideTheTable) {
-  ASSERT_EQ(enter("MINE", 600, 11), -1);
+  ASSERT_TRUE(enter("MINE", 600, 11));
   EXPECT_EQ(read_file("hiscores.bin"),
             file_of({{"AMY", 900}, {"BOB", 700}, {"MINE", 600}, {"CAT", 500}, {"DAN", 300}}))
       << "the table keeps its format";
@@ -90,19 +90,19 @@ TEST_F(RecordingFiles, ASavedRowKeepsItsGameBesideTheTable) {
                                       "DAN 300 -"}));
   EXPECT_EQ(row_of_last_insertion(g_high_scores), 2);
   // Saved again at quit: nothing more is written.
-  ASSERT_EQ(save_high_scores(table().c_str()), -1);
+  ASSERT_TRUE(save_high_scores(table().c_str()).saved);
   EXPECT_EQ(replay_files().size(), 1u);
 }
 
 TEST_F(RecordingFiles, ARowThatLeavesTheTableTakesItsGameWithIt) {
-  ASSERT_EQ(enter("MINE", 350, 1), -1);
+  ASSERT_TRUE(enter("MINE", 350, 1));
   const std::vector<std::string> mine = replay_files();
   ASSERT_EQ(mine.size(), 1u);
-  ASSERT_EQ(enter("P", 1000, 2), -1);
+  ASSERT_TRUE(enter("P", 1000, 2));
   EXPECT_EQ(replay_files().size(), 2u) << "MINE is in row 4 still";
-  ASSERT_EQ(enter("Q", 1001, 3), -1);
+  ASSERT_TRUE(enter("Q", 1001, 3));
   EXPECT_EQ(replay_files().size(), 2u) << "MINE has left, P and Q have come";
-  ASSERT_EQ(enter("R", 1002, 4), -1);
+  ASSERT_TRUE(enter("R", 1002, 4));
   EXPECT_EQ(rows_and_games(),
             (std::vector<std::string>{"R 1002 R/1002/4", "Q 1001 Q/1001/3", "P 1000 P/1000/2",
                                       "AMY 900 -", "BOB 700 -"}));
@@ -114,22 +114,22 @@ TEST_F(RecordingFiles, ARowThatLeavesTheTableTakesItsGameWithIt) {
 // The row a merge pushes out before it is ever written leaves no file.
 TEST_F(RecordingFiles, ANewRowThatTheMergePushesOutWritesNoGame) {
   write_file("hiscores.bin", file_of({{"V", 990}, {"W", 980}, {"X", 970}, {"Y", 960}, {"Z", 950}}));
-  ASSERT_EQ(enter("MINE", 600, 5), -1);
+  ASSERT_TRUE(enter("MINE", 600, 5));
   EXPECT_TRUE(replay_files().empty());
   EXPECT_EQ(row_of_last_insertion(g_high_scores), -1);
 }
 
 TEST_F(RecordingFiles, TiedRowsOfOneNameEachKeepAGameOfTheirOwn) {
-  ASSERT_EQ(enter("TIE", 650, 21), -1);
+  ASSERT_TRUE(enter("TIE", 650, 21));
   become_another_game();
-  ASSERT_EQ(enter("TIE", 650, 22), -1);
+  ASSERT_TRUE(enter("TIE", 650, 22));
   // The tie entered later stands below, and each plays its own game.
   EXPECT_EQ(rows_and_games(),
             (std::vector<std::string>{"AMY 900 -", "BOB 700 -", "TIE 650 TIE/650/21",
                                       "TIE 650 TIE/650/22", "CAT 500 -"}));
   EXPECT_EQ(replay_files().size(), 2u);
   // Higher rows push both ties out, and their games go with them.
-  for (int i = 0; i < 4; ++i) ASSERT_EQ(enter("UP", 2000 + i, 23 + i), -1);
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(enter("UP", 2000 + i, 23 + i));
   EXPECT_EQ(rows_and_games(),
             (std::vector<std::string>{"UP 2003 UP/2003/26", "UP 2002 UP/2002/25",
                                       "UP 2001 UP/2001/24", "UP 2000 UP/2000/23", "AMY 900 -"}));
@@ -158,7 +158,7 @@ TEST_F(RecordingFiles, EveryTiedRowPlaysItsOwnGameInTheOrderTheRowsCame) {
     std::vector<std::string> expected;
     for (const std::uint32_t seed : c.seeds) {
       if (c.each_another_game) become_another_game();
-      ASSERT_EQ(enter("TIE", 950, seed), -1);
+      ASSERT_TRUE(enter("TIE", 950, seed));
       expected.push_back("TIE 950 TIE/950/" + std::to_string(seed));
     }
     EXPECT_EQ(rows_and_games(), expected);
@@ -167,15 +167,15 @@ TEST_F(RecordingFiles, EveryTiedRowPlaysItsOwnGameInTheOrderTheRowsCame) {
 }
 
 TEST_F(RecordingFiles, TwoGamesSharingTheFolderKeepRowsAndGamesMatched) {
-  ASSERT_EQ(enter("ANN", 800, 31), -1);
+  ASSERT_TRUE(enter("ANN", 800, 31));
   become_another_game();
-  ASSERT_EQ(enter("BEN", 600, 32), -1);
+  ASSERT_TRUE(enter("BEN", 600, 32));
   EXPECT_EQ(rows_and_games(),
             (std::vector<std::string>{"AMY 900 -", "ANN 800 ANN/800/31", "BOB 700 -",
                                       "BEN 600 BEN/600/32", "CAT 500 -"}));
   // The first game saves again at its quit: it adds nothing and keeps both.
   become_another_game();
-  ASSERT_EQ(save_high_scores(table().c_str()), -1);
+  ASSERT_TRUE(save_high_scores(table().c_str()).saved);
   EXPECT_EQ(replay_files().size(), 2u);
 }
 
@@ -193,7 +193,7 @@ TEST_F(RecordingFiles, TwoSavesAtOnceKeepBothRowsAndBothGames) {
       close(go[1]);
       char start;
       if (read(go[0], &start, 1) != 0) _exit(2);
-      _exit(enter(row.name.c_str(), row.score, seed) == -1 ? 0 : 1);
+      _exit(enter(row.name.c_str(), row.score, seed) ? 0 : 1);
     }
   }
   close(go[0]);
@@ -211,7 +211,7 @@ TEST_F(RecordingFiles, TwoSavesAtOnceKeepBothRowsAndBothGames) {
 }
 
 TEST_F(RecordingFiles, FilesNoRowTakesAreClearedAndOthersLeftAlone) {
-  ASSERT_EQ(enter("MINE", 600, 51), -1);
+  ASSERT_TRUE(enter("MINE", 600, 51));
   const std::string kept = replay_files().at(0);
   // A damaged recording, one whose row is not in the table, and files that
   // are not recordings of this table.
@@ -223,7 +223,7 @@ TEST_F(RecordingFiles, FilesNoRowTakesAreClearedAndOthersLeftAlone) {
   write_file("hiscores.bin.replay-notmine", Bytes{1});
   write_file("other.bin.replay-00000000000000cc", Bytes(stray_bytes.begin(), stray_bytes.end()));
   write_file("notes.txt", Bytes{1});
-  ASSERT_EQ(save_high_scores(table().c_str()), -1);
+  ASSERT_TRUE(save_high_scores(table().c_str()).saved);
   std::vector<std::string> expected = {
       kept,        "hiscores.bin", "hiscores.bin.replay-notmine",
       "notes.txt", "old.bin",      "other.bin.replay-00000000000000cc"};
@@ -232,7 +232,7 @@ TEST_F(RecordingFiles, FilesNoRowTakesAreClearedAndOthersLeftAlone) {
 }
 
 TEST_F(RecordingFiles, ADamagedGameIsShownAsNone) {
-  ASSERT_EQ(enter("MINE", 600, 61), -1);
+  ASSERT_TRUE(enter("MINE", 600, 61));
   const std::string file = replay_files().at(0);
   Bytes bytes = read_file(file);
   bytes[50] ^= 1;
@@ -250,7 +250,7 @@ TEST_F(RecordingFiles, ADamagedGameIsShownAsNone) {
 // a newer version is never removed, whatever its size: a game that goes back
 // a version must not destroy a newer game's replays.
 TEST_F(RecordingFiles, RefusedGamesAreNamedAndRemovedNewerOnesAreLeftAlone) {
-  ASSERT_EQ(enter("MINE", 600, 81), -1);
+  ASSERT_TRUE(enter("MINE", 600, 81));
   const std::string kept = replay_files().at(0);
   std::string damaged = encode_recording(game(82, 600));
   damaged[50] = static_cast<char>(damaged[50] ^ 1);
@@ -267,7 +267,7 @@ TEST_F(RecordingFiles, RefusedGamesAreNamedAndRemovedNewerOnesAreLeftAlone) {
   write_file("hiscores.bin.replay-00000000000000a4", newer(RECORDING_MAX_BYTES + 100));
 
   testing::internal::CaptureStderr();
-  ASSERT_EQ(save_high_scores(table().c_str()), -1);
+  ASSERT_TRUE(save_high_scores(table().c_str()).saved);
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(said, "zirkulon: replay " + path("hiscores.bin.replay-00000000000000a1") +
                       " refused: the file is damaged (its check sum does not match); the save "
@@ -292,18 +292,17 @@ TEST_F(RecordingFiles, AGameThatCannotBeWrittenIsAFailedSave) {
   };
   insert_high_score("MINE", 600);
   keep_replay_with_last_row(game(91, 600));
-  std::string reason;
-  const int saved = save_high_scores(table().c_str(), &reason);
+  const ScoreSave saved = save_high_scores(table().c_str());
   g_file_calls = REAL_FILE_CALLS;
-  EXPECT_EQ(saved, 0);
-  EXPECT_EQ(reason,
+  EXPECT_FALSE(saved.saved);
+  EXPECT_EQ(saved.why,
             "the replay of a new row could not be written: no new file could be made beside it: "
             "No space left on device");
   EXPECT_EQ(read_file("hiscores.bin"),
             file_of({{"AMY", 900}, {"BOB", 700}, {"MINE", 600}, {"CAT", 500}, {"DAN", 300}}));
   EXPECT_TRUE(replay_files().empty());
   // The next save writes it, as it would the rows of a failed save.
-  ASSERT_EQ(save_high_scores(table().c_str()), -1);
+  ASSERT_TRUE(save_high_scores(table().c_str()).saved);
   EXPECT_EQ(rows_and_games()[2], "MINE 600 MINE/600/91");
   EXPECT_EQ(replay_files().size(), 1u);
 }

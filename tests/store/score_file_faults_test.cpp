@@ -143,7 +143,7 @@ class ScoreFileFaults : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-  int save() const { return save_high_scores(file().c_str()); }
+  bool save() const { return save_high_scores(file().c_str()).saved; }
 
   ScratchDir scratch_;
 };
@@ -154,7 +154,7 @@ class ScoreFileFaults : public ::testing::Test {
 TEST_F(ScoreFileFaults, TwoGamesThatEachAddARowKeepBoth) {
   write_file({{"AMY", 900}, {"OTHER", 800}, {"BOB", 700}, {"CAT", 500}, {"DAN", 300}});
   insert_high_score("MINE", 600);
-  EXPECT_EQ(save(), -1);
+  EXPECT_TRUE(save());
   const std::vector<Row> both = {
       {"AMY", 900}, {"OTHER", 800}, {"BOB", 700}, {"MINE", 600}, {"CAT", 500}};
   EXPECT_EQ(on_disk(), file_of(both));
@@ -165,7 +165,7 @@ TEST_F(ScoreFileFaults, AGameThatAddedNothingRemovesNothing) {
   const std::vector<Row> theirs = {
       {"AMY", 900}, {"OTHER", 800}, {"BOB", 700}, {"CAT", 500}, {"DAN", 300}};
   write_file(theirs);
-  EXPECT_EQ(save(), -1);
+  EXPECT_TRUE(save());
   EXPECT_EQ(on_disk(), file_of(theirs));
   EXPECT_EQ(table_rows(), theirs);
 }
@@ -173,8 +173,8 @@ TEST_F(ScoreFileFaults, AGameThatAddedNothingRemovesNothing) {
 // Saved after the name entry and again at quit: the row is on disk once.
 TEST_F(ScoreFileFaults, ARowSavedTwiceIsAddedOnce) {
   insert_high_score("MINE", 600);
-  EXPECT_EQ(save(), -1);
-  EXPECT_EQ(save(), -1);
+  EXPECT_TRUE(save());
+  EXPECT_TRUE(save());
   const std::vector<Row> once = {
       {"AMY", 900}, {"BOB", 700}, {"MINE", 600}, {"CAT", 500}, {"DAN", 300}};
   EXPECT_EQ(on_disk(), file_of(once));
@@ -187,7 +187,7 @@ TEST_F(ScoreFileFaults, NewRowsBeatingTiedRowsStay) {
   write_file({{"T1", 50}, {"T2", 50}, {"T3", 50}, {"T4", 50}, {"T5", 50}});
   insert_high_score("NEW1", 60);
   insert_high_score("NEW2", 51);
-  EXPECT_EQ(save(), -1);
+  EXPECT_TRUE(save());
   const std::vector<Row> rows = table_rows();
   EXPECT_EQ(rows[0], (Row{"NEW1", 60}));
   EXPECT_EQ(rows[1], (Row{"NEW2", 51}));
@@ -199,7 +199,7 @@ TEST_F(ScoreFileFaults, NewRowsBeatingTiedRowsStay) {
 TEST_F(ScoreFileFaults, TheNewTableIsFlushedAndClosedBeforeTheRenameAndTheFolderAfter) {
   insert_high_score("MINE", 600);
   g_file_calls = WATCHED_CALLS;
-  EXPECT_EQ(save(), -1);
+  EXPECT_TRUE(save());
   // The second read finds the end: a table is never longer than it reads.
   EXPECT_EQ(g_watch.log, (std::vector<std::string>{
                              "open folder", "flock folder", "open table", "read table",
@@ -225,7 +225,7 @@ TEST_P(FailingCall, IsReportedAndLeavesTheOldFile) {
   g_file_calls = WATCHED_CALLS;
   g_watch.fail = GetParam().call;
   g_watch.fail_errno = GetParam().error;
-  EXPECT_EQ(save(), 0);
+  EXPECT_FALSE(save());
   EXPECT_GE(std::count(g_watch.log.begin(), g_watch.log.end(), GetParam().call), 1)
       << "the call was never made";
   EXPECT_EQ(on_disk(), file_of(OLD_ROWS));
@@ -233,7 +233,7 @@ TEST_P(FailingCall, IsReportedAndLeavesTheOldFile) {
   EXPECT_EQ(table_rows(), with_mine);
 
   g_file_calls = REAL_FILE_CALLS;
-  EXPECT_EQ(save(), -1);
+  EXPECT_TRUE(save());
   EXPECT_EQ(on_disk(), file_of(with_mine));
 }
 
@@ -260,11 +260,11 @@ TEST_F(ScoreFileFaults, AFailedFlushOfTheFolderIsAFailedSave) {
       {"AMY", 900}, {"BOB", 700}, {"MINE", 600}, {"CAT", 500}, {"DAN", 300}};
   g_file_calls = WATCHED_CALLS;
   g_watch.fail = "fsync folder";
-  EXPECT_EQ(save(), 0);
+  EXPECT_FALSE(save());
   EXPECT_EQ(on_disk(), file_of(with_mine));
   EXPECT_EQ(table_rows(), with_mine);
   g_file_calls = REAL_FILE_CALLS;
-  EXPECT_EQ(save(), -1);
+  EXPECT_TRUE(save());
   EXPECT_EQ(on_disk(), file_of(with_mine));
 }
 
@@ -274,7 +274,7 @@ TEST_F(ScoreFileFaults, AFolderThatCannotBeLockedAtAllIsSavedTo) {
   g_file_calls = WATCHED_CALLS;
   g_watch.fail = "flock folder";
   g_watch.fail_errno = ENOLCK;
-  EXPECT_EQ(save(), -1);
+  EXPECT_TRUE(save());
   EXPECT_EQ(on_disk(),
             file_of({{"AMY", 900}, {"BOB", 700}, {"MINE", 600}, {"CAT", 500}, {"DAN", 300}}));
 }
@@ -304,7 +304,7 @@ TEST_F(ScoreFileFaults, TheTemporaryFileIsNeverOneThatWasThere) {
     };
     insert_high_score("MINE", 600);
     g_file_calls = WATCHED_CALLS;
-    EXPECT_EQ(save(), -1);
+    EXPECT_TRUE(save());
     g_file_calls = REAL_FILE_CALLS;
 
     ASSERT_EQ(planted.size(), 1u);
@@ -355,14 +355,14 @@ TEST_F(ScoreFileFaults, OnlyATemporaryFileNoWriterHoldsIsCleared) {
   ASSERT_EQ(read(ready[0], &byte, 1), 1);
   close(ready[0]);
 
-  EXPECT_EQ(save(), -1);
+  EXPECT_TRUE(save());
   EXPECT_EQ(entries(),
             (std::vector<std::string>{"hiscores.bin", "hiscores.bin.tmp-999999-abcdefgh"}));
 
   kill(writer, SIGKILL);
   waitpid(writer, nullptr, 0);
   // Its writer gone, the next save clears it.
-  EXPECT_EQ(save(), -1);
+  EXPECT_TRUE(save());
   EXPECT_EQ(entries(), std::vector<std::string>{"hiscores.bin"});
 }
 
@@ -393,7 +393,7 @@ TEST_F(ScoreFileFaults, OnlyNamesOfTheTemporaryFilesOwnPatternAreCleared) {
   };
   for (const std::string& name : ours) std::ofstream(scratch_ / name) << "half";
   for (const std::string& name : not_ours) std::ofstream(scratch_ / name) << "theirs";
-  EXPECT_EQ(save(), -1);
+  EXPECT_TRUE(save());
   std::vector<std::string> expected = not_ours;
   expected.push_back("hiscores.bin");
   std::sort(expected.begin(), expected.end());
@@ -410,7 +410,7 @@ TEST_F(ScoreFileFaults, AFileThatCannotBeReadIsNeverReplaced) {
   EXPECT_EQ(table_rows(), DEFAULT_ROWS) << "a file half read is not half shown";
   insert_high_score("MINE", 600);
   g_watch.log.clear();
-  EXPECT_EQ(save(), 0);
+  EXPECT_FALSE(save());
   EXPECT_EQ(on_disk(), file_of(OLD_ROWS));
   EXPECT_EQ(entries(), std::vector<std::string>{"hiscores.bin"});
 }
@@ -474,7 +474,7 @@ TEST_F(ScoreFileFaults, TwoSavesAtOnceFromOneOldTableKeepBothRows) {
       g_file_calls.read = slow_read;
       char start;
       if (read(go[0], &start, 1) != 0) _exit(CHILD_NOT_AS_EXPECTED);
-      _exit(save() == -1 ? CHILD_AS_EXPECTED : CHILD_NOT_AS_EXPECTED);
+      _exit(save() ? CHILD_AS_EXPECTED : CHILD_NOT_AS_EXPECTED);
     }
     children.push_back(child);
   }
@@ -547,7 +547,7 @@ TEST_F(ScoreFileFaults, ASaveWaitsForTheLockThenGivesUpWithoutAChange) {
   g_pauses = 0;
   g_holder = nullptr;
   g_file_calls.pause = counted_pause;
-  EXPECT_EQ(save(), 0);
+  EXPECT_FALSE(save());
   // About two seconds of tries.
   EXPECT_GE(g_pauses, 100);
   EXPECT_EQ(on_disk(), file_of(OLD_ROWS));
@@ -562,7 +562,7 @@ TEST_F(ScoreFileFaults, ASaveWaitingForTheLockSavesOnceItIsFree) {
   g_holder = &holder;
   g_let_go_after = 5;
   g_file_calls.pause = counted_pause;
-  EXPECT_EQ(save(), -1);
+  EXPECT_TRUE(save());
   g_holder = nullptr;
   EXPECT_EQ(g_pauses, 5) << "taken at the first try after it was let go";
   EXPECT_EQ(on_disk(),
@@ -585,7 +585,7 @@ TEST_F(ScoreFileFaults, AnUnreadableFileIsLeftByteForByte) {
     reset_high_scores("Gamer", 10);
     if (load_high_scores(scores.c_str()) != 0 || table_rows() != DEFAULT_ROWS) return false;
     insert_high_score("MINE", 600);
-    return save_high_scores(scores.c_str()) == 0 && save_high_scores(scores.c_str()) == 0;
+    return !save_high_scores(scores.c_str()).saved && !save_high_scores(scores.c_str()).saved;
   });
   if (outcome == CHILD_CANNOT_DROP_ROOT) GTEST_SKIP() << "cannot give up root here";
   EXPECT_EQ(outcome, CHILD_AS_EXPECTED);
@@ -638,7 +638,7 @@ TEST_F(ScoreFileFaults, ALinkOfAnotherUserIsNotFollowed) {
     const int outcome = as_player([&] {
       reset_high_scores("Gamer", 10);
       insert_high_score("MINE", 600);
-      return save_high_scores(link.c_str()) == (c.followed ? -1 : 0);
+      return save_high_scores(link.c_str()).saved == c.followed;
     });
     if (outcome == CHILD_CANNOT_DROP_ROOT) GTEST_SKIP() << "cannot give up root here";
     EXPECT_EQ(outcome, CHILD_AS_EXPECTED);
