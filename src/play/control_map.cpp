@@ -16,7 +16,6 @@ namespace {
 constexpr int DEFAULT_JOYSTICK = 0;
 constexpr int DEFAULT_STICK = 0;
 constexpr int HORIZONTAL_AXIS = 0;
-constexpr int VERTICAL_AXIS = 1;
 // The axis flags: d1 is left or up, d2 right or down.
 constexpr int NEGATIVE_DIRECTION = 0;
 constexpr int POSITIVE_DIRECTION = 1;
@@ -34,10 +33,6 @@ bool counts_held(int scancode) { return scancode == KEY_PAUSE ? PRESSES_ONLY : H
 // The first stick's; the d-pad is read too where the pad has one (hat_flag).
 ControlBinding default_binding(int action, const PadButtons& pad) {
   switch (action) {
-    case ACTION_UP:
-      return ControlBinding(DEFAULT_JOYSTICK, DEFAULT_STICK, VERTICAL_AXIS, NEGATIVE_DIRECTION);
-    case ACTION_DOWN:
-      return ControlBinding(DEFAULT_JOYSTICK, DEFAULT_STICK, VERTICAL_AXIS, POSITIVE_DIRECTION);
     case ACTION_LEFT:
       return ControlBinding(DEFAULT_JOYSTICK, DEFAULT_STICK, HORIZONTAL_AXIS, NEGATIVE_DIRECTION);
     case ACTION_RIGHT:
@@ -64,10 +59,6 @@ ControlBinding hat_binding(int action) {
   const int stick = hat_stick();
   if (stick < 0) return ControlBinding();
   switch (action) {
-    case ACTION_UP:
-      return ControlBinding(DEFAULT_JOYSTICK, stick, VERTICAL_AXIS, NEGATIVE_DIRECTION);
-    case ACTION_DOWN:
-      return ControlBinding(DEFAULT_JOYSTICK, stick, VERTICAL_AXIS, POSITIVE_DIRECTION);
     case ACTION_LEFT:
       return ControlBinding(DEFAULT_JOYSTICK, stick, HORIZONTAL_AXIS, NEGATIVE_DIRECTION);
     case ACTION_RIGHT:
@@ -101,21 +92,15 @@ KeyRows key_rows(const PlayKeys& keys, const PadButtons& pad) {
     const int scancode = keys.scancode[static_cast<std::size_t>(i)];
     rows[n++] = {BOUND_ACTIONS[i], scancode, counts_held(scancode)};
   }
-  // The Pause key pauses whatever else does. Up, Down, Enter and I are read
-  // by no play; M never reaches a screen. They stay bound, below the
-  // player's keys.
+  // The Pause key pauses whatever else does.
   const KeyRow fixed_rows[] = {
-      {ACTION_ESC, KEY_ESC, HELD_COUNTS},     {ACTION_PAUSE, KEY_PAUSE, PRESSES_ONLY},
-      {ACTION_UP, KEY_UP, HELD_COUNTS},       {ACTION_DOWN, KEY_DOWN, HELD_COUNTS},
-      {ACTION_ENTER, KEY_ENTER, HELD_COUNTS}, {ACTION_M, KEY_M, HELD_COUNTS},
-      {ACTION_I, KEY_I, HELD_COUNTS},
+      {ACTION_ESC, KEY_ESC, HELD_COUNTS},
+      {ACTION_PAUSE, KEY_PAUSE, PRESSES_ONLY},
   };
   // The pad's presses; what it holds the library's joy[] says (joy_flag).
   const KeyRow pad_rows[] = {
       {ACTION_LEFT, pad_direction_code(PAD_LEFT), PRESSES_ONLY},
       {ACTION_RIGHT, pad_direction_code(PAD_RIGHT), PRESSES_ONLY},
-      {ACTION_UP, pad_direction_code(PAD_UP), PRESSES_ONLY},
-      {ACTION_DOWN, pad_direction_code(PAD_DOWN), PRESSES_ONLY},
       {ACTION_FIRE, pad_button_code(pad.button[PAD_FIRE]), PRESSES_ONLY},
       {ACTION_NEXT_ROW, pad_button_code(pad.button[PAD_NEXT_ROW]), PRESSES_ONLY},
       {ACTION_PAUSE, pad_button_code(pad.button[PAD_PAUSE]), PRESSES_ONLY},
@@ -132,44 +117,6 @@ int action_of_key(const KeyRows& rows, int scancode) {
   for (const KeyRow& row : rows)
     if (row.scancode == scancode) return row.action;
   return ACTION_COUNT;
-}
-
-bool is_figure_action(int action) {
-  return action == ACTION_LEFT || action == ACTION_RIGHT || action == ACTION_FIRE;
-}
-
-bool PressQueue::push(ControlAction action) {
-  const bool figure = is_figure_action(action);
-  const int same_kind = static_cast<int>(
-      std::count_if(presses_.begin(), presses_.begin() + count_,
-                    [&](const Press& p) { return is_figure_action(p.action) == figure; }));
-  if (same_kind >= FIGURE_PRESSES_KEPT) return false;
-  presses_[static_cast<std::size_t>(count_++)] = Press{action, next_id_++};
-  return true;
-}
-
-const Press* PressQueue::oldest(ControlAction action) const { return oldest_of({action}); }
-
-const Press* PressQueue::oldest_of(std::initializer_list<ControlAction> actions) const {
-  for (int i = 0; i < count_; ++i)
-    for (ControlAction a : actions)
-      if (presses_[static_cast<std::size_t>(i)].action == a)
-        return &presses_[static_cast<std::size_t>(i)];
-  return nullptr;
-}
-
-void PressQueue::take(std::uint32_t id) {
-  const auto end = presses_.begin() + count_;
-  const auto kept =
-      std::remove_if(presses_.begin(), end, [&](const Press& p) { return p.id == id; });
-  count_ = static_cast<int>(kept - presses_.begin());
-}
-
-void PressQueue::take_up_to(std::uint32_t id) {
-  const auto end = presses_.begin() + count_;
-  const auto kept =
-      std::remove_if(presses_.begin(), end, [&](const Press& p) { return p.id <= id; });
-  count_ = static_cast<int>(kept - presses_.begin());
 }
 
 ControlBinding::ControlBinding() : joystick(-1), stick(-1), axis(-1), direction_or_button(-1) {}

@@ -57,7 +57,7 @@ void spend_presses(PressQueue& presses, const CommandRead& read, int parts) {
     presses.take(read.pause_press);
     presses.take(read.back_press);
   }
-  // Presses of keys no part reads (Up, Enter, ...) wait for nobody.
+  // Presses no part reads (B in play) wait for nobody.
   for (int i = presses.size() - 1; i >= 0; --i) {
     const Press& p = presses[i];
     const bool read_by_a_part = is_figure_action(p.action) || p.action == ACTION_NEXT_ROW ||

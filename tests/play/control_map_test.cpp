@@ -74,8 +74,6 @@ TEST_F(ControlMapTest, BindsOnlyWhatJoystickZeroHas) {
        [&] {
          // No button gives a game up: that takes a pause.
          std::vector<int*> f = none;
-         f[ACTION_UP] = axis_flag(0, 1, 0);
-         f[ACTION_DOWN] = axis_flag(0, 1, 1);
          f[ACTION_LEFT] = axis_flag(0, 0, 0);
          f[ACTION_RIGHT] = axis_flag(0, 0, 1);
          f[ACTION_FIRE] = button_flag(0);
@@ -127,9 +125,10 @@ TEST_F(ControlMapTest, AcceptedBindingsKeepTheirFields) {
   struct Expected {
     int action, stick, axis, direction_or_button;
   };
-  const Expected cases[] = {{ACTION_UP, 0, 1, 0},     {ACTION_DOWN, 0, 1, 1},
-                            {ACTION_LEFT, 0, 0, 0},   {ACTION_RIGHT, 0, 0, 1},
-                            {ACTION_FIRE, -1, -1, 0}, {ACTION_NEXT_ROW, -1, -1, 3},
+  const Expected cases[] = {{ACTION_LEFT, 0, 0, 0},
+                            {ACTION_RIGHT, 0, 0, 1},
+                            {ACTION_FIRE, -1, -1, 0},
+                            {ACTION_NEXT_ROW, -1, -1, 3},
                             {ACTION_PAUSE, -1, -1, 7}};
   for (const Expected& e : cases) {
     const ControlBinding& b = map.binding[e.action];
@@ -157,14 +156,14 @@ TEST_F(ControlMapTest, EveryKeyOfThePlayScreenHasItsRowThePlayersOwnFirst) {
   const Case cases[] = {
       {"the defaults",
        PlayKeys{},
-       {{KEY_UP, ACTION_UP},
-        {KEY_DOWN, ACTION_DOWN},
+       {{KEY_UP, ACTION_COUNT},
+        {KEY_DOWN, ACTION_COUNT},
         {KEY_LEFT, ACTION_LEFT},
         {KEY_RIGHT, ACTION_RIGHT},
         {KEY_SPACE, ACTION_FIRE},
-        {KEY_ENTER, ACTION_ENTER},
-        {KEY_M, ACTION_M},
-        {KEY_I, ACTION_I},
+        {KEY_ENTER, ACTION_COUNT},
+        {KEY_M, ACTION_COUNT},
+        {KEY_I, ACTION_COUNT},
         {KEY_ESC, ACTION_ESC},
         {KEY_0, ACTION_NEXT_ROW},
         {KEY_P, ACTION_PAUSE},
@@ -179,7 +178,7 @@ TEST_F(ControlMapTest, EveryKeyOfThePlayScreenHasItsRowThePlayersOwnFirst) {
         {KEY_ENTER, ACTION_NEXT_ROW},
         {KEY_PAUSE, ACTION_PAUSE},
         {KEY_ESC, ACTION_ESC},
-        {KEY_DOWN, ACTION_DOWN},
+        {KEY_DOWN, ACTION_COUNT},
         {KEY_LEFT, ACTION_COUNT},
         {KEY_RIGHT, ACTION_COUNT},
         {KEY_SPACE, ACTION_COUNT},
@@ -271,8 +270,6 @@ TEST_F(ControlMapTest, ThePadsButtonsAreThePlayersAndItsDPadWalksAndChooses) {
   EXPECT_EQ(map.joy_flag[ACTION_PAUSE], button_flag(9));
   EXPECT_EQ(map.hat_flag[ACTION_LEFT], axis_flag(3, 0, 0));
   EXPECT_EQ(map.hat_flag[ACTION_RIGHT], axis_flag(3, 0, 1));
-  EXPECT_EQ(map.hat_flag[ACTION_UP], axis_flag(3, 1, 0));
-  EXPECT_EQ(map.hat_flag[ACTION_DOWN], axis_flag(3, 1, 1));
   EXPECT_EQ(map.hat_flag[ACTION_FIRE], nullptr);
   joy[0].stick[3].axis[0].d2 = 1;
   map.poll();
@@ -281,10 +278,9 @@ TEST_F(ControlMapTest, ThePadsButtonsAreThePlayersAndItsDPadWalksAndChooses) {
                    pad_button_code(2), pad_direction_code(PAD_DOWN)})
     latch.pad_press(code);
   map.poll();
-  const ControlAction expected[] = {ACTION_PAUSE, ACTION_FIRE, ACTION_BACK, ACTION_NEXT_ROW,
-                                    ACTION_DOWN};
-  ASSERT_EQ(map.presses.size(), 5) << "button 0 is no action of this player's";
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(map.presses[i].action, expected[i]) << i;
+  const ControlAction expected[] = {ACTION_PAUSE, ACTION_FIRE, ACTION_BACK, ACTION_NEXT_ROW};
+  ASSERT_EQ(map.presses.size(), 4) << "button 0 is no action of this player's, nor is Down";
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(map.presses[i].action, expected[i]) << i;
 }
 
 TEST_F(ControlMapTest, PollTakesTheKeyFirstThenTheJoystickFlag) {
@@ -308,13 +304,13 @@ TEST_F(ControlMapTest, PollTakesTheKeyFirstThenTheJoystickFlag) {
     EXPECT_EQ(map.pressed[ACTION_FIRE], c.expected) << c.space << " " << c.button;
   }
   // An action without a joystick input follows its key alone.
-  key[KEY_ENTER] = 1;
+  key[KEY_ESC] = 1;
   map.poll();
-  EXPECT_EQ(map.pressed[ACTION_ENTER], 1);
-  key[KEY_ENTER] = 0;
+  EXPECT_EQ(map.pressed[ACTION_ESC], 1);
+  key[KEY_ESC] = 0;
   joy[0].stick[0].axis[0].d1 = 1;
   map.poll();
-  EXPECT_EQ(map.pressed[ACTION_ENTER], 0);
+  EXPECT_EQ(map.pressed[ACTION_ESC], 0);
   EXPECT_EQ(map.pressed[ACTION_LEFT], 1);
   EXPECT_EQ(map.pressed[ACTION_RIGHT], 0);
 }

@@ -256,14 +256,14 @@ TEST(PressOrder, AReadTakesTheOldestFigurePressAndNothingHeldActsForAWaitingOne)
 
 TEST(PressOrder, APassSpendsOnlyThePressesOfThePartsItActedOn) {
   PressQueue q;
-  for (ControlAction a : {ACTION_LEFT, ACTION_NEXT_ROW, ACTION_ESC, ACTION_PAUSE, ACTION_UP})
+  for (ControlAction a : {ACTION_LEFT, ACTION_NEXT_ROW, ACTION_ESC, ACTION_PAUSE, ACTION_BACK})
     q.push(a);
   const int none[ACTION_COUNT] = {};
   const CommandRead r = read_command(q, none);
   q.push(ACTION_RIGHT);  // after the read: nobody saw it
   PressQueue no_tick = q;
   spend_presses(no_tick, r, PART_QUIT_AND_PAUSE);
-  ASSERT_EQ(no_tick.size(), 3) << "left and KEY_0 wait; Up is nobody's";
+  ASSERT_EQ(no_tick.size(), 3) << "left and KEY_0 wait; B is taken with the quit and pause part";
   EXPECT_EQ(no_tick[0].action, ACTION_LEFT);
   EXPECT_EQ(no_tick[1].action, ACTION_NEXT_ROW);
   EXPECT_EQ(no_tick[2].action, ACTION_RIGHT);
