@@ -29,6 +29,7 @@
 #include "front/title.h"
 #include "game/screen_cycle.h"
 #include "play/control_map.h"
+#include "play/play_game.h"
 #include "play/play_screen.h"
 #include "play/replay_screen.h"
 #include "store/high_scores.h"

@@ -4,58 +4,13 @@
 
 #include <new>
 
-#include "app/focus_watch.h"
 #include "app/images.h"
-#include "app/platform/key_presses.h"
-#include "app/platform/pad_reader.h"
 #include "app/player_choices.h"
-#include "app/random.h"
-#include "app/sound.h"
 #include "app/system.h"
-#include "app/waits.h"
 #include "board/board.h"
-#include "play/control_map.h"
-#include "play/game_over.h"
-#include "play/opening_wipe.h"
 #include "play/play_draw.h"
+#include "play/press_commands.h"
 #include "play/recorded_commands.h"
-
-namespace {
-
-void show_opening(const PlayState& state, const Board& board) {
-  BitmapPtr opening(copy_bitmap(g_back_buffer));
-  if (!opening) return;
-  draw_opening_frame(opening.get(), state, board);
-  opening_wipe(opening.get());
-}
-
-}  // namespace
-
-DeviceCommands::DeviceCommands(std::uint32_t focus_losses_at_start, ControlMap& map)
-    : controls(map), focus_losses_seen(focus_losses_at_start) {
-  controls.forget_presses();
-}
-
-PlayCommand DeviceCommands::command(const PlayState&, const Board&) {
-  controls.poll();
-  focus_losses_now = focus_losses();
-  read = read_command(controls.presses, controls.pressed);
-  read.command.focus_lost = focus_losses_now != focus_losses_seen;
-  return read.command;
-}
-
-void DeviceCommands::taken(int parts) {
-  spend_presses(controls.presses, read, parts);
-  if (parts & PART_QUIT_AND_PAUSE) focus_losses_seen = focus_losses_now;
-}
-
-void DeviceCommands::pausing() {
-  if (look_for_pads && look_for_pad()) controls.use_keys(play_keys(), pad_buttons());
-}
-
-PlaySounds::PlaySounds() : pop(load_sound("peng.wav")), throw_(load_sound("up.wav")) {}
-void PlaySounds::popped(int) { play_jittered(pop.get(), POP_VOLUME); }
-void PlaySounds::threw() { play_jittered(throw_.get(), THROW_VOLUME); }
 
 void PlayScreen::begin_pass() {
   if (paused_) frozen = commands.command(state, board);
@@ -123,44 +78,4 @@ void PlayScreen::show_pause(bool on) {
   draw_pause(g_back_buffer, data_palette(OBJ_GAME_PALETTE), pause_hint(play_keys()),
              num_joysticks > 0 ? pad_pause_hint(pad_buttons()) : std::string());
   present();
-}
-
-void play_ending(BITMAP* picture) {
-  wait_while_key_down(KEY_ESC);
-  game_over_sequence(picture);
-}
-
-int play_game(Recording* recorded) {
-  g_ticks.store(0);
-  wait_for_tick(g_ticks);
-  // A focus lost during the opening wipe pauses the game at its first pass.
-  const std::uint32_t focus_losses_at_start = focus_losses();
-
-  const std::uint32_t seed = fresh_game_seed();
-  Board board(BOARD_SIZE, seed);
-  board.set_bubble_images(&g_images[SLOT_BUBBLE_FIRST]);
-  board.fill_opening();
-  PlayState state = start_play_state(g_images[SLOT_BUBBLE_FIRST]->w);
-  PlaySounds sounds;
-
-  show_opening(state, board);
-  state.row_key_latch = false;
-  state.row_period = state.row_timer;
-
-  // The keys may have changed on the options screen since the last game.
-  g_controls.use_keys(play_keys(), pad_buttons());
-  DeviceCommands player(focus_losses_at_start);
-  player.look_for_pads = true;
-  PlayScreen game(state, board, sounds, player);
-  GameRecorder recorder(seed);
-  game.record_into(&recorder);
-  run_tick_loop(game, false);
-  recorder.recording.score = state.game_score;
-  // A game too long to keep leaves an empty recording, which no save keeps.
-  if (recorded) *recorded = recorder.too_long ? Recording() : recorder.recording;
-
-  play_ending(g_images[SLOT_GAME_OVER_PICTURE]);
-  fade_between(data_palette(OBJ_GAME_PALETTE), g_white_palette, FADE_OUT_SPEED);
-  clear_for_handover();
-  return state.game_score;
 }

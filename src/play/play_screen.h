@@ -1,79 +1,18 @@
-// The play screen: one whole game, from the opening wipe to the game-over
-// sequence. Returns the final score.
+// The play screen: one game on the shared tick loop, whoever plays it, with
+// its pause.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
-#include "app/platform/key_presses.h"
 #include "app/resource.h"
 #include "app/tick_loop.h"
 #include "app/tick_timer_stop.h"
-#include "play/control_map.h"
+#include "play/command_source.h"
 #include "play/play_logic.h"
-#include "play/press_commands.h"
-#include "store/recording.h"
-
-// Plays one game on a board of its own seed; `recorded` gets the game's
-// recording, its score included.
-int play_game(Recording* recorded);
 
 // The board of every game is this many columns and visible rows.
 constexpr int BOARD_SIZE = 10;
-constexpr int POP_VOLUME = 200;
-constexpr int THROW_VOLUME = 220;
-
-// Where a game's commands come from: the keyboard and joystick, or a player
-// that a tool or a test scripts.
-class CommandSource {
- public:
-  virtual ~CommandSource() = default;
-  // The command of the tick about to run, asked once before it; or, in a
-  // pause, once a pass. The state and board are as the last tick left them.
-  virtual PlayCommand command(const PlayState& state, const Board& board) = 0;
-  // Called after every tick, and every pass of a pause, with the
-  // CommandParts it acted on (press_commands.h).
-  virtual void taken(int /*parts*/) {}
-  // The game pauses: a moment to look for devices that came or went.
-  virtual void pausing() {}
-};
-
-// The player at the machine: polls g_controls, whose one table holds every
-// key the play screen reads, and watches the window's focus. Presses wait in the
-// control map's queue in the order they came; each is spent by the first
-// tick that acts on its part, however short it was.
-class DeviceCommands : public CommandSource {
- public:
-  // Focus losses after `focus_losses_at_start` pause the game. Presses made
-  // before the game began are forgotten.
-  explicit DeviceCommands(std::uint32_t focus_losses_at_start, ControlMap& controls = g_controls);
-  PlayCommand command(const PlayState& state, const Board& board) override;
-  void taken(int parts) override;
-  // With `look_for_pads` set, a pause looks for a pad plugged in or pulled
-  // out since (the game's own player; tests keep the pads they fake).
-  void pausing() override;
-  bool look_for_pads = false;
-
- private:
-  ControlMap& controls;
-  CommandRead read;
-  std::uint32_t focus_losses_seen;
-  std::uint32_t focus_losses_now = 0;
-};
-
-// The game's two sounds, played with a jittered pitch as the logic reports
-// its events. A missing file is silence; the random draws are made all the
-// same.
-class PlaySounds : public PlayListener {
- public:
-  PlaySounds();
-  void popped(int count) override;
-  void threw() override;
-
- private:
-  SamplePtr pop;
-  SamplePtr throw_;
-};
 
 // Told of the command each tick took, packed as a recording keeps it.
 class TickRecorder {
@@ -132,8 +71,3 @@ class PlayScreen : public TickScreen {
   // until a key, a click, a focus change or the close button wakes it.
   std::unique_ptr<TickTimerStop> resting;
 };
-
-// The end of every game: the game-over sequence over `picture`, once a
-// KEY_ESC that ended the game is let go, so that it does not cut the sequence
-// short as well.
-void play_ending(BITMAP* picture);

@@ -11,6 +11,7 @@
 #include "app/waits.h"
 #include "board/board.h"
 #include "play/play_draw.h"
+#include "play/play_sounds.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 // "DEMO" in the panel.
 #pragma once
 
+#include "app/platform/key_presses.h"
 #include "app/player_activity.h"
 #include "app/tick_loop.h"
 #include "play/play_screen.h"

@@ -1,8 +1,6 @@
 // The table of the five best scores, and reading and writing its file.
 #pragma once
 
-#include "store/kept_file.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,7 +39,10 @@ int load_high_scores(const char* file_name);
 // aside, as the load does, and the new rows go on the default table. A new row's recording that was
 // not written fails the save too, though the table is in place. On a failure `why` says in a few
 // words what failed and why.
-using ScoreSave = KeptSave;
+struct ScoreSave {
+  bool saved = false;
+  std::string why;
+};
 ScoreSave save_high_scores(const char* file_name);
 void insert_high_score(const char* name, int score);
 int compare_high_scores(const void* a, const void* b);

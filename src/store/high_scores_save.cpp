@@ -76,7 +76,8 @@ class ScoresMerge : public KeptMerge {
 
 ScoreSave save_high_scores(const char* file_name) {
   ScoresMerge scores(file_name);
-  KeptSave saved = update_kept_file(file_name, scores);
+  const KeptSave kept = update_kept_file(file_name, scores);
+  ScoreSave saved{kept.saved, kept.why};
   // The rows are in, but a game of theirs is not: told as a failed save is.
   if (saved.saved && !scores.replays().failure.empty()) {
     saved.saved = false;

@@ -11,6 +11,7 @@
 #include "app/platform/tick_wait.h"
 #include "app/system.h"
 #include "play/game_over.h"
+#include "play/play_game.h"
 #include "play/play_screen.h"
 #include "support/headless.h"
 #include "support/stand_in_art.h"

@@ -9,6 +9,7 @@
 #include "app/system.h"
 #include "board/board.h"
 #include "play/play_screen.h"
+#include "play/press_commands.h"
 
 class HeldKeys : public CommandSource {
  public:

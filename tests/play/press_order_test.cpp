@@ -18,6 +18,7 @@
 #include "board/board.h"
 #include "board_setup.h"
 #include "play/control_map.h"
+#include "play/device_commands.h"
 #include "play/press_commands.h"
 #include "play_passes.h"
 

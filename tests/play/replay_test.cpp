@@ -22,6 +22,7 @@
 #include "app/sound.h"
 #include "board/board.h"
 #include "play/control_map.h"
+#include "play/device_commands.h"
 #include "play/play_draw.h"
 #include "play/recorded_commands.h"
 #include "play/replay_screen.h"

@@ -19,6 +19,7 @@
 #include "front/intro_sound.h"
 #include "front/menu.h"
 #include "play/game_over.h"
+#include "play/play_sounds.h"
 #include "play_passes.h"
 #include "support/stand_in_art.h"
 

@@ -5,6 +5,7 @@
 #include "app/system.h"
 #include "board/board.h"
 #include "play/play_screen.h"
+#include "play/play_sounds.h"
 #include "play/recorded_commands.h"
 
 namespace {
