@@ -2,6 +2,7 @@
 
 #include "app/focus_watch.h"
 #include "app/global_keys.h"
+#include "app/pad_codes.h"
 #include "app/sound.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,39 @@ TEST(PressReader, ReadsEveryPressOnceInTheOrderItCame) {
       got.push_back(scancode);
     EXPECT_EQ(got, c.read) << c.what;
     EXPECT_EQ(reader.next(), 0) << c.what << ": read once";
+  }
+}
+
+// The keyboard's thread and the pad's log at once: every press of each is in
+// the log once, each thread's in its own order, whoever wrote first.
+TEST(PressReader, KeysAndThePadsPressesLoggedAtOnceAreEachThereOnceInTheirOrder) {
+  constexpr int PRESSES = 24;  // within the log's keep, so a reader loses none
+  static_assert(2 * PRESSES <= static_cast<int>(KeyLatch::LOG_SIZE), "the log keeps them all");
+  for (int round = 0; round < 50; ++round) {
+    KeyLatch latch;
+    PressReader reader(latch);
+    std::thread keys([&latch] {
+      for (int i = 0; i < PRESSES; ++i) {
+        const int key = i % 2 ? KEY_LEFT : KEY_RIGHT;
+        latch.event(key, T0 + milliseconds(2 * i));
+        latch.event(key | RELEASE, T0 + milliseconds(2 * i + 1));
+      }
+    });
+    std::thread pad([&latch] {
+      for (int i = 0; i < PRESSES; ++i) latch.pad_press(pad_button_code(i % PAD_BUTTON_COUNT));
+    });
+    keys.join();
+    pad.join();
+    std::vector<int> from_keys, from_pad;
+    for (int code = reader.next(); code != 0; code = reader.next())
+      (is_pad_code(code) ? from_pad : from_keys).push_back(code);
+    ASSERT_EQ(from_keys.size(), static_cast<std::size_t>(PRESSES)) << "round " << round;
+    ASSERT_EQ(from_pad.size(), static_cast<std::size_t>(PRESSES)) << "round " << round;
+    for (int i = 0; i < PRESSES; ++i) {
+      EXPECT_EQ(from_keys[static_cast<std::size_t>(i)], i % 2 ? KEY_LEFT : KEY_RIGHT) << i;
+      EXPECT_EQ(from_pad[static_cast<std::size_t>(i)], pad_button_code(i % PAD_BUTTON_COUNT)) << i;
+    }
+    EXPECT_EQ(latch.pad_presses(), static_cast<std::uint32_t>(PRESSES));
   }
 }
 
