@@ -1,6 +1,7 @@
 #include "front/options_screen.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 
 #include "app/close_request.h"
@@ -23,6 +24,9 @@
 #include "front/options_page.h"
 
 namespace {
+
+// How long after a display change the pointer's new place is no move.
+constexpr std::chrono::milliseconds DISPLAY_SETTLE{250};
 
 // The sound a new volume is heard at.
 const char* const VOLUME_SAMPLE = "peng.wav";
@@ -114,7 +118,15 @@ class OptionsRun {
     const Pointer at = pointer_now();
     const std::uint32_t clicks = mouse_button_presses();
     const bool clicked = clicks != clicks_seen_;
-    if (clicked || at.x != pointer_.x || at.y != pointer_.y)
+    // A window made anew (full screen, a new size) moves under a pointer that
+    // stays put, and the pointer is put back on its spot: no move of the
+    // player's, for as long as the driver takes to tell where it now is.
+    if (display_changes() != displays_seen_) {
+      displays_seen_ = display_changes();
+      settled_at_ = std::chrono::steady_clock::now() + DISPLAY_SETTLE;
+    }
+    const bool settling = std::chrono::steady_clock::now() < settled_at_;
+    if (!settling && (clicked || at.x != pointer_.x || at.y != pointer_.y))
       changed = options_take_pointer(state_, at.x, at.y, clicked) || changed;
     pointer_ = at;
     clicks_seen_ = clicks;
@@ -137,6 +149,8 @@ class OptionsRun {
   SamplePtr volume_sample_;
   Pointer pointer_;
   std::uint32_t clicks_seen_ = 0;
+  unsigned displays_seen_ = display_changes();
+  std::chrono::steady_clock::time_point settled_at_;
   std::uint32_t screen_keys_seen_ = 0;
 };
 

@@ -127,3 +127,37 @@ def a_rebound_key_walks_the_figure_and_the_old_one_does_not(s):
         seen = figure_x_from_feet(s)
         expect(seen == wanted, "after %s the figure stands at %r, not %d" % (key, seen, wanted))
         x = wanted
+
+
+@options_case
+def full_screen_from_the_options_keeps_the_row_and_the_keys(s):
+    """On a 1920 x 1080 screen without a window manager: F11 on the options
+    screen, and its own Full screen row, make the window anew under a
+    pointer that stays put; the row chosen stays chosen and the keys act on
+    it at once."""
+    from settings_cases import SCREEN, SCREEN_H, SCREEN_W, wait_for_size
+    s.screen_size = SCREEN
+    start_at_title(s)
+    open_options(s)
+    press(s, "Left")
+    wait_for_line(s, "volume = 9")
+    s.key("F11")
+    wait_for_size(s, (SCREEN_W, SCREEN_H), "F11 on the options screen")
+    time.sleep(1)
+    s.key("Left")
+    wait_for_line(s, "volume = 8")
+    s.key("F11")
+    wait_for_size(s, (400, 400), "F11 again")
+    time.sleep(1)
+    s.key("Down")
+    time.sleep(0.5)
+    s.key("Return")
+    wait_for_size(s, (SCREEN_W, SCREEN_H), "Enter on the Full screen row")
+    wait_for_line(s, "fullscreen = on")
+    time.sleep(1)
+    s.key("Return")
+    wait_for_size(s, (400, 400), "Enter on it again")
+    wait_for_line(s, "fullscreen = off")
+    kept = settings_text(s)
+    expect(re.search(r"^volume = 8$", kept, re.M) and re.search(r"^demo = on$", kept, re.M),
+           "a row other than the chosen one changed: %r" % kept)
