@@ -66,7 +66,8 @@ void run_screen_cycle(const CycleScreens& screens, const char* score_file) {
       if (choice == TITLE_OPTIONS && screens.run_options) screens.run_options();
     }
   } catch (const CloseRequested&) {
-    // The close button and a signal to end keep the rows as quitting does.
+    // The close button and a signal to end save only what a failed save
+    // left waiting; a normal quit saves again whatever it holds.
     if (rows_unsaved) save_scores(score_file);
     throw;
   }

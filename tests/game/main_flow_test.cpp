@@ -458,7 +458,7 @@ class ClosedAfterFailedSave
   }
 };
 
-// As quitting does, the way out of a close saves the row left waiting.
+// The way out of a close saves the row a failed save left waiting.
 TEST_P(ClosedAfterFailedSave, SavesTheWaitingRow) {
   g_failure = &std::get<0>(GetParam());
   g_closed_on = std::get<1>(GetParam());
