@@ -1,29 +1,12 @@
 #include "app/platform/timer_thread.h"
 
-#include <allegro.h>
-#include <allegro/internal/aintern.h>
-
-#include "app/platform/ending_signals.h"
-
-namespace {
-
-// The library keeps its timers in a fixed table; an empty slot has neither
-// kind of handler.
-bool no_timer_installed() {
-  for (int i = 0; i < MAX_TIMERS; ++i)
-    if (_timer_queue[i].proc || _timer_queue[i].param_proc) return false;
-  return true;
-}
-
-}  // namespace
+#include "app/platform/window_rest_calls.h"
 
 IdleTimerThreadStop::IdleTimerThreadStop()
-    : stopped_(timer_driver != nullptr && no_timer_installed()) {
-  if (stopped_) remove_timer();
+    : stopped_(g_window_rest_calls.timer_running() && !g_window_rest_calls.timer_counting()) {
+  if (stopped_) g_window_rest_calls.stop_timer_thread();
 }
 
 IdleTimerThreadStop::~IdleTimerThreadStop() {
-  if (!stopped_) return;
-  const EndingSignalsBlocked blocked;
-  install_timer();
+  if (stopped_) g_window_rest_calls.start_timer_thread();
 }

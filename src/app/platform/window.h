@@ -31,8 +31,8 @@ enum class WindowRest {
 // Sleeps until the X server sends anything, a wake-up call comes (a signal to
 // end, a tick, any thread's wake_waiters()) or `max_ms` go by
 // (WAIT_FOREVER: no limit), holding the library's X lock meanwhile: its
-// background thread, which otherwise looks for events a hundred times a
-// second, waits on the lock and costs nothing. That thread also mixes the
+// background thread, which otherwise wakes some 65 times a second, waits on
+// the lock and costs nothing. That thread also mixes the
 // sound, so rest here only while no sample plays. Nothing is slept if any
 // wake-up came since `mark` (wake_mark()).
 WindowRest rest_on_window_events(std::int32_t mark, int max_ms);
