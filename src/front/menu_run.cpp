@@ -1,7 +1,7 @@
 // The menu's run loop: one full frame per pass, one pass per timer tick (the
 // display shows no more), and after a frame that saw nothing of the player a
-// rest until the player does something. The mouse is sampled once per frame;
-// the keys are read where they are needed.
+// rest until the player does something (menu_rest.h). The pointer is sampled
+// once per frame (menu_pointer.h); the keys and the pad are read here.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -22,16 +22,10 @@
 #include "app/system.h"
 #include "app/waits.h"
 #include "front/menu.h"
+#include "front/menu_pointer.h"
 #include "front/menu_rest.h"
 
 namespace {
-
-// Frames after a display change during which the pointer's new place is not
-// a move (about a quarter of a second).
-constexpr int DISPLAY_SETTLE_FRAMES = 15;
-
-// Where the pointer is when it is on no part of the picture.
-constexpr int OFF_PICTURE = -1;
 
 struct Point {
   int x, y;
@@ -40,23 +34,6 @@ struct Point {
 Point item_centre(const MenuItem* item) {
   const BITMAP* image = menu_item_bitmap(item);
   return {menu_item_left(item) + image->w / 2, menu_item_top(item) + image->h / 2};
-}
-
-bool item_contains(const MenuItem* item, int px, int py) {
-  const BITMAP* image = menu_item_bitmap(item);
-  const bool whole = item->hit_w <= 0 || item->hit_h <= 0;
-  const int left = menu_item_left(item) + (whole ? 0 : item->hit_x);
-  const int top = menu_item_top(item) + (whole ? 0 : item->hit_y);
-  const int w = whole ? image->w : item->hit_w;
-  const int h = whole ? image->h : item->hit_h;
-  return px >= left && px < left + w && py >= top && py < top + h;
-}
-
-// The pointer in the game's own pixels: the mouse moves over the enlarged
-// window, and off the picture (full screen's black) it points at nothing.
-Point pointer_on_picture() {
-  if (!pointer_over_picture()) return {OFF_PICTURE, OFF_PICTURE};
-  return {game_coordinate(mouse_x), game_coordinate(mouse_y)};
 }
 
 std::int64_t steady_ms() {
@@ -78,8 +55,6 @@ bool steer(int& direction, bool preferred_held, int preferred, bool other_held) 
 // drawing straight on the screen.
 BITMAP* default_target() { return display_scale() > 1 ? g_back_buffer : screen; }
 
-void show_system_pointer() { show_menu_pointer(); }
-
 class MenuRun {
  public:
   MenuRun(Menu* menu, BITMAP* target)
@@ -93,24 +68,15 @@ class MenuRun {
       // Keyboard-only: the first item starts selected, quietly.
       MenuNode* first = menu->head->next;
       if (first != menu->tail) {
-        selected_ = first->item;
-        selected_->state = ITEM_HIGHLIGHTED;
+        choice_.selected = first->item;
+        choice_.selected->state = ITEM_HIGHLIGHTED;
       }
     }
     if ((flags_ & MENU_MOUSE) && !menu->pointer)
-      show_system_pointer();
+      show_menu_pointer();
     else
       show_mouse(nullptr);
-    // Where the pointer happens to rest when the menu opens is no choice:
-    // it counts once it moves or clicks.
-    if ((flags_ & MENU_MOUSE) && (flags_ & MENU_KEEP_SELECTION)) {
-      const Point at = pointer_on_picture();
-      x_ = at.x;
-      y_ = at.y;
-      b_ = mouse_b;
-    }
-    // Clicks made before the menu opened are not its own.
-    presses_seen_ = mouse_button_presses();
+    pointer_.start();
   }
 
   int run() {
@@ -124,28 +90,30 @@ class MenuRun {
       if (running_ && idle()) return MENU_IDLE;
       if (running_) wait_for_next_frame(mark);
     }
-    return selected_ ? selected_->id : -1;
+    return choice_.selected ? choice_.selected->id : -1;
   }
 
  private:
   void frame() {
     draw_background();
-    if (flags_ & MENU_MOUSE) sample_mouse();
-    const bool mouse_changed = x_ != prev_x_ || y_ != prev_y_ || b_ != prev_b_;
+    if (flags_ & MENU_MOUSE) pointer_.sample(choice_);
+    const bool mouse_changed = pointer_.changed();
     for (MenuNode* node = menu_->head->next; node != menu_->tail; node = node->next) {
       MenuItem* item = node->item;
       draw_item(item);
-      if ((flags_ & MENU_MOUSE) && mouse_changed && item_contains(item, x_, y_)) mouse_on(item);
+      if ((flags_ & MENU_MOUSE) && mouse_changed && pointer_.over(item)) pointer_.on(item, choice_);
     }
+    if (choice_.chosen) running_ = false;
     if (key_down(KEY_ESC)) {
-      selected_ = nullptr;
+      choice_.selected = nullptr;
       running_ = false;
     }
     const bool move_wanted = read_keyboard();
     if (move_wanted) navigate(horizontal_ != 0, horizontal_ != 0 ? horizontal_ : vertical_);
     if (running_) read_pad();
     if (menu_->pointer)
-      draw_sprite(target_, menu_->pointer, x_ - menu_->pointer_x, y_ - menu_->pointer_y);
+      draw_sprite(target_, menu_->pointer, pointer_.x() - menu_->pointer_x,
+                  pointer_.y() - menu_->pointer_y);
     present();
   }
 
@@ -172,9 +140,9 @@ class MenuRun {
     MenuFrameSeen s;
     for (MenuNode* node = menu_->head->next; node != menu_->tail; node = node->next)
       s.animated = s.animated || node->item->handlers[MENU_EVENT_DRAW] != nullptr;
-    s.settling = settling_frames_ > 0;
-    s.pointer_moved = x_ != prev_x_ || y_ != prev_y_;
-    s.button_down = b_ != 0 || pressed_ != nullptr;
+    s.settling = pointer_.settling();
+    s.pointer_moved = pointer_.moved();
+    s.button_down = pointer_.button_down();
     s.key_steering = horizontal_ != 0 || vertical_ != 0;
     s.idle_left_ms = idle_left_ms();
     s.note_ms = note_wait_ms();
@@ -195,6 +163,10 @@ class MenuRun {
   void fire(int type, MenuItem* item) {
     event_.type = type;
     event_.item = item;
+    event_.x = pointer_.x();
+    event_.y = pointer_.y();
+    event_.dx = pointer_.dx();
+    event_.dy = pointer_.dy();
     menu_fire_event(&event_);
   }
 
@@ -205,50 +177,6 @@ class MenuRun {
       clear_bitmap(target_);
   }
 
-  void sample_mouse() {
-    prev_x_ = x_;
-    prev_y_ = y_;
-    prev_b_ = b_;
-    const Point at = pointer_on_picture();
-    x_ = at.x;
-    y_ = at.y;
-    b_ = mouse_b;
-    // A window made anew (full screen, a new size) moves under a pointer
-    // that stays put; the driver tells where it now is over a few frames.
-    if (display_changes() != display_seen_) {
-      display_seen_ = display_changes();
-      settling_frames_ = DISPLAY_SETTLE_FRAMES;
-      // The window made anew shows no pointer of its own.
-      if (!menu_->pointer) show_system_pointer();
-    }
-    if (settling_frames_ > 0) {
-      --settling_frames_;
-      prev_x_ = x_;
-      prev_y_ = y_;
-    }
-    // A click that went down and up since the last frame is down in this
-    // one, and up in the next.
-    const std::uint32_t presses = mouse_button_presses();
-    if (presses != presses_seen_) {
-      presses_seen_ = presses;
-      b_ |= 1;
-    }
-    event_.dx = x_ - prev_x_;
-    event_.dy = y_ - prev_y_;
-    event_.x = x_;
-    event_.y = y_;
-    if (!selected_ || (x_ == prev_x_ && y_ == prev_y_)) return;
-    if (pressed_) {
-      fire(MENU_EVENT_DRAG, pressed_);
-      dragged_ = true;
-    }
-    if (!item_contains(selected_, x_, y_) && !(flags_ & MENU_KEEP_SELECTION)) {
-      selected_->state = ITEM_NORMAL;
-      fire(MENU_EVENT_UNHIGHLIGHT, selected_);
-      selected_ = nullptr;
-    }
-  }
-
   void draw_item(MenuItem* item) {
     if (item->handlers[MENU_EVENT_DRAW])
       fire(MENU_EVENT_DRAW, item);
@@ -257,51 +185,9 @@ class MenuRun {
     fire(MENU_EVENT_AFTER_DRAW, item);
   }
 
-  // The mouse changed and stands over `item`. A click counts wherever the
-  // pointer came from: with the move that brought it (a touchpad's tap) or
-  // from where it rested as the menu opened.
-  void mouse_on(MenuItem* item) {
-    if (pressed_ && pressed_ != item) {
-      pressed_->state = ITEM_NORMAL;
-      fire(MENU_EVENT_UNHIGHLIGHT, pressed_);
-    }
-    if (item != selected_ && !pressed_) {
-      if (selected_ && (flags_ & MENU_KEEP_SELECTION)) {
-        selected_->state = ITEM_NORMAL;
-        fire(MENU_EVENT_UNHIGHLIGHT, selected_);
-      }
-      item->state = ITEM_HIGHLIGHTED;
-      selected_ = item;
-      fire(MENU_EVENT_HIGHLIGHT, item);
-      if (!b_) return;
-    }
-    if (b_) {
-      if (item->state != ITEM_PRESSED && !pressed_) {
-        item->state = ITEM_PRESSED;
-        pressed_ = item;
-        dragged_ = false;
-        fire(MENU_EVENT_PRESS, item);
-      }
-      return;
-    }
-    if (pressed_ && pressed_ != item) fire(MENU_EVENT_CANCEL, pressed_);
-    if (item->state == ITEM_PRESSED) {
-      item->state = ITEM_NORMAL;
-      if (dragged_) {
-        fire(MENU_EVENT_CANCEL, item);
-      } else {
-        fire(MENU_EVENT_ACTIVATE, item);
-        running_ = false;
-      }
-    }
-    if (x_ != prev_x_ || y_ != prev_y_) fire(MENU_EVENT_MOVE, item);
-    dragged_ = false;
-    pressed_ = nullptr;
-  }
-
   // Returns whether a navigation move is wanted.
   bool read_keyboard() {
-    if (!(flags_ & MENU_KEYBOARD) || !selected_) {
+    if (!(flags_ & MENU_KEYBOARD) || !choice_.selected) {
       horizontal_ = vertical_ = 0;
       return false;
     }
@@ -309,8 +195,8 @@ class MenuRun {
     const bool v = steer(vertical_, key_down(KEY_DOWN), +1, key_down(KEY_UP));
     if (key_down(KEY_ENTER) || key_down(KEY_SPACE)) {
       running_ = false;
-      fire(MENU_EVENT_PRESS, selected_);
-      fire(MENU_EVENT_ACTIVATE, selected_);
+      fire(MENU_EVENT_PRESS, choice_.selected);
+      fire(MENU_EVENT_ACTIVATE, choice_.selected);
     }
     return h || v;
   }
@@ -321,7 +207,7 @@ class MenuRun {
   void read_pad() {
     if (!(flags_ & MENU_KEYBOARD)) return;
     for (int code = pads_.next(); code != 0 && running_; code = pads_.next()) {
-      if (!selected_) continue;
+      if (!choice_.selected) continue;
       switch (menu_key_of_pad(code)) {
         case KEY_UP: navigate(false, -1); break;
         case KEY_DOWN: navigate(false, +1); break;
@@ -329,8 +215,8 @@ class MenuRun {
         case KEY_RIGHT: navigate(true, +1); break;
         case KEY_ENTER:
           running_ = false;
-          fire(MENU_EVENT_PRESS, selected_);
-          fire(MENU_EVENT_ACTIVATE, selected_);
+          fire(MENU_EVENT_PRESS, choice_.selected);
+          fire(MENU_EVENT_ACTIVATE, choice_.selected);
           break;
         default: break;
       }
@@ -340,13 +226,13 @@ class MenuRun {
   // Moves the selection to the nearest item beyond it along one axis; the
   // other axis is not looked at, and the first in list order wins a tie.
   void navigate(bool horizontal, int direction) {
-    const Point from = item_centre(selected_);
+    const Point from = item_centre(choice_.selected);
     const int from_along = horizontal ? from.x : from.y;
     MenuItem* winner = nullptr;
     int best = 0;
     for (MenuNode* node = menu_->head->next; node != menu_->tail; node = node->next) {
       MenuItem* item = node->item;
-      if (item == selected_ || item->state == ITEM_INACTIVE) continue;
+      if (item == choice_.selected || item->state == ITEM_INACTIVE) continue;
       const Point c = item_centre(item);
       const int along = horizontal ? c.x : c.y;
       if ((along - from_along) * direction <= 0) continue;
@@ -357,9 +243,9 @@ class MenuRun {
       }
     }
     if (!winner) return;
-    selected_->state = ITEM_NORMAL;
-    fire(MENU_EVENT_UNHIGHLIGHT, selected_);
-    selected_ = winner;
+    choice_.selected->state = ITEM_NORMAL;
+    fire(MENU_EVENT_UNHIGHLIGHT, choice_.selected);
+    choice_.selected = winner;
     winner->state = ITEM_HIGHLIGHTED;
     fire(MENU_EVENT_HIGHLIGHT, winner);
   }
@@ -379,15 +265,9 @@ class MenuRun {
   int flags_;
   MenuEvent event_{};
   bool running_ = true;
-  int x_ = 0, y_ = 0, b_ = 0;
-  std::uint32_t presses_seen_ = 0;
-  unsigned display_seen_ = display_changes();
-  int settling_frames_ = 0;
-  int prev_x_ = 0, prev_y_ = 0, prev_b_ = 0;
   int horizontal_ = 0, vertical_ = 0;
-  MenuItem* selected_ = nullptr;
-  MenuItem* pressed_ = nullptr;
-  bool dragged_ = false;
+  MenuChoice choice_;
+  MenuPointer pointer_{menu_, flags_, [this](int type, MenuItem* item) { fire(type, item); }};
   ActivityWatch activity_;
   // Presses made before the menu opened are not its own.
   PressReader pads_{game_key_latch()};
