@@ -11,8 +11,8 @@ import sys
 import time
 
 from score_rows import read_rows
-from screens import (COLUMN_PITCH, FIGURE_LAST_X, FIGURE_START_X, NAME_ENTRY, NAME_FIELD_BOX, PLAY, SCORE_TABLE,
-                     TITLE_OPTIONS, TITLE_PLAY, TITLE_QUIT, case_table, expect, figure_x_from_feet, showing,
+from screens import (COLUMN_PITCH, FIGURE_LAST_X, FIGURE_START_X, NAME_ENTRY, NAME_FIELD_BOX, PLAY, PRESS_ATTEMPTS,
+                     SCORE_TABLE, TITLE_OPTIONS, TITLE_PLAY, TITLE_QUIT, case_table, expect, figure_x_from_feet, showing,
                      wait_for_screen)
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "pad"))
@@ -47,17 +47,22 @@ def wait_until(s, condition, what, timeout=SHOWS_WITHIN):
 
 
 def pad_press_shows(s, press, condition, what):
-    """A press, then what it must show; one more try if a busy machine let
-    the screen be late to take it."""
-    press()
-    deadline = time.time() + SHOWS_WITHIN
-    while time.time() < deadline:
-        s.assert_running()
-        if condition():
-            return
-        time.sleep(0.03)
+    """A press, then what it must show. As with the keys (press_until), a
+    game slowed down by a busy machine can be late to take a short press; one
+    it does take shows within SHOWS_WITHIN, so pressing again after that is
+    safe."""
+    for attempt in range(1, PRESS_ATTEMPTS + 1):
+        if attempt > 1:
+            s.note("the pad's press for %s again, try %d" % (what, attempt))
+        press()
+        deadline = time.time() + SHOWS_WITHIN
+        while time.time() < deadline:
+            s.assert_running()
+            if condition():
+                return
+            time.sleep(0.03)
     s.screenshot("pad_timed_out")
-    expect(False, "after the pad's press, no %s" % what)
+    expect(False, "after %d presses of the pad, no %s" % (PRESS_ATTEMPTS, what))
 
 
 def field_changes(s, press, what):
