@@ -56,17 +56,23 @@ bool pad_button_can_be_bound(int button) {
   return button >= 0 && button < PAD_BUTTON_COUNT && button != PAD_BACK_BUTTON;
 }
 
+int action_bound_to_button(const PadButtons& pad, int button) {
+  for (int i = 0; i < PAD_ACTION_COUNT; ++i)
+    if (pad.button[static_cast<std::size_t>(i)] == button) return i;
+  return -1;
+}
+
 BindResult bind_pad_button(PadButtons& pad, PadAction action, int button) {
   if (!pad_button_can_be_bound(button)) return BindResult::REFUSED;
+  const int holder = action_bound_to_button(pad, button);
   int& own = pad.button[static_cast<std::size_t>(action)];
-  for (int& other : pad.button) {
-    if (&other == &own || other != button) continue;
-    other = own;
+  if (holder < 0 || holder == action) {
     own = button;
-    return BindResult::SWAPPED;
+    return BindResult::BOUND;
   }
+  pad.button[static_cast<std::size_t>(holder)] = own;
   own = button;
-  return BindResult::BOUND;
+  return BindResult::SWAPPED;
 }
 
 const char* pad_action_label(PadAction action) {

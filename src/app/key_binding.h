@@ -29,4 +29,6 @@ const char* play_key_label(PlayKey action);
 // of a game may have it; nor a button the library keeps no state of.
 bool pad_button_can_be_bound(int button);
 BindResult bind_pad_button(PadButtons& pad, PadAction action, int button);
+// The action the button is bound to, or -1.
+int action_bound_to_button(const PadButtons& pad, int button);
 const char* pad_action_label(PadAction action);

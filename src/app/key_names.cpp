@@ -91,6 +91,11 @@ const char* key_name(int scancode) {
   return name.empty() ? nullptr : name.c_str();
 }
 
+std::string shown_key_name(int scancode) {
+  const char* name = key_name(scancode);
+  return name ? name : "?";
+}
+
 int key_of_name(const std::string& name) {
   if (name.empty()) return 0;
   for (int scancode = 1; scancode < KEY_MAX; ++scancode) {

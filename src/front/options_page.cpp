@@ -20,11 +20,6 @@ int clamped(int value, int lowest, int highest) {
   return value < lowest ? lowest : value > highest ? highest : value;
 }
 
-std::string name_of(int scancode) {
-  const char* name = key_name(scancode);
-  return name ? name : "?";
-}
-
 bool is_pad_row(const OptionsState& s, int row) {
   return s.controls_page && row >= CONTROLS_FIRST_PAD_ROW && row < CONTROLS_BACK_ROW;
 }
@@ -108,9 +103,7 @@ bool take_bound_button(OptionsState& s, int button) {
   s.waiting_for_key = false;
   const PadAction action = pad_action_of(s.chosen);
   const int old_button = s.values.pad.button[static_cast<std::size_t>(action)];
-  int holder = -1;
-  for (int i = 0; i < PAD_ACTION_COUNT; ++i)
-    if (s.values.pad.button[static_cast<std::size_t>(i)] == button) holder = i;
+  const int holder = action_bound_to_button(s.values.pad, button);
   switch (bind_pad_button(s.values.pad, action, button)) {
     case BindResult::BOUND: s.note.clear(); break;
     case BindResult::SWAPPED:
@@ -131,14 +124,14 @@ bool take_bound_key(OptionsState& s, int scancode) {
     s.note.clear();
     return true;
   }
-  const std::string key = name_of(scancode);
+  const std::string key = shown_key_name(scancode);
   const int old_key = s.values.keys.scancode[static_cast<std::size_t>(action)];
   const int holder = action_bound_to(s.values.keys, scancode);
   switch (bind_play_key(s.values.keys, action, scancode)) {
     case BindResult::BOUND: s.note.clear(); break;
     case BindResult::SWAPPED:
       s.note = std::string(play_key_label(static_cast<PlayKey>(holder))) + " is on " +
-               name_of(old_key) + " now";
+               shown_key_name(old_key) + " now";
       break;
     case BindResult::REFUSED:
       s.note = key_name(scancode) ? key + " cannot be taken" : "That key cannot be taken";
@@ -247,7 +240,7 @@ std::string options_row_value(const OptionsState& s, int row) {
     if (s.waiting_for_key && row == s.chosen) return "...";
     if (is_pad_row(s, row))
       return button_name(v.pad.button[static_cast<std::size_t>(pad_action_of(row))]);
-    return name_of(v.keys.scancode[static_cast<std::size_t>(row)]);
+    return shown_key_name(v.keys.scancode[static_cast<std::size_t>(row)]);
   }
   const auto flag = [](bool on) { return std::string(on ? "On" : "Off"); };
   switch (row) {

@@ -53,8 +53,7 @@ constexpr int NARROW_GAP = 12;
 constexpr int TRANSPARENT = -1;
 
 std::string name_of(const PlayKeys& keys, PlayKey action) {
-  const char* name = key_name(keys.scancode[static_cast<std::size_t>(action)]);
-  return name ? name : "?";
+  return shown_key_name(keys.scancode[static_cast<std::size_t>(action)]);
 }
 
 int width_of(const TitleKey& k, FONT* f) {

@@ -11,8 +11,7 @@
 namespace {
 
 std::string name_of(const PlayKeys& keys, PlayKey action) {
-  const char* name = key_name(keys.scancode[static_cast<std::size_t>(action)]);
-  return name ? name : "?";
+  return shown_key_name(keys.scancode[static_cast<std::size_t>(action)]);
 }
 
 }  // namespace

@@ -224,11 +224,9 @@ PlayerSettings parse_settings(const std::string& text, const PlayerSettings& def
       continue;
     }
     if (const int action = pad_action_of_line(line.key); action >= 0) {
-      const auto holder =
-          std::find(values.pad.button.begin(), values.pad.button.end(), line.number);
-      const auto held_by = static_cast<std::size_t>(holder - values.pad.button.begin());
-      if (holder != values.pad.button.end() && held_by != static_cast<std::size_t>(action) &&
-          pad_bound_on_line[held_by]) {
+      const int holder = action_bound_to_button(values.pad, line.number);
+      const auto held_by = static_cast<std::size_t>(holder);
+      if (holder >= 0 && holder != action && pad_bound_on_line[held_by]) {
         complain(i, "button " + std::to_string(line.number) + " is " + PAD_NAMES[held_by] +
                         " already, on line " + std::to_string(pad_bound_on_line[held_by]));
         continue;
