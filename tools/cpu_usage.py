@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Walks the real game under Xvfb through every screen and prints the game
 process's own CPU use on each (user plus system time over wall time, in % of
-one core), and its peak resident memory over the whole walk.
+one core), how often its threads woke, and its peak resident memory over the
+whole walk.
 
 Usage: tools/cpu_usage.py [--screen WIDTHxHEIGHT] [--full-screen] [--scale N] RUN_DIR [RUN_DIR ...]
 
@@ -74,6 +75,21 @@ def cpu_seconds(pid, tid=None):
     return total
 
 
+def wake_counts(pid):
+    """{thread id: times it was switched in so far}: each voluntary switch is
+    a sleep that ended, each involuntary one a wake-up the scheduler cut."""
+    counts = {}
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/status" % (pid, task)) as f:
+                fields = dict(line.split(":", 1) for line in f if ":" in line)
+        except FileNotFoundError:
+            continue
+        counts[int(task)] = (int(fields["voluntary_ctxt_switches"])
+                             + int(fields["nonvoluntary_ctxt_switches"]))
+    return counts
+
+
 def peak_resident_mb(pid):
     with open("/proc/%d/status" % pid) as f:
         for line in f:
@@ -141,17 +157,25 @@ class Walk:
     def measure(self, seconds):
         """(% of one core the whole game used over the next `seconds` of wall
         time, the part of it spent on the main thread, what the X server
-        spent meanwhile). The rest of the game's is the library's own timer
-        and window threads; the server's is the drawing the game asked for."""
+        spent meanwhile, the game's wake-ups a second, the main thread's).
+        The rest of the game's is the library's own timer and window threads
+        and our pad reader; the server's is the drawing the game asked for.
+        A thread started meanwhile counts from nothing; one that ended loses
+        its count."""
         pid, server = self.game.pid, self.xvfb.pid
         whole, main, x = cpu_seconds(pid), cpu_seconds(pid, pid), cpu_seconds(server)
+        wakes = wake_counts(pid)
         wall = time.monotonic()
         time.sleep(seconds)
         whole, main = cpu_seconds(pid) - whole, cpu_seconds(pid, pid) - main
         x = cpu_seconds(server) - x
+        now = wake_counts(pid)
         wall = time.monotonic() - wall
         self.check_running()
-        return 100.0 * whole / wall, 100.0 * main / wall, 100.0 * x / wall
+        woke = sum(count - wakes.get(task, 0) for task, count in now.items())
+        main_woke = now.get(pid, 0) - wakes.get(pid, 0)
+        return (100.0 * whole / wall, 100.0 * main / wall, 100.0 * x / wall, woke / wall,
+                main_woke / wall)
 
     def score_names(self):
         data = open(os.path.join(self.work, "hiscores.bin"), "rb").read()
@@ -220,13 +244,15 @@ def main():
 
     print("Screen %s%s" % (args.screen, ", settings: " + settings.strip().replace("\n", ", ") if settings else ""))
     print("CPU in % of one core: the whole process (goal: at most {:.0f} %), in brackets"
-          " its main thread, then the X server's meanwhile".format(GOAL_CPU_PERCENT))
+          " its main thread, then the X server's meanwhile;".format(GOAL_CPU_PERCENT))
+    print("then the game's wake-ups a second, all its threads and, in brackets, the main thread's")
     for i, run_dir in enumerate(args.run_dirs):
         print("  [%d] %s" % (i + 1, run_dir))
-    print("%-12s" % "screen" + "".join("  %22s" % ("[%d]" % (i + 1)) for i in range(len(results))))
+    print("%-12s" % "screen" + "".join("  %36s" % ("[%d]" % (i + 1)) for i in range(len(results))))
     for name in SCREENS:
-        print("%-12s" % name + "".join("  %6.1f (%5.1f) X %5.1f" % figures[name] for figures, _ in results))
-    print("%-12s" % "peak RSS MB" + "".join("  %22.1f" % peak for _, peak in results)
+        print("%-12s" % name + "".join("  %5.2f (%5.2f) X %5.2f  %5.0f (%4.0f)" % figures[name]
+                                       for figures, _ in results))
+    print("%-12s" % "peak RSS MB" + "".join("  %36.1f" % peak for _, peak in results)
           + "   (goal: under %.0f MB)" % GOAL_PEAK_MB)
     return 0
 

@@ -56,6 +56,11 @@ bool apply(GlobalKey k) {
 
 }  // namespace
 
+bool global_keys_waiting() {
+  const std::lock_guard<std::mutex> hold(g_queue_lock);
+  return !g_queue.empty();
+}
+
 GlobalKey global_key_for(int scancode, KeyModifiers modifiers, bool letters_typed) {
   switch (scancode) {
     case KEY_F11: return GlobalKey::FULL_SCREEN;

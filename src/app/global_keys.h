@@ -27,6 +27,8 @@ void queue_global_key(GlobalKey key);
 // own look at the keys never sees these.
 std::uint32_t global_key_presses();
 
+// Presses queued and not yet applied.
+bool global_keys_waiting();
 // On the main thread, from every screen's loop: applies the queued keys in
 // the order they came and takes away a note whose time is up.
 void handle_global_keys();

@@ -1,7 +1,7 @@
 #include "app/tick_loop.h"
 
 #include "app/close_request.h"
-#include "app/global_keys.h"
+#include "app/main_thread_ticks.h"
 #include "app/platform/tick_wait.h"
 #include "app/screen_note.h"
 #include "app/system.h"
@@ -38,22 +38,25 @@ int loop_wait_ms(const TickScreen& active) {
 
 void run_tick_loop(TickScreen& active, bool wait_for_fresh_tick) {
   g_ticks.store(0);
-  if (wait_for_fresh_tick) wait_for_tick(g_ticks);
+  MainThreadTicks pacing;
+  // Counting from its own clock, the loop starts on a fresh tick anyway.
+  if (wait_for_fresh_tick && !pacing.counts()) wait_for_tick(g_ticks);
   bool ended = false;
   while (!ended) {
     throw_if_close_requested();
+    pacing.look();
     // Taken before the input is read: a key that comes while the pass runs
     // moves it, and the sleep below then returns at once.
     const std::int32_t mark = wake_mark();
-    handle_global_keys();
+    pacing.handle_global_keys();
     run_tick_pass(active, ended);
     // Sleep instead of spinning through empty passes; the next tick, a key
     // or a close request wakes the loop.
     if (ended) break;
     // A still screen has stopped the timer: it rests on the window's events.
     if (active.still())
-      sleep_until_woken(mark, loop_wait_ms(active));
+      pacing.rest(mark, loop_wait_ms(active));
     else
-      wait_while_counter_is(g_ticks, 0, loop_wait_ms(active), mark);
+      pacing.sleep_until_next_tick(mark);
   }
 }

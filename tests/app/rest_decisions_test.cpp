@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/global_keys.h"
+#include "app/main_thread_ticks.h"
 #include "app/platform/key_presses.h"
 #include "app/platform/tick_wait.h"
 #include "app/platform/window_rest_calls.h"
@@ -35,13 +37,19 @@ struct FakeWorld {
   bool woken_before_the_lock = false;
   bool timer_running = true;
   bool timer_counting = false;
+  // The clock a tick loop counts by; each sleep lasts all its time.
+  std::int64_t now_ns = 0;
   std::vector<std::string> log;
 };
 FakeWorld g_world;
 
 bool fake_sound_playing() { return g_world.sound_looks-- > 0; }
+void sleep_for(int max_ms) {
+  if (max_ms != WAIT_FOREVER) g_world.now_ns += max_ms * std::int64_t{1'000'000};
+}
 bool fake_wait_awake(std::int32_t, std::int32_t mark, int max_ms) {
   g_world.log.push_back("awake " + ms_text(max_ms));
+  sleep_for(max_ms);
   return wake_mark() != mark;
 }
 JoystickFlags no_joysticks() { return {}; }
@@ -54,22 +62,36 @@ void fake_lock() {
 }
 void fake_unlock() { g_world.log.push_back("unlock"); }
 int fake_events_queued() { return g_world.queued; }
+void fake_read_events() { g_world.log.push_back("read events"); }
 int fake_connection() { return CONNECTION; }
 // The player comes back only in a sleep with no time limit.
 DescriptorSleep fake_sleep(int fd, std::int32_t, int max_ms) {
   g_world.log.push_back("sleep " + ms_text(max_ms) + (fd == CONNECTION ? "" : " elsewhere"));
+  sleep_for(max_ms);
   return max_ms == WAIT_FOREVER ? DescriptorSleep::READY : DescriptorSleep::TIME_UP;
 }
 bool fake_timer_running() { return g_world.timer_running; }
 bool fake_timer_counting() { return g_world.timer_counting; }
-void fake_stop_timer_thread() { g_world.log.push_back("stop timer thread"); }
-void fake_start_timer_thread() { g_world.log.push_back("start timer thread"); }
+void fake_stop_timer_thread() {
+  g_world.log.push_back("stop timer thread");
+  g_world.timer_running = false;
+}
+void fake_start_timer_thread() {
+  g_world.log.push_back("start timer thread");
+  g_world.timer_running = true;
+}
 
-const WindowRestCalls FAKE_WINDOW_REST_CALLS = {
-    fake_window_open,       fake_lock,           fake_unlock,
-    fake_events_queued,     fake_connection,     fake_sleep,
-    fake_timer_running,     fake_timer_counting, fake_stop_timer_thread,
-    fake_start_timer_thread};
+const WindowRestCalls FAKE_WINDOW_REST_CALLS = {fake_window_open,
+                                                fake_lock,
+                                                fake_unlock,
+                                                fake_events_queued,
+                                                fake_read_events,
+                                                fake_connection,
+                                                fake_sleep,
+                                                fake_timer_running,
+                                                fake_timer_counting,
+                                                fake_stop_timer_thread,
+                                                fake_start_timer_thread};
 
 struct DecisionCase {
   const char* name;
@@ -79,7 +101,9 @@ struct DecisionCase {
 };
 void PrintTo(const DecisionCase& c, std::ostream* os) { *os << c.name; }
 
-class RestDecision : public ::testing::TestWithParam<DecisionCase> {
+// The stand-ins in place for as long as it lives.
+template <typename Case>
+class InTheFakeWorld : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
     g_world = FakeWorld{};
@@ -93,6 +117,8 @@ class RestDecision : public ::testing::TestWithParam<DecisionCase> {
     g_window_rest_calls = REAL_WINDOW_REST_CALLS;
   }
 };
+
+class RestDecision : public InTheFakeWorld<DecisionCase> {};
 
 TEST_P(RestDecision, AsksOnlyWhatItMust) {
   GetParam().set_up(g_world);
@@ -156,6 +182,112 @@ INSTANTIATE_TEST_SUITE_P(
                      then({"awake 100", "awake 100", "awake 100", "lock", "sleep 250", "unlock",
                            "stop timer thread"},
                           QUIET_REST)}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// ---- a tick loop's pacing --------------------------------------------------
+
+std::int64_t world_now() { return g_world.now_ns; }
+
+struct PacingCase {
+  const char* name;
+  void (*set_up)(FakeWorld& world);
+  void (*script)(MainThreadTicks& pacing);
+  std::vector<std::string> calls;
+  int ticks;  // counted into g_ticks by the end
+};
+void PrintTo(const PacingCase& c, std::ostream* os) { *os << c.name; }
+
+class Pacing : public InTheFakeWorld<PacingCase> {};
+
+TEST_P(Pacing, AsksOnlyWhatItMust) {
+  const PacingCase& c = this->GetParam();
+  g_ticks.store(0);
+  c.set_up(g_world);
+  {
+    MainThreadTicks pacing(world_now);
+    c.script(pacing);
+  }
+  EXPECT_EQ(g_world.log, c.calls);
+  EXPECT_EQ(g_ticks.load(), c.ticks);
+  g_ticks.store(0);
+}
+
+// A pass of the loop: its look, then its sleep.
+void pass(MainThreadTicks& pacing) {
+  pacing.look();
+  pacing.sleep_until_next_tick(wake_mark());
+}
+
+// A sleep on the connection till the next tick, in the hold of the loop.
+const std::vector<std::string> TICK_ON_THE_CONNECTION = {"lock", "sleep 17", "unlock"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Loops, Pacing,
+    ::testing::Values(
+        // The timer thread is stopped for the whole loop; the window is held
+        // from the first sleep to the end, its events read by the loop.
+        PacingCase{"HoldsTheWindowAndCountsItsOwnTicks", [](FakeWorld&) {},
+                   [](MainThreadTicks& p) {
+                     pass(p);
+                     pass(p);
+                     p.look();
+                   },
+                   then(then({"stop timer thread", "lock"}, TICK_ON_THE_CONNECTION),
+                        then(then({"read events"}, TICK_ON_THE_CONNECTION),
+                             {"read events", "unlock", "start timer thread"})),
+                   2},
+        // The library's thread mixes the sound: while a sample plays it is
+        // let run, and the loop sleeps awake till the tick.
+        PacingCase{"ASampleLetsTheWindowGo", [](FakeWorld& w) { w.sound_looks = 1; },
+                   [](MainThreadTicks& p) {
+                     pass(p);
+                     pass(p);
+                     g_world.sound_looks = 1;
+                     pass(p);
+                   },
+                   then(then({"stop timer thread", "awake 17", "lock"}, TICK_ON_THE_CONNECTION),
+                        {"read events", "unlock", "awake 16", "start timer thread"}),
+                   2},
+        // A still screen's rest holds the window itself; the ticks that
+        // would have come meanwhile never do.
+        PacingCase{"AStillScreensRestLetsGoAndTheTicksStartAfresh", [](FakeWorld&) {},
+                   [](MainThreadTicks& p) {
+                     pass(p);
+                     p.rest(wake_mark(), 200);
+                     pass(p);
+                     p.look();
+                   },
+                   then(then({"stop timer thread", "lock"}, TICK_ON_THE_CONNECTION),
+                        then({"unlock", "lock", "sleep 200", "unlock", "lock"},
+                             then(TICK_ON_THE_CONNECTION,
+                                  {"read events", "unlock", "start timer thread"}))),
+                   1},
+        // A new display mode meets the library's event thread: a key of
+        // every screen waiting lets the window go, and only then.
+        PacingCase{"AKeyOfEveryScreenIsAppliedWithTheWindowLetGo", [](FakeWorld&) {},
+                   [](MainThreadTicks& p) {
+                     pass(p);
+                     p.handle_global_keys();
+                     queue_global_key(GlobalKey::FULL_SCREEN);
+                     p.handle_global_keys();
+                     pass(p);
+                   },
+                   then(then({"stop timer thread", "lock"}, TICK_ON_THE_CONNECTION),
+                        then({"unlock", "lock"},
+                             then(TICK_ON_THE_CONNECTION, {"unlock", "start timer thread"}))),
+                   1},
+        // Where the library's timer is not running someone else counts.
+        PacingCase{"WithoutTheLibrarysTimerItOnlyWaits",
+                   [](FakeWorld& w) { w.timer_running = false; },
+                   [](MainThreadTicks& p) {
+                     g_world.now_ns += 1'000'000'000;
+                     p.look();
+                     const std::int32_t mark = wake_mark();
+                     wake_waiters();
+                     p.sleep_until_next_tick(mark);
+                   },
+                   {},
+                   0}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // ---- a key between the look and the sleep ----------------------------------

@@ -258,6 +258,38 @@ TEST(TickLoop, SleepsBetweenTicksWithoutSkippingOrDoublingOne) {
   EXPECT_LT(s.passes.load() - s.draws.load(), 40 * TICKS) << "spun instead of sleeping";
 }
 
+// Where the library's timer runs, as in the game, a tick loop counts its own
+// ticks on the main thread and stops the library's timer thread for as
+// long as it runs; both come back as it ends.
+class LoopOnItsOwnClock : public TickScreen {
+ public:
+  int steps = 0;
+  bool timer_thread_ran = false;
+  void step() override {
+    ++steps;
+    if (timer_driver) timer_thread_ran = true;
+  }
+  void draw() override {}
+  bool finished() const override { return steps >= 6; }
+};
+
+TEST(TickLoop, CountsItsOwnTicksWithTheLibrarysTimerThreadStopped) {
+  HeadlessTimer timer;
+  ASSERT_TRUE(timer.installed);
+  LOCK_FUNCTION(timer_tick);
+  install_int_ex(timer_tick, BPS_TO_TIMER(TICKS_PER_SECOND));
+  LoopOnItsOwnClock s;
+  run_tick_loop(s, true);
+  EXPECT_EQ(s.steps, 6);
+  EXPECT_FALSE(s.timer_thread_ran);
+  ASSERT_NE(timer_driver, nullptr) << "the timer thread was not started again";
+  g_ticks.store(0);
+  wait_for_tick(g_ticks);
+  EXPECT_GT(g_ticks.load(), 0) << "the library's tick was not installed again";
+  remove_int(timer_tick);
+  g_ticks.store(0);
+}
+
 TEST(TickWait, ReturnsOnceTheCounterMoves) {
   std::atomic<std::int32_t> counter{5};
   EXPECT_TRUE(wait_while_counter_is(counter, 4, 60000)) << "already moved: no wait";

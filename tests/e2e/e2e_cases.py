@@ -1025,6 +1025,8 @@ from options_cases import OPTIONS_CASES  # noqa: E402
 CASES.update(OPTIONS_CASES)
 from pad_cases import PAD_CASES  # noqa: E402
 CASES.update(PAD_CASES)
+from sound_cases import SOUND_CASES  # noqa: E402
+CASES.update(SOUND_CASES)
 
 
 # -- what the world outside does to a running game ----------------------------

@@ -17,6 +17,8 @@ void lock_display() { XLOCK(); }
 void unlock_display() { XUNLOCK(); }
 
 int events_queued() { return XEventsQueued(_xwin.display, QueuedAfterFlush); }
+void read_events() { _xwin_handle_input(); }
+
 int connection() { return ConnectionNumber(_xwin.display); }
 
 bool timer_running() { return timer_driver != nullptr; }
@@ -39,6 +41,7 @@ void start_timer_thread() {
 }  // namespace
 
 const WindowRestCalls REAL_WINDOW_REST_CALLS = {
-    window_open,         lock_display,  unlock_display, events_queued,     connection,
-    sleep_on_descriptor, timer_running, timer_counting, stop_timer_thread, start_timer_thread};
+    window_open,    lock_display,      unlock_display,      events_queued,
+    read_events,    connection,        sleep_on_descriptor, timer_running,
+    timer_counting, stop_timer_thread, start_timer_thread};
 WindowRestCalls g_window_rest_calls = REAL_WINDOW_REST_CALLS;

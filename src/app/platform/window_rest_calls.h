@@ -1,7 +1,7 @@
-// What a rest on the window asks of the X connection and of the library's
-// threads, in one replaceable table: a test puts its own calls in place to
-// see each decision of a rest without an X server or the library's timer
-// thread, and puts the table back after. Each call decides nothing itself.
+// What a rest on the window, or a tick loop holding it, asks of the X
+// connection and of the library's threads, in one replaceable table: a test puts its own calls in
+// place to see each decision of a rest without an X server or the library's timer thread, and puts
+// the table back after. Each call decides nothing itself.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,9 @@ struct WindowRestCalls {
   void (*unlock_display)();
   // Events read off the connection already, once what is queued is sent.
   int (*events_queued)();
+  // Hands what the server sent to the library's handling on this thread, as
+  // its event thread would: the keys, the pointer, the close button.
+  void (*read_events)();
   // The X connection's descriptor.
   int (*connection)();
   DescriptorSleep (*sleep_on_descriptor)(int fd, std::int32_t mark, int max_ms);
