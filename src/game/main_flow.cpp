@@ -28,6 +28,7 @@
 #include "front/score_table.h"
 #include "front/title.h"
 #include "game/screen_cycle.h"
+#include "game/system_setup.h"
 #include "play/control_map.h"
 #include "play/play_game.h"
 #include "play/play_screen.h"

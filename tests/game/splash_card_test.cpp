@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "app/system.h"
+#include "game/splash.h"
 #include "support/file_fixtures.h"
 
 namespace {
