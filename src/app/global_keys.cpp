@@ -9,6 +9,7 @@
 
 #include "app/display_mode.h"
 #include "app/images.h"
+#include "app/platform/frame_copy.h"
 #include "app/player_choices.h"
 #include "app/screen_note.h"
 #include "app/sound.h"
@@ -48,6 +49,7 @@ bool apply(GlobalKey k) {
     case GlobalKey::SOUND:
       set_sound_on(!sound_on());
       show_note(sound_on() ? "SOUND ON" : "SOUND OFF");
+      repaint_screen();
       return true;
     case GlobalKey::NONE: break;
   }
@@ -90,7 +92,7 @@ void queue_global_key(GlobalKey k) {
 std::uint32_t global_key_presses() { return g_presses.load(); }
 
 void handle_global_keys() {
-  expire_note();
+  if (expire_note()) repaint_screen();
   GlobalKey k;
   bool changed = false;
   while (pop(&k)) changed = apply(k) || changed;

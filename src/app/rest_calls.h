@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/platform/window.h"
+#include "app/platform/window_rest.h"
 
 // Every button and stick direction of every joystick, on or off.
 using JoystickFlags = std::vector<bool>;

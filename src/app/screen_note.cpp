@@ -4,7 +4,6 @@
 
 #include "app/images.h"
 #include "app/palette_indices.h"
-#include "app/platform/frame_copy.h"
 #include "app/platform/tick_wait.h"
 #include "app/resource.h"
 
@@ -67,14 +66,11 @@ BITMAP* picture_to_send(BITMAP* source) {
   return noted;
 }
 
-void repaint_screen() {
-  if (kept().last) copy_to_screen(kept().last.get());
-}
+BITMAP* last_picture() { return kept().last.get(); }
 
 void show_note(const char* text) {
   g_note = text;
   g_note_ends = Clock::now() + std::chrono::milliseconds(NOTE_MS);
-  repaint_screen();
 }
 
 bool note_showing() { return g_note != nullptr; }
@@ -87,8 +83,8 @@ int note_wait_ms() {
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
-void expire_note() {
-  if (!g_note || Clock::now() < g_note_ends) return;
+bool expire_note() {
+  if (!g_note || Clock::now() < g_note_ends) return false;
   g_note = nullptr;
-  repaint_screen();
+  return true;
 }

@@ -8,8 +8,8 @@
 // What copy_to_screen sends for `source`: the same picture, with the note
 // drawn over it while there is one. Keeps a copy of `source`.
 BITMAP* picture_to_send(BITMAP* source);
-// Sends the last picture again.
-void repaint_screen();
+// The last picture sent, or null before the first.
+BITMAP* last_picture();
 
 constexpr int NOTE_MS = 1000;
 
@@ -24,10 +24,12 @@ struct NoteRect {
 // `picture_w` x `picture_h`: centred at its foot, where it hides neither the
 // title's headline nor the board's top row.
 NoteRect note_rect(int picture_w, int picture_h, int text_w, int text_h);
-// Shows `text` (a literal) over the picture from now on for NOTE_MS.
+// Shows `text` (a literal) over every picture sent from now on for NOTE_MS;
+// the caller sends the last one again (repaint_screen).
 void show_note(const char* text);
-// Takes a note that has had its time away again; call from the loops.
-void expire_note();
+// Takes a note that has had its time away again; call from the loops. True
+// when it did, and the last picture must be sent again without it.
+bool expire_note();
 // A note is on the screen and must be taken away in time.
 bool note_showing();
 // How long a screen with nothing else to show may sleep: until the note is

@@ -8,7 +8,7 @@
 #include "app/platform/key_presses.h"
 #include "app/platform/tick_wait.h"
 #include "app/platform/timer_thread.h"
-#include "app/platform/window.h"
+#include "app/platform/window_rest.h"
 #include "app/rest_calls.h"
 #include "app/screen_note.h"
 #include "app/system.h"

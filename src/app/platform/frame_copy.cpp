@@ -54,6 +54,10 @@ void copy_to_screen(BITMAP* picture) {
   flush_display();
 }
 
+void repaint_screen() {
+  if (BITMAP* last = last_picture()) copy_to_screen(last);
+}
+
 BITMAP* make_off_screen_video_bitmap(int width, int height) {
   BITMAP* b = create_video_bitmap(width, height);
   // Some drivers (X11 windowed) hand out the visible screen itself when there

@@ -10,6 +10,9 @@
 // the very pixels on display does it look at them and skip the unchanged ones.
 void copy_to_screen(BITMAP* picture);
 
+// Sends the last picture again, as a display made anew must show it.
+void repaint_screen();
+
 // The screen was made anew: nothing on it can be taken as shown.
 void screen_was_remade();
 

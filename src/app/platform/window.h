@@ -5,8 +5,6 @@
 // Without a window (headless runs) these do nothing.
 #pragma once
 
-#include <cstdint>
-
 // Sends the window's queued drawing to the display at once.
 void flush_display();
 // From now on the background thread reads the window's events with a plain
@@ -20,22 +18,6 @@ void look_for_window_events_cheaply();
 // icon at every size, which today's desktops read).
 void prepare_window_identity();
 void set_window_icons();
-
-// How a rest on the window's events ended.
-enum class WindowRest {
-  NOT_TAKEN,       // no X window, or woken since the mark: nothing slept
-  TIME_UP,         // `max_ms` went by
-  SOMETHING_CAME,  // from the server (perhaps before the sleep), or a
-                   // wake-up call; the library's thread has yet to hand it on
-};
-// Sleeps until the X server sends anything, a wake-up call comes (a signal to
-// end, a tick, any thread's wake_waiters()) or `max_ms` go by
-// (WAIT_FOREVER: no limit), holding the library's X lock meanwhile: its
-// background thread, which otherwise wakes some 65 times a second, waits on
-// the lock and costs nothing. That thread also mixes the
-// sound, so rest here only while no sample plays. Nothing is slept if any
-// wake-up came since `mark` (wake_mark()).
-WindowRest rest_on_window_events(std::int32_t mark, int max_ms);
 
 // Titles the window: the library's WM_NAME, and for today's desktops
 // _NET_WM_NAME in UTF-8 beside the process id and the machine
