@@ -1,7 +1,5 @@
 #include "front/menu_pointer.h"
 
-#include <utility>
-
 #include "app/display_mode.h"
 #include "app/display_scale.h"
 #include "app/platform/key_presses.h"
@@ -29,32 +27,17 @@ Point pointer_on_picture() {
 
 }  // namespace
 
-bool item_contains(const MenuItem* item, int px, int py) {
-  const BITMAP* image = menu_item_bitmap(item);
-  const bool whole = item->hit_w <= 0 || item->hit_h <= 0;
-  const int left = menu_item_left(item) + (whole ? 0 : item->hit_x);
-  const int top = menu_item_top(item) + (whole ? 0 : item->hit_y);
-  const int w = whole ? image->w : item->hit_w;
-  const int h = whole ? image->h : item->hit_h;
-  return px >= left && px < left + w && py >= top && py < top + h;
-}
-
-MenuPointer::MenuPointer(Menu* menu, int flags, std::function<void(int, MenuItem*)> fire)
-    : menu_(menu), flags_(flags), fire_(std::move(fire)), display_seen_(display_changes()) {}
+MenuPointer::MenuPointer() : display_seen_(display_changes()) {}
 
 void MenuPointer::start() {
-  if ((flags_ & MENU_MOUSE) && (flags_ & MENU_KEEP_SELECTION)) {
-    const Point at = pointer_on_picture();
-    x_ = at.x;
-    y_ = at.y;
-    b_ = mouse_b;
-  }
+  const Point at = pointer_on_picture();
+  x_ = at.x;
+  y_ = at.y;
+  b_ = mouse_b;
   presses_seen_ = mouse_button_presses();
 }
 
-bool MenuPointer::over(const MenuItem* item) const { return item_contains(item, x_, y_); }
-
-void MenuPointer::sample(MenuChoice& choice) {
+void MenuPointer::sample() {
   prev_x_ = x_;
   prev_y_ = y_;
   prev_b_ = b_;
@@ -66,7 +49,7 @@ void MenuPointer::sample(MenuChoice& choice) {
     display_seen_ = display_changes();
     settling_frames_ = DISPLAY_SETTLE_FRAMES;
     // The window made anew shows no pointer of its own.
-    if (!menu_->pointer) show_menu_pointer();
+    show_menu_pointer();
   }
   if (settling_frames_ > 0) {
     --settling_frames_;
@@ -80,57 +63,45 @@ void MenuPointer::sample(MenuChoice& choice) {
     presses_seen_ = presses;
     b_ |= 1;
   }
-  MenuItem*& selected = choice.selected;
-  if (!selected || !moved()) return;
-  if (pressed_) {
-    fire_(MENU_EVENT_DRAG, pressed_);
-    dragged_ = true;
-  }
-  if (!item_contains(selected, x_, y_) && !(flags_ & MENU_KEEP_SELECTION)) {
-    selected->state = ITEM_NORMAL;
-    fire_(MENU_EVENT_UNHIGHLIGHT, selected);
-    selected = nullptr;
-  }
+  if (pressed_ && moved()) dragged_ = true;
 }
 
 // A click counts wherever the pointer came from: with the move that brought
 // it (a touchpad's tap) or from where it rested as the menu opened.
-void MenuPointer::on(MenuItem* item, MenuChoice& choice) {
-  MenuItem*& selected = choice.selected;
-  if (pressed_ && pressed_ != item) {
-    pressed_->state = ITEM_NORMAL;
-    fire_(MENU_EVENT_UNHIGHLIGHT, pressed_);
-  }
-  if (item != selected && !pressed_) {
-    if (selected && (flags_ & MENU_KEEP_SELECTION)) {
-      selected->state = ITEM_NORMAL;
-      fire_(MENU_EVENT_UNHIGHLIGHT, selected);
-    }
-    item->state = ITEM_HIGHLIGHTED;
-    selected = item;
-    fire_(MENU_EVENT_HIGHLIGHT, item);
+void MenuPointer::on(MenuItem& item, MenuChoice& choice) {
+  if (pressed_ && pressed_ != &item) pressed_->state = ITEM_NORMAL;
+  if (&item != choice.selected && !pressed_) {
+    if (choice.selected) choice.selected->state = ITEM_NORMAL;
+    item.state = ITEM_HIGHLIGHTED;
+    choice.selected = &item;
     if (!b_) return;
   }
   if (b_) {
-    if (item->state != ITEM_PRESSED && !pressed_) {
-      item->state = ITEM_PRESSED;
-      pressed_ = item;
+    if (item.state != ITEM_PRESSED && !pressed_) {
+      item.state = ITEM_PRESSED;
+      pressed_ = &item;
       dragged_ = false;
-      fire_(MENU_EVENT_PRESS, item);
     }
     return;
   }
-  if (pressed_ && pressed_ != item) fire_(MENU_EVENT_CANCEL, pressed_);
-  if (item->state == ITEM_PRESSED) {
-    item->state = ITEM_NORMAL;
-    if (dragged_) {
-      fire_(MENU_EVENT_CANCEL, item);
-    } else {
-      fire_(MENU_EVENT_ACTIVATE, item);
-      choice.chosen = true;
-    }
+  if (item.state == ITEM_PRESSED) {
+    item.state = ITEM_NORMAL;
+    if (!dragged_) choice.chosen = true;
   }
-  if (moved()) fire_(MENU_EVENT_MOVE, item);
   dragged_ = false;
   pressed_ = nullptr;
+}
+
+// The system's own pointer, followed where it is: the library's drawn one
+// moves by the pointer's steps and keeps it inside the window, and even its
+// hardware form keeps the library's timer waking a hundred times a second.
+void show_menu_pointer() {
+  if (show_os_cursor(MOUSE_CURSOR_ARROW) == 0) return;
+  enable_hardware_cursor();
+  show_mouse(screen);
+}
+
+void hide_menu_pointer() {
+  show_mouse(nullptr);
+  show_os_cursor(MOUSE_CURSOR_NONE);
 }

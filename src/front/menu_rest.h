@@ -9,7 +9,6 @@
 
 // What a menu's last frame saw.
 struct MenuFrameSeen {
-  bool animated = false;  // an item draws itself, and may move
   bool settling = false;  // the display changed lately
   bool pointer_moved = false;
   bool button_down = false;         // a mouse button held, or an item pressed

@@ -33,9 +33,9 @@ int run_title(bool demo_played) {
   {
     MenuPtr menu = build_title_menu(images);
     menu->idle_ms = title_demo_on() ? TITLE_IDLE_MS : 0;
-    menu->idle_after_activity = demo_played ? 1 : 0;
+    menu->idle_after_activity = demo_played;
     fade_between(g_white_palette, data_palette(OBJ_GAME_PALETTE), FADE_IN_SPEED);
-    result = run_menu(menu.get(), g_back_buffer);
+    result = run_menu(*menu, g_back_buffer);
   }
   // The game has no use for the pointer.
   hide_menu_pointer();

@@ -2,9 +2,12 @@
 
 #include <cstdint>
 
+#include "app/platform/key_presses.h"
+
 namespace {
 
 MenuScript* g_script = nullptr;
+const Menu* g_menu = nullptr;
 std::int64_t g_now_ms = 0;
 
 std::int64_t script_clock() { return g_now_ms; }
@@ -19,10 +22,18 @@ void apply(const FrameInput& input) {
     mouse_callback(MOUSE_FLAG_LEFT_DOWN);
     mouse_callback(MOUSE_FLAG_LEFT_UP);
   }
+  for (int code : input.pads) log_pad_press(code);
+}
+
+std::string states_of(const Menu& menu) {
+  std::string letters;
+  for (const MenuItem& item : menu.items) letters += "nhp"[item.state];
+  return letters;
 }
 
 void present_hook(BITMAP* target) {
   MenuScript& s = *g_script;
+  s.states.push_back(states_of(*g_menu));
   s.pixel_at_probe.push_back(getpixel(target, s.probe_x, s.probe_y));
   ++s.frames_presented;
   g_now_ms += s.frame_ms;
@@ -34,11 +45,6 @@ void present_hook(BITMAP* target) {
   }
 }
 
-int log_handler(MenuEvent* event) {
-  g_script->log.push_back({event->type, event->item->id});
-  return 0;
-}
-
 }  // namespace
 
 void release_all_input() {
@@ -46,20 +52,17 @@ void release_all_input() {
   mouse_x = mouse_y = mouse_b = 0;
 }
 
-void log_events_of(MenuItem* item) {
-  for (int type = MENU_EVENT_HIGHLIGHT; type <= MENU_EVENT_DRAG; ++type)
-    menu_item_set_handler(item, type, log_handler);
-}
-
 int MenuScript::run(Menu* menu, BITMAP* target) {
   g_script = this;
+  g_menu = menu;
   menu->present_hook = present_hook;
   g_now_ms = 0;
   if (frame_ms > 0) menu->clock = script_clock;
   if (frames.empty()) frames.push_back({});
   apply(frames[0]);
-  const int result = run_menu(menu, target);
+  const int result = run_menu(*menu, target);
   release_all_input();
   g_script = nullptr;
+  g_menu = nullptr;
   return result;
 }

@@ -1,10 +1,11 @@
-// Drives run_menu frame by frame: the present hook applies the next frame's
-// scripted keys and mouse, and every event lands in a log.
+// Drives run_menu frame by frame: the present hook writes down what the
+// frame left on the screen and applies the next frame's scripted keys, pad
+// and mouse.
 #pragma once
 
 #include <allegro.h>
 
-#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "front/menu.h"
@@ -14,20 +15,18 @@ struct FrameInput {
   int mouse_x = 0, mouse_y = 0, mouse_b = 0;
   // Clicks that go down and up before the frame, through mouse_callback.
   int clicks = 0;
+  // The pad's presses logged before the frame, in order.
+  std::vector<int> pads = {};
 };
 
-struct LoggedEvent {
-  int type;
-  int id;
-  bool operator==(const LoggedEvent& o) const { return type == o.type && id == o.id; }
-};
-
-// Lays out the frames, runs the menu into `target`, and reports what happened.
-// When the script runs out, ESC is held so that a run never hangs; a run that
-// overran presents one frame more than scripted.
+// Lays out the frames, runs the menu into `target`, and reports what each
+// frame showed. When the script runs out, ESC is held so that a run never
+// hangs; a run that overran presents one frame more than scripted.
 struct MenuScript {
   std::vector<FrameInput> frames;
-  std::vector<LoggedEvent> log;
+  // The items' states as each frame left them, one letter an item in the
+  // menu's order: n(ormal), h(ighlighted), p(ressed).
+  std::vector<std::string> states;
   std::vector<int> pixel_at_probe;  // target colour at the probe, per frame
   int probe_x = 0, probe_y = 0;
   int frames_presented = 0;
@@ -37,8 +36,5 @@ struct MenuScript {
 
   int run(Menu* menu, BITMAP* target);
 };
-
-// Logs events HIGHLIGHT to DRAG (not the per-frame drawing events) for the item.
-void log_events_of(MenuItem* item);
 
 void release_all_input();
