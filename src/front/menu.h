@@ -9,8 +9,6 @@
 #include <memory>
 #include <vector>
 
-#include "front/menu_compat.h"
-
 // A pressed item shows its lit image.
 enum ItemState { ITEM_NORMAL = 0, ITEM_HIGHLIGHTED = 1, ITEM_PRESSED = 2 };
 
@@ -23,7 +21,6 @@ struct MenuItem {
   // The part of the item that takes the pointer, from its image's top-left
   // corner: the panel the player sees, not the image's transparent margins.
   int hit_x = 0, hit_y = 0, hit_w = 0, hit_h = 0;
-  SAMPLE* samples[MENU_SAMPLE_EVENTS] = {};  // played by nothing (menu_compat.h)
 };
 
 // Milliseconds from any fixed start.
@@ -44,7 +41,6 @@ struct Menu {
   // screen, and of the steady clock the idle time is measured by.
   MenuPresentHook present_hook = nullptr;
   MenuClock clock = nullptr;
-  int flags = 0;  // read by nothing (menu_compat.h)
 };
 
 // On the heap, so that the items a run points at never move.

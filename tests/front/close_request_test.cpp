@@ -36,11 +36,10 @@ TEST_F(FrontAfterClose, EveryWaitThrows) {
   EXPECT_THROW(wait_for_fresh_key(), CloseRequested);
 
   BitmapPtr target = make_test_bitmap(100, 100);
-  MenuPtr menu(menu_create(nullptr));
-  menu->flags = MENU_KEYBOARD;
+  Menu menu;
   MenuScript script;
   script.frames = {{}};
-  EXPECT_THROW(script.run(menu.get(), target.get()), CloseRequested);
+  EXPECT_THROW(script.run(&menu, target.get()), CloseRequested);
   EXPECT_EQ(script.frames_presented, 0);
 }
 

@@ -1,7 +1,7 @@
 // Every sound the game makes, heard through a recording sound sink: which
 // sample each event plays, at which volumes and in which pitch band. The
 // events are made through the game's own code: the play screen's passes, the
-// game-over sequence, the intro's sound and the menu's events.
+// game-over sequence and the intro's sound.
 #include <gtest/gtest.h>
 
 #include <allegro.h>
@@ -17,7 +17,6 @@
 #include "app/sound.h"
 #include "board_setup.h"
 #include "front/intro_sound.h"
-#include "front/menu.h"
 #include "play/game_over.h"
 #include "play/play_sounds.h"
 #include "play_passes.h"
@@ -99,24 +98,6 @@ void game_over_for(int ticks) {
   g_ticks.store(0);
 }
 
-const char* const MENU_SAMPLE_NAMES[MENU_SAMPLE_EVENTS] = {"highlight", "unhighlight", "press",
-                                                           "cancel", "activate"};
-
-// An item with a sample of its own for each event that has one.
-void fire_menu_event(RecordingSink& sink, int type) {
-  std::vector<SamplePtr> samples;
-  MenuItem item = {};
-  for (int e = 0; e < MENU_SAMPLE_EVENTS; ++e) {
-    samples.emplace_back(create_sample(8, 0, 11025, 1));
-    sink.names[samples.back().get()] = MENU_SAMPLE_NAMES[e];
-    menu_item_set_sample(&item, e, samples.back().get());
-  }
-  MenuEvent event = {};
-  event.type = type;
-  event.item = &item;
-  menu_fire_event(&event);
-}
-
 struct Sound {
   const char* sample;
   std::set<int> volumes;  // every volume it can take, each seen over the runs
@@ -126,7 +107,6 @@ const Sound POP = {"peng.wav", {120, 140, 160, 180, 200}, 950, 1049};
 const Sound THROW = {"up.wav", {132, 154, 176, 198, 220}, 950, 1049};
 const Sound PAPER = {"paper.wav", {255}, 1000, 1000};
 const Sound ORCHESTRA = {"orc.wav", {255}, 1000, 1000};
-Sound menu_sound(int type) { return {MENU_SAMPLE_NAMES[type], {255}, 1000, 1000}; }
 
 TEST(Sounds, EachEventPlaysItsSampleAtItsVolumeAndPitch) {
   using Make = std::function<void(RecordingSink&, unsigned seed)>;
@@ -165,23 +145,6 @@ TEST(Sounds, EachEventPlaysItsSampleAtItsVolumeAndPitch) {
          intro.start();
        },
        {ORCHESTRA}},
-      {"menu highlight",
-       [](RecordingSink& s, unsigned) { fire_menu_event(s, MENU_EVENT_HIGHLIGHT); },
-       {menu_sound(0)}},
-      {"menu unhighlight",
-       [](RecordingSink& s, unsigned) { fire_menu_event(s, MENU_EVENT_UNHIGHLIGHT); },
-       {menu_sound(1)}},
-      {"menu press",
-       [](RecordingSink& s, unsigned) { fire_menu_event(s, MENU_EVENT_PRESS); },
-       {menu_sound(2)}},
-      {"menu cancel",
-       [](RecordingSink& s, unsigned) { fire_menu_event(s, MENU_EVENT_CANCEL); },
-       {menu_sound(3)}},
-      {"menu activate",
-       [](RecordingSink& s, unsigned) { fire_menu_event(s, MENU_EVENT_ACTIVATE); },
-       {menu_sound(4)}},
-      {"menu move", [](RecordingSink& s, unsigned) { fire_menu_event(s, MENU_EVENT_MOVE); }, {}},
-      {"menu draw", [](RecordingSink& s, unsigned) { fire_menu_event(s, MENU_EVENT_DRAW); }, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.event);
@@ -232,7 +195,6 @@ TEST(Sounds, SwitchedOffNoEventStartsASample) {
         IntroSound intro;
         intro.start();
       },
-      [&sink] { fire_menu_event(sink, MENU_EVENT_ACTIVATE); },
   };
   set_sound_on(false);
   set_sound_on(false);
@@ -243,7 +205,7 @@ TEST(Sounds, SwitchedOffNoEventStartsASample) {
   set_sound_on(true);
   EXPECT_EQ(sink.all_stopped, 1);
   for (const auto& event : events) event();
-  EXPECT_EQ(sink.heard.size(), 5u);
+  EXPECT_EQ(sink.heard.size(), 4u);
 }
 
 }  // namespace
