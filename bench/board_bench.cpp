@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/resource.h"
+#include "app/base/resource.h"
 #include "board/board.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "app/screen_copy.h"
-#include "app/screen_note.h"
+#include "app/display/screen_copy.h"
+#include "app/display/screen_note.h"
 #include "board/board.h"
 #include "play/play_draw.h"
 #include "play/play_screen.h"

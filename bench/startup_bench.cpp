@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/datafile_load.h"
-#include "app/grey_ramp.h"
-#include "app/images.h"
+#include "app/media/datafile_load.h"
+#include "app/media/grey_ramp.h"
+#include "app/media/images.h"
 #include "store/high_scores.h"
 
 namespace {

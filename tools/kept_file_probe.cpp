@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/player_settings.h"
+#include "app/base/player_settings.h"
 #include "store/high_scores.h"
 #include "store/settings_file.h"
 #include "store/temp_file.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/grey_ramp.h"
+#include "app/media/grey_ramp.h"
 #include "palette.h"
 #include "pictures.h"
 

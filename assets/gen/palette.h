@@ -4,7 +4,7 @@
 
 #include <allegro.h>
 
-#include "app/palette_indices.h"
+#include "app/media/palette_indices.h"
 
 namespace gen {
 

@@ -4,8 +4,8 @@
 
 #include <allegro.h>
 
-#include "app/images.h"
-#include "app/screen_layout.h"
+#include "app/display/screen_layout.h"
+#include "app/media/images.h"
 
 namespace gen {
 

@@ -96,7 +96,7 @@ bool write_window_icon_source(const std::string& path) {
   if (!out) return false;
   std::fprintf(out.get(),
                "// Made by make_icons from the desktop icon's art at build time.\n"
-               "#include \"app/platform/window_icon.h\"\n\n");
+               "#include \"app/display/platform/window_icon.h\"\n\n");
   write_cardinals(out.get());
   write_xpm(out.get());
   return std::ferror(out.get()) == 0;

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/images.h"
-#include "app/palette_indices.h"
+#include "app/media/images.h"
+#include "app/media/palette_indices.h"
 #include "board/board_rules.h"
 
 using namespace board_rules;

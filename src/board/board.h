@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/random.h"
-#include "app/resource.h"
+#include "app/base/random.h"
+#include "app/base/resource.h"
 
 class Board {
  public:

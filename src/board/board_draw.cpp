@@ -2,7 +2,7 @@
 // shifted by its own offset, burst frames over marked and burst cells.
 #include <stdexcept>
 
-#include "app/images.h"
+#include "app/media/images.h"
 #include "board/board.h"
 
 namespace {

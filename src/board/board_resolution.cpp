@@ -2,7 +2,7 @@
 // the passes that burst, close gaps and re-test, and the row push.
 #include <algorithm>
 
-#include "app/palette_indices.h"
+#include "app/media/palette_indices.h"
 #include "board/board.h"
 #include "board/board_rules.h"
 

@@ -3,13 +3,13 @@
 
 #include <allegro.h>
 
-#include "app/images.h"
-#include "app/palette_indices.h"
-#include "app/platform/frame_copy.h"
-#include "app/platform/key_presses.h"
-#include "app/resource.h"
-#include "app/system.h"
-#include "app/waits.h"
+#include "app/base/resource.h"
+#include "app/display/platform/frame_copy.h"
+#include "app/display/screen.h"
+#include "app/input/platform/key_presses.h"
+#include "app/loop/waits.h"
+#include "app/media/images.h"
+#include "app/media/palette_indices.h"
 #include "front/intro_sequence.h"
 #include "front/intro_sound.h"
 

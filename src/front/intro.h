@@ -2,7 +2,7 @@
 // then the twelve grey pictures for their ticks, with "orc.wav".
 #pragma once
 
-#include "app/tick_loop.h"
+#include "app/loop/tick_loop.h"
 
 // What the intro does outside its frame counter. The game's stage is the
 // screen, the clock and the sound card; a test's stage records instead.

@@ -1,7 +1,7 @@
 // The intro's frame counter: which of the twelve pictures is up, tick by tick.
 #pragma once
 
-#include "app/images.h"
+#include "app/media/images.h"
 
 // How many ticks each intro picture stays up.
 constexpr int intro_frame_ticks[INTRO_PICTURE_COUNT] = {30, 5, 2, 2, 2, 2, 2, 2, 2, 2, 2, 200};

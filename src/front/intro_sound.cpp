@@ -1,6 +1,6 @@
 #include "front/intro_sound.h"
 
-#include "app/sound.h"
+#include "app/media/sound.h"
 
 IntroSound::IntroSound() : orc(load_sound("orc.wav")) {}
 void IntroSound::start() { play_once(orc.get()); }

@@ -2,7 +2,7 @@
 // full volume as its frames begin, stopped when it ends.
 #pragma once
 
-#include "app/resource.h"
+#include "app/base/resource.h"
 
 class IntroSound {
  public:

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/platform/tick_wait.h"
+#include "app/loop/platform/tick_wait.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/player_activity.h"
+#include "app/input/player_activity.h"
 #include "front/menu.h"
 
 class MenuIdle {

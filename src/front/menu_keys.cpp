@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "app/pad_codes.h"
+#include "app/input/pad_codes.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/platform/key_presses.h"
+#include "app/input/platform/key_presses.h"
 #include "front/menu.h"
 
 class MenuKeys {

@@ -1,9 +1,9 @@
 #include "front/menu_pointer.h"
 
-#include "app/display_mode.h"
-#include "app/display_scale.h"
-#include "app/platform/key_presses.h"
-#include "app/platform/pointer_place.h"
+#include "app/display/display_mode.h"
+#include "app/display/display_scale.h"
+#include "app/display/platform/pointer_place.h"
+#include "app/input/platform/key_presses.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "front/menu_rest.h"
 
-#include "app/platform/tick_wait.h"
+#include "app/loop/platform/tick_wait.h"
 
 std::optional<int> menu_rest_ms(const MenuFrameSeen& seen) {
   // A held key or button is read frame by frame, and the pointer's place

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "app/platform/tick_wait.h"
+#include "app/loop/platform/tick_wait.h"
 
 // What a menu's last frame saw.
 struct MenuFrameSeen {

@@ -6,14 +6,15 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/close_request.h"
-#include "app/global_keys.h"
-#include "app/platform/frame_copy.h"
-#include "app/platform/key_presses.h"
-#include "app/platform/tick_wait.h"
-#include "app/screen_note.h"
-#include "app/system.h"
-#include "app/waits.h"
+#include "app/base/close_request.h"
+#include "app/display/platform/frame_copy.h"
+#include "app/display/screen.h"
+#include "app/display/screen_note.h"
+#include "app/input/global_keys.h"
+#include "app/input/platform/key_presses.h"
+#include "app/loop/platform/tick_wait.h"
+#include "app/loop/ticks.h"
+#include "app/loop/waits.h"
 #include "front/menu.h"
 #include "front/menu_idle.h"
 #include "front/menu_keys.h"

@@ -5,15 +5,15 @@
 #include <cctype>
 #include <cstring>
 
-#include "app/global_keys.h"
-#include "app/images.h"
-#include "app/pad_codes.h"
-#include "app/palette_indices.h"
-#include "app/platform/key_presses.h"
-#include "app/player_choices.h"
-#include "app/screen_layout.h"
-#include "app/system.h"
-#include "app/waits.h"
+#include "app/base/player_choices.h"
+#include "app/display/screen.h"
+#include "app/display/screen_layout.h"
+#include "app/input/global_keys.h"
+#include "app/input/pad_codes.h"
+#include "app/input/platform/key_presses.h"
+#include "app/loop/waits.h"
+#include "app/media/images.h"
+#include "app/media/palette_indices.h"
 #include "store/high_scores.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "front/options_draw.h"
 
-#include "app/palette_indices.h"
-#include "app/screen_layout.h"
+#include "app/display/screen_layout.h"
+#include "app/media/palette_indices.h"
 
 namespace {
 constexpr int TRANSPARENT = -1;

@@ -2,10 +2,10 @@
 
 #include <allegro.h>
 
-#include "app/key_binding.h"
-#include "app/key_names.h"
-#include "app/pad_codes.h"
-#include "app/screen_layout.h"
+#include "app/display/screen_layout.h"
+#include "app/input/key_binding.h"
+#include "app/input/key_names.h"
+#include "app/input/pad_codes.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/player_settings.h"
+#include "app/base/player_settings.h"
 
 enum OptionsRow {
   ROW_VOLUME,

@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "app/close_request.h"
-#include "app/images.h"
-#include "app/pad_codes.h"
-#include "app/palette_indices.h"
-#include "app/platform/key_presses.h"
-#include "app/player_activity.h"
-#include "app/screen_layout.h"
-#include "app/system.h"
-#include "app/waits.h"
+#include "app/base/close_request.h"
+#include "app/display/screen.h"
+#include "app/display/screen_layout.h"
+#include "app/input/pad_codes.h"
+#include "app/input/platform/key_presses.h"
+#include "app/input/player_activity.h"
+#include "app/loop/waits.h"
+#include "app/media/images.h"
+#include "app/media/palette_indices.h"
 #include "store/recording_file.h"
 
 namespace {

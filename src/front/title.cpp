@@ -6,12 +6,13 @@
 
 #include <new>
 
-#include "app/images.h"
-#include "app/platform/key_presses.h"
-#include "app/platform/pad_reader.h"
-#include "app/player_choices.h"
-#include "app/system.h"
-#include "app/waits.h"
+#include "app/base/player_choices.h"
+#include "app/base/resource.h"
+#include "app/display/screen.h"
+#include "app/input/platform/key_presses.h"
+#include "app/input/platform/pad_reader.h"
+#include "app/loop/waits.h"
+#include "app/media/images.h"
 #include "front/title_menu.h"
 
 int run_title(bool demo_played) {

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "app/key_names.h"
-#include "app/palette_indices.h"
-#include "app/screen_layout.h"
+#include "app/display/screen_layout.h"
+#include "app/input/key_names.h"
+#include "app/media/palette_indices.h"
 #include "front/title.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/player_settings.h"
+#include "app/base/player_settings.h"
 #include "front/menu.h"
 
 struct TitleImages {

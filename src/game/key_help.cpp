@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/key_names.h"
+#include "app/input/key_names.h"
 #include "store/settings_file.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/player_settings.h"
+#include "app/base/player_settings.h"
 
 // The lines of --help that name the keys and the pad's buttons of a game.
 std::string key_help_text(const PlayKeys& keys, const PadButtons& pad = PadButtons{});

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/close_request.h"
+#include "app/base/close_request.h"
 #include "front/title.h"
 #include "store/high_scores.h"
 #include "store/recording_file.h"

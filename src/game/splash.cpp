@@ -1,9 +1,9 @@
 #include "game/splash.h"
 
-#include "app/close_request.h"
-#include "app/media_load.h"
-#include "app/platform/frame_copy.h"
-#include "app/screen.h"
+#include "app/base/close_request.h"
+#include "app/display/platform/frame_copy.h"
+#include "app/display/screen.h"
+#include "app/media/media_load.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <allegro.h>
 
-#include "app/resource.h"
+#include "app/base/resource.h"
 
 constexpr const char* SPLASH_FILE = "allegro.tga";
 // The splash card of the working directory with its palette, or null when

@@ -5,16 +5,16 @@
 #include <chrono>
 #include <thread>
 
-#include "app/display_mode.h"
-#include "app/fatal_error.h"
-#include "app/platform/ending_signals.h"
-#include "app/platform/key_presses.h"
-#include "app/platform/timer_slack.h"
-#include "app/platform/window.h"
-#include "app/quiet_stderr.h"
-#include "app/random.h"
-#include "app/screen.h"
-#include "app/ticks.h"
+#include "app/base/fatal_error.h"
+#include "app/base/platform/ending_signals.h"
+#include "app/base/quiet_stderr.h"
+#include "app/base/random.h"
+#include "app/display/display_mode.h"
+#include "app/display/platform/window.h"
+#include "app/display/screen.h"
+#include "app/input/platform/key_presses.h"
+#include "app/loop/platform/timer_slack.h"
+#include "app/loop/ticks.h"
 #include "game/splash.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/pad_codes.h"
-#include "app/platform/key_presses.h"
-#include "app/player_choices.h"
+#include "app/base/player_choices.h"
+#include "app/input/pad_codes.h"
+#include "app/input/platform/key_presses.h"
 
 ControlMap g_controls;
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "app/platform/key_presses.h"
-#include "app/player_settings.h"
+#include "app/base/player_settings.h"
+#include "app/input/platform/key_presses.h"
 #include "play/control_actions.h"
 #include "play/press_queue.h"
 

@@ -1,8 +1,8 @@
 #include "play/device_commands.h"
 
-#include "app/focus_watch.h"
-#include "app/platform/pad_reader.h"
-#include "app/player_choices.h"
+#include "app/base/player_choices.h"
+#include "app/input/focus_watch.h"
+#include "app/input/platform/pad_reader.h"
 
 DeviceCommands::DeviceCommands(std::uint32_t focus_losses_at_start, ControlMap& map)
     : controls(map), focus_losses_seen(focus_losses_at_start) {

@@ -2,10 +2,11 @@
 
 #include <new>
 
-#include "app/images.h"
-#include "app/platform/key_presses.h"
-#include "app/sound.h"
-#include "app/system.h"
+#include "app/base/resource.h"
+#include "app/display/screen.h"
+#include "app/input/platform/key_presses.h"
+#include "app/media/images.h"
+#include "app/media/sound.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <allegro.h>
 
-#include "app/resource.h"
-#include "app/tick_loop.h"
+#include "app/base/resource.h"
+#include "app/loop/tick_loop.h"
 
 enum GameOverPhase { PHASE_FLIGHT = 0, PHASE_CUTTING = 1, PHASE_FALLING = 2, PHASE_HOLD = 3 };
 

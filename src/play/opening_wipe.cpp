@@ -1,9 +1,9 @@
 #include "play/opening_wipe.h"
 
-#include "app/images.h"
-#include "app/palette_indices.h"
-#include "app/platform/key_presses.h"
-#include "app/system.h"
+#include "app/display/screen.h"
+#include "app/input/platform/key_presses.h"
+#include "app/media/images.h"
+#include "app/media/palette_indices.h"
 
 namespace {
 

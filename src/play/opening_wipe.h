@@ -4,8 +4,8 @@
 
 #include <allegro.h>
 
-#include "app/resource.h"
-#include "app/tick_loop.h"
+#include "app/base/resource.h"
+#include "app/loop/tick_loop.h"
 
 struct WipeState {
   double speed_step = 0.0;  // added to the speed every tick

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/images.h"
-#include "app/key_names.h"
-#include "app/pad_codes.h"
-#include "app/palette_indices.h"
-#include "app/random.h"
+#include "app/base/random.h"
+#include "app/input/key_names.h"
+#include "app/input/pad_codes.h"
+#include "app/media/images.h"
+#include "app/media/palette_indices.h"
 #include "board/board.h"
 
 namespace {

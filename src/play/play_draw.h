@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "app/player_settings.h"
-#include "app/screen_layout.h"
+#include "app/base/player_settings.h"
+#include "app/display/screen_layout.h"
 #include "play/play_state.h"
 
 class Board;

@@ -1,6 +1,6 @@
 #include "play/play_logic.h"
 
-#include "app/system.h"
+#include "app/display/screen_layout.h"
 #include "board/board.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <new>
 
-#include "app/images.h"
-#include "app/player_choices.h"
-#include "app/system.h"
+#include "app/base/player_choices.h"
+#include "app/display/screen.h"
+#include "app/media/images.h"
 #include "board/board.h"
 #include "play/play_draw.h"
 #include "play/press_commands.h"

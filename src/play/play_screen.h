@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/resource.h"
-#include "app/tick_loop.h"
-#include "app/tick_timer_stop.h"
+#include "app/base/resource.h"
+#include "app/loop/tick_loop.h"
+#include "app/loop/tick_timer_stop.h"
 #include "play/command_source.h"
 #include "play/play_logic.h"
 

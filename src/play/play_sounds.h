@@ -1,7 +1,7 @@
 // The sounds of a game.
 #pragma once
 
-#include "app/resource.h"
+#include "app/base/resource.h"
 #include "play/play_logic.h"
 
 constexpr int POP_VOLUME = 200;

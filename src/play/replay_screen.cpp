@@ -2,13 +2,13 @@
 
 #include <allegro.h>
 
-#include "app/images.h"
-#include "app/pad_codes.h"
-#include "app/palette_indices.h"
-#include "app/platform/key_presses.h"
-#include "app/platform/pad_reader.h"
-#include "app/system.h"
-#include "app/waits.h"
+#include "app/display/screen.h"
+#include "app/input/pad_codes.h"
+#include "app/input/platform/key_presses.h"
+#include "app/input/platform/pad_reader.h"
+#include "app/loop/waits.h"
+#include "app/media/images.h"
+#include "app/media/palette_indices.h"
 #include "board/board.h"
 #include "play/play_draw.h"
 #include "play/play_sounds.h"

@@ -3,9 +3,9 @@
 // "DEMO" in the panel.
 #pragma once
 
-#include "app/platform/key_presses.h"
-#include "app/player_activity.h"
-#include "app/tick_loop.h"
+#include "app/input/platform/key_presses.h"
+#include "app/input/player_activity.h"
+#include "app/loop/tick_loop.h"
 #include "play/play_screen.h"
 #include "play/recorded_commands.h"
 #include "store/recording.h"

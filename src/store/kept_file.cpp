@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/write_all.h"
+#include "app/base/write_all.h"
 #include "store/file_calls.h"
 #include "store/temp_file.h"
 

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string>
 
-#include "app/unique_fd.h"
+#include "app/base/unique_fd.h"
 
 enum class KeptRead {
   READ,

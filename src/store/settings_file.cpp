@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/platform/access_list.h"
+#include "app/base/platform/access_list.h"
 #include "store/file_calls.h"
 #include "store/kept_file.h"
 #include "store/settings_text.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/player_settings.h"
+#include "app/base/player_settings.h"
 
 // The file's name: $XDG_CONFIG_HOME/zirkulon/settings.ini, or under
 // ~/.config when XDG_CONFIG_HOME is unset or relative; empty when HOME is

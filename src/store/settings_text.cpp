@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <iterator>
 
-#include "app/key_binding.h"
-#include "app/key_names.h"
-#include "app/pad_codes.h"
+#include "app/input/key_binding.h"
+#include "app/input/key_names.h"
+#include "app/input/pad_codes.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/player_settings.h"
+#include "app/base/player_settings.h"
 
 // The values the text sets over `defaults`; the last good line of a key wins.
 // Each line ignored adds one complaint naming its number and why.

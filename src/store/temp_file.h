@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/unique_fd.h"
+#include "app/base/unique_fd.h"
 
 // The folder part of a path: "." when there is none.
 std::string folder_of(const std::string& path);

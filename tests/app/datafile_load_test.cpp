@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "app/datafile_load.h"
-#include "app/datafile_structure.h"
-#include "app/images.h"
-#include "app/platform/open_file.h"
-#include "app/unique_fd.h"
+#include "app/base/unique_fd.h"
+#include "app/media/datafile_load.h"
+#include "app/media/datafile_structure.h"
+#include "app/media/images.h"
+#include "app/media/platform/open_file.h"
 
 namespace {
 

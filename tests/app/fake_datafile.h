@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "app/images.h"
+#include "app/media/images.h"
 
 class FakeDatafile {
  public:

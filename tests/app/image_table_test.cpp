@@ -1,8 +1,8 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include "app/datafile_check.h"
-#include "app/images.h"
+#include "app/media/datafile_check.h"
+#include "app/media/images.h"
 #include "fake_datafile.h"
 
 namespace {

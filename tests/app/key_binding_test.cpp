@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
-#include "app/key_binding.h"
-#include "app/key_names.h"
+#include "app/input/key_binding.h"
+#include "app/input/key_names.h"
 
 namespace {
 

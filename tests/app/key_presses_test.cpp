@@ -1,9 +1,9 @@
-#include "app/platform/key_presses.h"
+#include "app/input/platform/key_presses.h"
 
-#include "app/focus_watch.h"
-#include "app/global_keys.h"
-#include "app/pad_codes.h"
-#include "app/sound.h"
+#include "app/input/focus_watch.h"
+#include "app/input/global_keys.h"
+#include "app/input/pad_codes.h"
+#include "app/media/sound.h"
 
 #include <gtest/gtest.h>
 

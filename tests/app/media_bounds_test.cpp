@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/media_check.h"
+#include "app/media/media_check.h"
 
 namespace {
 

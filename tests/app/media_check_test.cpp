@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/media_check.h"
-#include "app/media_load.h"
+#include "app/media/media_check.h"
+#include "app/media/media_load.h"
 #include "support/file_fixtures.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/pad_codes.h"
-#include "app/pad_events.h"
+#include "app/input/pad_codes.h"
+#include "app/input/pad_events.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // What counts as the player doing something, as the title's wait for its
 // demo and the demo itself see it.
-#include "app/player_activity.h"
+#include "app/input/player_activity.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include "app/global_keys.h"
-#include "app/platform/key_presses.h"
-#include "app/sound.h"
+#include "app/input/global_keys.h"
+#include "app/input/platform/key_presses.h"
+#include "app/media/sound.h"
 
 namespace {
 

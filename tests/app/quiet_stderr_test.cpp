@@ -1,5 +1,5 @@
 // A quiet scope hides what the sound drivers print and nothing after it.
-#include "app/quiet_stderr.h"
+#include "app/base/quiet_stderr.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "app/global_keys.h"
-#include "app/main_thread_ticks.h"
-#include "app/platform/key_presses.h"
-#include "app/platform/tick_wait.h"
-#include "app/platform/window_rest_calls.h"
-#include "app/rest_calls.h"
-#include "app/system.h"
-#include "app/unique_fd.h"
-#include "app/waits.h"
+#include "app/base/unique_fd.h"
+#include "app/input/global_keys.h"
+#include "app/input/platform/key_presses.h"
+#include "app/loop/main_thread_ticks.h"
+#include "app/loop/platform/tick_wait.h"
+#include "app/loop/platform/window_rest_calls.h"
+#include "app/loop/rest_calls.h"
+#include "app/loop/ticks.h"
+#include "app/loop/waits.h"
 #include "support/headless_timer.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/close_request.h"
-#include "app/platform/ending_signals.h"
-#include "app/platform/tick_wait.h"
-#include "app/rest_calls.h"
-#include "app/unique_fd.h"
-#include "app/waits.h"
+#include "app/base/close_request.h"
+#include "app/base/platform/ending_signals.h"
+#include "app/base/unique_fd.h"
+#include "app/loop/platform/tick_wait.h"
+#include "app/loop/rest_calls.h"
+#include "app/loop/waits.h"
 
 namespace {
 

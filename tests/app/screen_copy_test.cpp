@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/display_scale.h"
-#include "app/platform/frame_copy.h"
-#include "app/screen_copy.h"
+#include "app/display/display_scale.h"
+#include "app/display/platform/frame_copy.h"
+#include "app/display/screen_copy.h"
 
 namespace {
 

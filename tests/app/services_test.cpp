@@ -15,15 +15,16 @@
 #include <thread>
 #include <vector>
 
-#include "app/close_request.h"
-#include "app/platform/tick_wait.h"
-#include "app/platform/timer_slack.h"
-#include "app/platform/timer_thread.h"
-#include "app/random.h"
-#include "app/sound.h"
-#include "app/system.h"
-#include "app/tick_loop.h"
-#include "app/waits.h"
+#include "app/base/close_request.h"
+#include "app/base/fatal_error.h"
+#include "app/base/random.h"
+#include "app/loop/platform/tick_wait.h"
+#include "app/loop/platform/timer_slack.h"
+#include "app/loop/platform/timer_thread.h"
+#include "app/loop/tick_loop.h"
+#include "app/loop/ticks.h"
+#include "app/loop/waits.h"
+#include "app/media/sound.h"
 #include "support/headless_timer.h"
 
 namespace {

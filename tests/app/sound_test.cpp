@@ -8,8 +8,8 @@
 #include <array>
 #include <vector>
 
-#include "app/resource.h"
-#include "app/sound.h"
+#include "app/base/resource.h"
+#include "app/media/sound.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The main thread's tick clock over a clock the test steps.
-#include "app/tick_clock.h"
+#include "app/loop/tick_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/window_place.h"
+#include "app/display/window_place.h"
 
 #include <gtest/gtest.h>
 

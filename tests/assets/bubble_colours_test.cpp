@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/images.h"
-#include "app/palette_indices.h"
+#include "app/media/images.h"
+#include "app/media/palette_indices.h"
 #include "colour_vision.h"
 
 namespace {

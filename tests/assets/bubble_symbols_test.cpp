@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/images.h"
-#include "app/palette_indices.h"
-#include "app/screen_layout.h"
+#include "app/display/screen_layout.h"
+#include "app/media/images.h"
+#include "app/media/palette_indices.h"
 
 namespace {
 

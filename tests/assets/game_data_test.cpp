@@ -9,11 +9,11 @@
 #include <cstring>
 #include <string>
 
-#include "app/datafile_check.h"
-#include "app/images.h"
-#include "app/palette_indices.h"
-#include "app/resource.h"
-#include "app/screen_layout.h"
+#include "app/base/resource.h"
+#include "app/display/screen_layout.h"
+#include "app/media/datafile_check.h"
+#include "app/media/images.h"
+#include "app/media/palette_indices.h"
 #include "support/headless.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "app/images.h"
+#include "app/media/images.h"
 #include "board_fixture.h"
 #include "support/headless.h"
 

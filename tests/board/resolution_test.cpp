@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <ostream>
 
-#include "app/random.h"
+#include "app/base/random.h"
 #include "board_fixture.h"
 
 using namespace board_test;

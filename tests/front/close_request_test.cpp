@@ -1,7 +1,7 @@
 // Once the window is closed, every wait of the front end gives up at once.
 #include <gtest/gtest.h>
 
-#include "app/close_request.h"
+#include "app/base/close_request.h"
 #include "front/menu.h"
 #include "front/name_entry.h"
 #include "front/score_table.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/system.h"
-#include "app/tick_loop.h"
+#include "app/loop/tick_loop.h"
+#include "app/loop/ticks.h"
 #include "front/intro.h"
 #include "front/intro_sequence.h"
 

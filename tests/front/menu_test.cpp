@@ -10,10 +10,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/display_scale.h"
-#include "app/pad_codes.h"
-#include "app/platform/tick_wait.h"
-#include "app/system.h"
+#include "app/base/resource.h"
+#include "app/display/display_scale.h"
+#include "app/input/pad_codes.h"
+#include "app/loop/platform/tick_wait.h"
+#include "app/loop/ticks.h"
+#include "app/media/palette_indices.h"
 #include "front/menu.h"
 #include "front/menu_rest.h"
 #include "menu_test_support.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/platform/key_presses.h"
+#include "app/input/platform/key_presses.h"
 
 namespace {
 

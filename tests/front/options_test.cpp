@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/pad_codes.h"
-#include "app/screen_layout.h"
+#include "app/display/screen_layout.h"
+#include "app/input/pad_codes.h"
 #include "front/options_draw.h"
 #include "front/options_page.h"
 #include "front/title_menu.h"

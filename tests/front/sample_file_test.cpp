@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "app/resource.h"
+#include "app/base/resource.h"
 #include "support/file_fixtures.h"
 
 namespace fs = std::filesystem;

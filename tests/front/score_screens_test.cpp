@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/pad_codes.h"
-#include "app/palette_indices.h"
+#include "app/input/pad_codes.h"
+#include "app/media/palette_indices.h"
 #include "front/name_entry.h"
 #include "front/score_table.h"
 #include "key_script.h"

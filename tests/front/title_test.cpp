@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/close_request.h"
-#include "app/display_scale.h"
-#include "app/platform/key_presses.h"
+#include "app/base/close_request.h"
+#include "app/display/display_scale.h"
+#include "app/input/platform/key_presses.h"
 #include "front/title.h"
 #include "front/title_menu.h"
 #include "menu_test_support.h"

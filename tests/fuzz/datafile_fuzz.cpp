@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/datafile_load.h"
-#include "app/datafile_structure.h"
+#include "app/media/datafile_load.h"
+#include "app/media/datafile_structure.h"
 
 namespace {
 

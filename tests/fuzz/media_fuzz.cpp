@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/media_check.h"
-#include "app/media_load.h"
+#include "app/media/media_check.h"
+#include "app/media/media_load.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (install_allegro(SYSTEM_NONE, &errno, std::atexit) != 0) std::abort();

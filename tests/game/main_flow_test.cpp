@@ -19,8 +19,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/close_request.h"
-#include "app/grey_ramp.h"
+#include "app/base/close_request.h"
+#include "app/media/grey_ramp.h"
 #include "front/title.h"
 #include "game/key_help.h"
 #include "game/screen_cycle.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/pad_codes.h"
+#include "app/input/pad_codes.h"
 #include "play/control_map.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <new>
 
-#include "app/images.h"
+#include "app/media/images.h"
 #include "play/game_over.h"
 #include "support/stand_in_art.h"
 

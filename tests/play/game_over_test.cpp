@@ -7,9 +7,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/images.h"
-#include "app/platform/tick_wait.h"
-#include "app/system.h"
+#include "app/base/resource.h"
+#include "app/display/screen.h"
+#include "app/loop/platform/tick_wait.h"
+#include "app/loop/ticks.h"
+#include "app/media/images.h"
 #include "play/game_over.h"
 #include "play/play_game.h"
 #include "play/play_screen.h"

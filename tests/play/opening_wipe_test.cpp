@@ -4,7 +4,10 @@
 
 #include <vector>
 
-#include "app/system.h"
+#include "app/base/resource.h"
+#include "app/display/screen.h"
+#include "app/display/screen_layout.h"
+#include "app/loop/ticks.h"
 #include "play/opening_wipe.h"
 #include "support/headless.h"
 #include "support/stand_in_art.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/tick_wait.h"
+#include "app/loop/platform/tick_wait.h"
 #include "board/board.h"
 #include "board_setup.h"
 #include "play_passes.h"

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/images.h"
-#include "app/palette_indices.h"
-#include "app/screen_layout.h"
-#include "app/screen_note.h"
+#include "app/display/screen_layout.h"
+#include "app/display/screen_note.h"
+#include "app/media/images.h"
+#include "app/media/palette_indices.h"
 #include "board/board.h"
 #include "board_setup.h"
 #include "play/play_draw.h"

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/system.h"
+#include "app/loop/ticks.h"
 #include "board/board.h"
 #include "play/play_screen.h"
 #include "play/press_commands.h"

@@ -10,11 +10,11 @@
 #include <string>
 #include <thread>
 
-#include "app/focus_watch.h"
-#include "app/images.h"
-#include "app/palette_indices.h"
-#include "app/platform/key_presses.h"
-#include "app/resource.h"
+#include "app/base/resource.h"
+#include "app/input/focus_watch.h"
+#include "app/input/platform/key_presses.h"
+#include "app/media/images.h"
+#include "app/media/palette_indices.h"
 #include "board/board.h"
 #include "board_setup.h"
 #include "play/control_map.h"

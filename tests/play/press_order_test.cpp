@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/focus_watch.h"
-#include "app/platform/key_presses.h"
+#include "app/input/focus_watch.h"
+#include "app/input/platform/key_presses.h"
 #include "board/board.h"
 #include "board_setup.h"
 #include "play/control_map.h"

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "app/focus_watch.h"
-#include "app/global_keys.h"
-#include "app/images.h"
-#include "app/palette_indices.h"
-#include "app/platform/key_presses.h"
-#include "app/sound.h"
+#include "app/input/focus_watch.h"
+#include "app/input/global_keys.h"
+#include "app/input/platform/key_presses.h"
+#include "app/media/images.h"
+#include "app/media/palette_indices.h"
+#include "app/media/sound.h"
 #include "board/board.h"
 #include "play/control_map.h"
 #include "play/device_commands.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/images.h"
-#include "app/sound.h"
+#include "app/media/images.h"
+#include "app/media/sound.h"
 #include "board_setup.h"
 #include "front/intro_sound.h"
 #include "play/game_over.h"

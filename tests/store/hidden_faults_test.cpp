@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "app/unique_fd.h"
+#include "app/base/unique_fd.h"
 #include "score_file_support.h"
 #include "store/file_calls.h"
 #include "store/high_scores.h"

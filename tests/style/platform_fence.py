@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Fails when code outside src/app/platform/ leans on the X11 driver, the X
-server or Linux alone.
+"""Fails when code outside the platform folders of the floor's concerns
+(src/app/<concern>/platform/) leans on the X11 driver, the X server or Linux
+alone.
 
 Two looks. The headers: every file of src/ outside the platform is run
 through the preprocessor exactly as the build compiles it (its line in
@@ -29,8 +30,12 @@ INCLUDE_LINE = re.compile(r'^(\.+) (.+)$')
 
 
 def outside_platform(path, src):
-    platform = src / "app" / "platform"
-    return src in path.parents and platform not in path.parents
+    """Inside is src/app/<concern>/platform/ and below; a platform folder
+    anywhere else is none."""
+    if src not in path.parents:
+        return False
+    parts = path.relative_to(src).parts
+    return not (len(parts) > 3 and parts[0] == "app" and parts[2] == "platform")
 
 
 def preprocess_command(entry):
@@ -94,7 +99,7 @@ def main():
     for line in found:
         print(line)
     if found:
-        print("these belong behind a header of src/app/platform/")
+        print("these belong behind a header of a platform folder of src/app/<concern>/")
         return 1
     return 0
 

@@ -42,9 +42,13 @@ CASES = [
      "XSetIOErrorHandler"),
     ("the C library's own linux/ headers",
      {"src/front/a.cpp": "#include <fcntl.h>\n#include <sys/stat.h>\n"}, None),
-    ("the platform itself",
-     {"src/app/platform/w.cpp": "#include <X11/Xlib.h>\n"
-                                "bool f(const int* id) { return *id != 0; }\n"}, None),
+    ("the platform of a concern itself",
+     {"src/app/loop/platform/w.cpp": "#include <X11/Xlib.h>\n"
+                                     "bool f(const int* id) { return *id != 0; }\n"}, None),
+    ("a platform folder that is no concern's",
+     {"src/app/platform/w.cpp": "#include <X11/Xlib.h>\n"}, "src/app/platform/w.cpp: includes"),
+    ("a room's own platform folder",
+     {"src/front/platform/w.cpp": "#include <X11/Xlib.h>\n"}, "src/front/platform/w.cpp: includes"),
 ]
 
 

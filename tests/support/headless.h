@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/resource.h"
+#include "app/base/resource.h"
 
 // An 8-bit memory bitmap cleared to `colour`.
 inline BitmapPtr make_test_bitmap(int w, int h, int colour = 0) {

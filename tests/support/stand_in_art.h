@@ -8,8 +8,10 @@
 
 #include <vector>
 
-#include "app/images.h"
-#include "app/system.h"
+#include "app/display/screen.h"
+#include "app/display/screen_layout.h"
+#include "app/media/images.h"
+#include "app/media/palette_indices.h"
 
 class StandInArt {
  public:

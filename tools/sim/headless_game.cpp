@@ -1,8 +1,10 @@
 #include "sim/headless_game.h"
 
-#include "app/images.h"
-#include "app/sound.h"
-#include "app/system.h"
+#include "app/base/resource.h"
+#include "app/display/screen_layout.h"
+#include "app/loop/ticks.h"
+#include "app/media/images.h"
+#include "app/media/sound.h"
 #include "board/board.h"
 #include "play/play_screen.h"
 #include "play/play_sounds.h"

@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "app/system.h"
+#include "app/loop/ticks.h"
 
 namespace {
 
