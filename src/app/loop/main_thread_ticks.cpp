@@ -39,11 +39,8 @@ void MainThreadTicks::look() {
 }
 
 void MainThreadTicks::handle_global_keys() {
-  if (held_ && global_keys_waiting()) {
-    let_go();
-    ::handle_global_keys();
-    return;
-  }
+  // A new display mode meets the library's event thread.
+  if (global_keys_waiting()) let_go();
   ::handle_global_keys();
 }
 
