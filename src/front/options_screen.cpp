@@ -15,7 +15,6 @@
 #include "app/input/global_keys.h"
 #include "app/input/pad_codes.h"
 #include "app/input/platform/key_presses.h"
-#include "app/input/player_activity.h"
 #include "app/loop/platform/tick_wait.h"
 #include "app/loop/waits.h"
 #include "app/media/images.h"

@@ -9,7 +9,6 @@
 #include "app/display/screen_layout.h"
 #include "app/input/pad_codes.h"
 #include "app/input/platform/key_presses.h"
-#include "app/input/player_activity.h"
 #include "app/loop/waits.h"
 #include "app/media/images.h"
 #include "app/media/palette_indices.h"

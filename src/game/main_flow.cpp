@@ -18,7 +18,6 @@
 #include "app/input/focus_watch.h"
 #include "app/input/global_keys.h"
 #include "app/input/platform/pad_reader.h"
-#include "app/input/player_activity.h"
 #include "app/loop/ticks.h"
 #include "app/loop/waits.h"
 #include "app/media/datafile_load.h"

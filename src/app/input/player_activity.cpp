@@ -2,12 +2,8 @@
 
 #include <allegro.h>
 
-#include "app/base/close_request.h"
 #include "app/input/global_keys.h"
 #include "app/input/platform/key_presses.h"
-
-namespace {
-constexpr int KEY_WAIT_SLICE_MS = 5;
 
 bool any_key_down() {
   for (int k = 1; k < KEY_MAX; ++k) {
@@ -17,7 +13,6 @@ bool any_key_down() {
   }
   return false;
 }
-}  // namespace
 
 bool activity_between(const DeviceLook& before, const DeviceLook& now) {
   return now.any_key || now.key_presses != before.key_presses || now.mouse_buttons != 0 ||
@@ -33,11 +28,4 @@ DeviceLook look_at_devices() {
   look.mouse_y = mouse_y;
   look.mouse_buttons = mouse_b;
   return look;
-}
-
-void wait_until_no_key_down() {
-  while (any_key_down()) {
-    throw_if_close_requested();
-    rest(KEY_WAIT_SLICE_MS);
-  }
 }

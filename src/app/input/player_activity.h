@@ -39,6 +39,6 @@ class ActivityWatch {
   DeviceLook last;
 };
 
-// Waits until no key is down, so that the key that ended a screen does
-// nothing on the next one. Throws CloseRequested when the window is closed.
-void wait_until_no_key_down();
+// Some key is held, the Pause key aside, whose state the library turns over
+// at each press.
+bool any_key_down();

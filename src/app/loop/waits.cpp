@@ -7,6 +7,7 @@
 #include "app/input/global_keys.h"
 #include "app/input/pad_codes.h"
 #include "app/input/platform/key_presses.h"
+#include "app/input/player_activity.h"
 #include "app/loop/platform/tick_wait.h"
 #include "app/loop/platform/timer_thread.h"
 #include "app/loop/platform/window_rest.h"
@@ -16,6 +17,8 @@
 
 namespace {
 constexpr int REST_SLICE_MS = 10;
+// A key let go shows at the window's next batch of events.
+constexpr int KEY_WAIT_SLICE_MS = 5;
 
 // A key wait looks at the keyboard and the close request once a tick, as
 // the screens read their input. Without a timer (headless runs) it looks
@@ -92,6 +95,13 @@ void wait_while_key_down(int scancode) {
     throw_if_close_requested();
     handle_global_keys();
     sleep_until_next_look();
+  }
+}
+
+void wait_until_no_key_down() {
+  while (any_key_down()) {
+    throw_if_close_requested();
+    rest(KEY_WAIT_SLICE_MS);
   }
 }
 

@@ -8,6 +8,9 @@
 #include <cstdint>
 
 void wait_while_key_down(int scancode);
+// Waits until no key is down, so that the key that ended a screen does
+// nothing on the next one. Throws CloseRequested when the window is closed.
+void wait_until_no_key_down();
 // Sleeps until a key, a click, a move of the mouse, a focus change, a close
 // request or a joystick's button or stick (read now and then while one is
 // there), or for `max_ms` (WAIT_FOREVER: no limit). Returns at once if any of
