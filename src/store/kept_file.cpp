@@ -215,11 +215,3 @@ KeptSave update_kept_file(const std::string& path, KeptMerge& merge) {
   result.saved = replaced == Replaced::FLUSHED;
   return result;
 }
-
-bool write_kept_file(const std::string& path, const std::string& bytes) {
-  std::string target;
-  if (!resolve_links(path, &target)) return false;
-  const FolderLock folder(folder_of(target));
-  if (!folder.locked()) return false;
-  return replace_file(target, bytes, folder) == Replaced::FLUSHED;
-}

@@ -106,8 +106,3 @@ KeptSave update_kept_file(const std::string& path, KeptMerge& merge);
 std::string not_a_file(const struct stat& info);
 // Why a name's links could not be followed, from resolve_links' errno.
 std::string unresolved(int error);
-
-// One careful write of a whole file whose old contents do not matter to it:
-// links resolved, anything but a regular file at the name refused, the folder
-// locked, then replace_file. True once the file is in place and flushed.
-bool write_kept_file(const std::string& path, const std::string& bytes);

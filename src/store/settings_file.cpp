@@ -93,7 +93,6 @@ std::string refused_folder(const std::string& folder) {
   return folder + " belongs to someone else or can be written by others";
 }
 
-// What stands at the end of the file's links, when it is no file.
 // Why a change could not be written at `path`, as far as a look can tell
 // without making or writing anything; "" when nothing stands in the way.
 std::string why_changes_cannot_be_kept(const std::string& base, const std::string& path) {

@@ -27,6 +27,26 @@ long entries_in(const std::filesystem::path& folder) {
                        std::filesystem::directory_iterator());
 }
 
+// A whole new file over whatever stood there, through the one locked write.
+class WholeFile : public KeptMerge {
+ public:
+  explicit WholeFile(const std::string& bytes) : bytes_(bytes) {}
+  std::size_t read_limit() const override { return 0; }
+  bool merge(const std::string&, const std::string*, const FolderLock&, std::string* bytes,
+             std::string*) override {
+    *bytes = bytes_;
+    return true;
+  }
+
+ private:
+  const std::string& bytes_;
+};
+
+bool write_kept_file(const std::string& path, const std::string& bytes) {
+  WholeFile whole(bytes);
+  return update_kept_file(path, whole).saved;
+}
+
 void put(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }

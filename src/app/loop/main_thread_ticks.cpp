@@ -7,9 +7,8 @@
 #include "app/loop/ticks.h"
 #include "app/loop/waits.h"
 
-MainThreadTicks::MainThreadTicks(NanosecondClock now)
-    : counts_(g_window_rest_calls.timer_running()), clock_(now) {
-  if (!counts_) return;
+MainThreadTicks::MainThreadTicks(NanosecondClock now) : clock_(now) {
+  if (!g_window_rest_calls.timer_running()) return;
   // The library's tick first, so that its thread has nothing left to count.
   ticks_stopped_.emplace();
   thread_stopped_.emplace();
@@ -31,7 +30,7 @@ void MainThreadTicks::let_go() {
 }
 
 void MainThreadTicks::look() {
-  if (!counts_) return;
+  if (!counts()) return;
   // Unheld, the library's thread hands them on.
   if (held_) g_window_rest_calls.read_events();
   const int due = clock_.count_due();
@@ -45,7 +44,7 @@ void MainThreadTicks::handle_global_keys() {
 }
 
 void MainThreadTicks::sleep_until_next_tick(std::int32_t mark) {
-  if (!counts_) {
+  if (!counts()) {
     wait_while_counter_is(g_ticks, 0, TICK_WAIT_SLICE_MS, mark);
     return;
   }
@@ -66,5 +65,5 @@ void MainThreadTicks::sleep_until_next_tick(std::int32_t mark) {
 void MainThreadTicks::rest(std::int32_t mark, int max_ms) {
   let_go();
   sleep_until_woken(mark, max_ms);
-  if (counts_) clock_.restart();
+  if (counts()) clock_.restart();
 }

@@ -37,13 +37,12 @@ class MainThreadTicks {
   // itself; the ticks start afresh after it.
   void rest(std::int32_t mark, int max_ms);
   // False where someone else counts g_ticks.
-  bool counts() const { return counts_; }
+  bool counts() const { return ticks_stopped_.has_value(); }
 
  private:
   void hold();
   void let_go();
 
-  bool counts_;
   std::optional<TickTimerStop> ticks_stopped_;
   std::optional<IdleTimerThreadStop> thread_stopped_;
   TickClock clock_;
