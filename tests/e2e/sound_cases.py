@@ -7,8 +7,8 @@ import os
 import struct
 import time
 
-from screens import (COLUMN_PITCH, PLAY, TITLE_PLAY, TOP_BUBBLE_PROBE, case_table, expect, press_to_leave,
-                     showing, wait_for_screen)
+from screens import (COLUMN_PITCH, PLAY, PLAY_BACKGROUND, SCREEN_SIZE, TITLE_PLAY, TOP_BUBBLE_PROBE, case_table,
+                     expect, press_to_leave, showing, wait_for_screen)
 
 SOUND_CASES, sound_case = case_table()
 
@@ -25,7 +25,6 @@ QUIET_SECONDS = 1.0
 SILENCE = 4
 WAV_HEADER_BYTES = 44
 STEP_SECONDS = 0.6
-PLAY_BACKGROUND = "10183c"
 
 
 def sound_to_a_file(s):
@@ -89,7 +88,7 @@ def in_play_the_sound_is_mixed_only_while_a_sample_plays(s):
     steps = 0
     while s.pixel(TOP_BUBBLE_PROBE[0] + steps * COLUMN_PITCH, TOP_BUBBLE_PROBE[1]) == PLAY_BACKGROUND:
         steps += 1
-        expect(TOP_BUBBLE_PROBE[0] + steps * COLUMN_PITCH < 400, "no column with bubbles to grab")
+        expect(TOP_BUBBLE_PROBE[0] + steps * COLUMN_PITCH < SCREEN_SIZE, "no column with bubbles to grab")
     for _ in range(steps):
         s.key("Right")
         time.sleep(STEP_SECONDS)
